@@ -1,0 +1,11 @@
+#include "Config.h"
+
+Config& Config::instance() {
+    static Config config;
+    return config;
+}
+
+QString Config::apiHost(const QString& path) {
+    if (path.startsWith(QLatin1String("http://")) || path.startsWith(QLatin1String("https://"))) return path;
+    return instance().host + path;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+// Deployment values of the client. Filled once at start-up from the command line and the environment
+// (see Settings), read by every request.
+class Config {
+public:
+    static Config& instance();
+
+    // `path` unchanged when it is already an absolute http(s) address, else the API host followed by it.
+    static QString apiHost(const QString& path);
+
+    QString host = QStringLiteral("http://127.0.0.1:8080");
+    QString appKey = QStringLiteral("app731946258047e");
+    QString agreementsHost = QStringLiteral("http://127.0.0.1:8080");
+    QString staticHost = QStringLiteral("http://127.0.0.1:8080");
+    QString pictureHost = QStringLiteral("http://127.0.0.1:8080");
+    int requestTimeoutMs = 30000;
+
+    // The current access token, read at the moment a request is built; absent when signed out.
+    std::function<std::optional<QString>()> tokenSource;
+
+    static constexpr int terminal = 21;
+    static constexpr const char* appVersion = "1.0.2";
+};
