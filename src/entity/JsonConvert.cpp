@@ -1,0 +1,48 @@
+#include "JsonConvert.h"
+
+#include <QJsonDocument>
+#include <QLocale>
+#include <QVariant>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcJson, "tangliguo.json")
+
+QString JsonConvert::textOf(const QJsonValue& value) {
+    switch (value.type()) {
+        case QJsonValue::String:
+            return value.toString();
+        case QJsonValue::Bool:
+            return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        case QJsonValue::Double: {
+            // The parser keeps every whole number that fits as a 64-bit integer.
+            if (value.toVariant().typeId() == QMetaType::LongLong) return QString::number(value.toInteger());
+            return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        }
+        case QJsonValue::Array:
+            return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+        case QJsonValue::Object:
+            return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            break;
+    }
+    return QStringLiteral("null");
+}
+
+std::optional<qint64> JsonConvert::parseInteger(const QString& text) {
+    bool ok = false;
+    const qint64 integer = text.trimmed().toLongLong(&ok, 10);
+    if (!ok) return std::nullopt;
+    return integer;
+}
+
+std::optional<double> JsonConvert::parseDouble(const QString& text) {
+    bool ok = false;
+    const double decimal = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(decimal)) return std::nullopt;
+    return decimal;
+}
+
+void JsonConvert::_logFailure(const QString& type, const QString& failure) {
+    qCDebug(lcJson).noquote() << QStringLiteral("asT<") + type + QStringLiteral("> ") + failure;
+}
