@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+
+#include "NetException.h"
+
+// The result of every server call: the converted envelope or the error, exactly one of them.
+template <class T>
+class ExtResult {
+public:
+    ExtResult() = default;
+
+    static ExtResult success(T data) {
+        ExtResult result;
+        result.data = std::move(data);
+        result.hasSuccess = true;
+        return result;
+    }
+
+    static ExtResult failure(NetException error) {
+        ExtResult result;
+        result.error = std::move(error);
+        result.hasError = true;
+        return result;
+    }
+
+    template <class Action>
+    const ExtResult& yes(Action&& action) const {
+        if (hasSuccess) std::forward<Action>(action)(data);
+        return *this;
+    }
+
+    template <class Action>
+    const ExtResult& no(Action&& action) const {
+        if (hasError) std::forward<Action>(action)(*error);
+        return *this;
+    }
+
+    T data{};
+    std::optional<NetException> error;
+    bool hasError = false;
+    bool hasSuccess = false;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <utility>
+#include <variant>
+
+#include "ExtResult.h"
+#include "MultipartForm.h"
+
+class QNetworkAccessManager;
+
+using Headers = QList<std::pair<QByteArray, QByteArray>>;
+using QueryParameters = QList<std::pair<QString, QString>>;
+// No body, a JSON text, or a multipart form.
+using RequestData = std::variant<std::monostate, QByteArray, MultipartForm>;
+
+// Sends one request and checks its status and envelope; the typed TransportBase converts the envelope.
+// Every transport shares one QNetworkAccessManager (connection pool, keep-alive, HTTP/2) but stores no
+// cookies and caches nothing, so each request reaches the server on its own.
+class Transport {
+public:
+    QCoro::Task<ExtResult<QJsonObject>> request(QString url, bool isPost, Headers headers,
+                                                QString contentType, RequestData data,
+                                                QueryParameters queryParameters, bool isPut, bool isDelete);
+
+private:
+    static QNetworkAccessManager& _sharedManager();
+};
