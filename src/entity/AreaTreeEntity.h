@@ -23,8 +23,11 @@ struct AreaTreeData {
         };
     }
 
-    bool operator==(const AreaTreeData&) const = default;
+    // Defaulted after the class: the comparison of its own list needs the class complete.
+    bool operator==(const AreaTreeData&) const;
 };
+
+inline bool AreaTreeData::operator==(const AreaTreeData&) const = default;
 
 // Registered for conversion only.
 struct AreaTreeEntity {
