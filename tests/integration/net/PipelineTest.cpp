@@ -154,6 +154,15 @@ TEST_F(PipelineTest, HungServerTimesOutAsNetworkError) {
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
+TEST_F(PipelineTest, RedirectToAnotherOriginIsNotFollowedWithTheToken) {
+    ScriptedServer elsewhere;
+    server.reply(302, "", "Location: " + elsewhere.url("/steal").toStdString() + "\r\n");
+    const auto result = get<CommonBoolEntity>(server.url("/a"));
+    ASSERT_TRUE(result.hasError);
+    EXPECT_EQ(result.error->code, -1);
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
 TEST_F(PipelineTest, HeadersInOrderWithToken) {
     Config::instance().appKey = QStringLiteral("app0000000000key");
     get<CommonBoolEntity>(server.url("/a"));
