@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Reply.h"
+
+class AuthService;
+class Database;
+class Router;
+
+// Sign-in endpoints, the user record (read, update, delete) and picture upload.
+class AccountApi {
+public:
+    static constexpr size_t maxUploadBytes = 5 * 1024 * 1024;
+
+    AccountApi(Database& database, AuthService& auth, std::string dataDir, std::string baseUrl);
+
+    void addRoutes(Router& router);
+
+private:
+    Response userInfo(int64_t userId);
+    Response updateUser(int64_t userId, const Request& request);
+    Response deleteUser(int64_t userId);
+    Response upload(int64_t userId, const Request& request);
+
+    Database& database_;
+    AuthService& auth_;
+    std::string dataDir_;
+    std::string baseUrl_;
+};

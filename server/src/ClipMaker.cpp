@@ -1,0 +1,120 @@
+#include "ClipMaker.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+
+extern char** environ;
+
+namespace {
+
+const char* const fontCandidates[] = {
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+
+std::string labelFont() {
+    for (const char* candidate : fontCandidates) {
+        if (std::filesystem::exists(candidate)) return candidate;
+    }
+    return {};
+}
+
+}  // namespace
+
+ClipMaker::ClipMaker(std::string mediaDir) : mediaDir_(std::move(mediaDir)) {}
+
+std::string ClipMaker::fileName(int64_t episodeId) {
+    return "clip-" + std::to_string(episodeId) + ".mp4";
+}
+
+std::optional<std::string> ClipMaker::clipFor(int64_t episodeId, const std::string& title, int sortId,
+                                              int hue) {
+    const std::string name = "clip-" + std::to_string(episodeId);
+    const std::string path = mediaDir_ + "/" + fileName(episodeId);
+    std::lock_guard lock(mutex_);
+    if (std::filesystem::exists(path)) return path;
+
+    // The label goes through a file so that no catalogue text is ever parsed as filter syntax.
+    const std::string labelName = name + ".txt";
+    {
+        std::ofstream label(mediaDir_ + "/" + labelName, std::ios::trunc);
+        label << "《" << title << "》\n第" << sortId << "集";
+    }
+    std::string filters =
+        "hue=h=" + std::to_string(hue % 360) + ",drawbox=x=0:y=240:w=iw:h=160:color=black@0.55:t=fill";
+    const std::string font = labelFont();
+    if (!font.empty()) {
+        filters += ",drawtext=fontfile=" + font + ":textfile=" + labelName +
+                   ":expansion=none:fontsize=30:fontcolor=white:line_spacing=20:x=(w-tw)/2:y=(h-th)/2";
+    }
+    const std::string partName = name + ".part.mp4";
+    const bool made = runFfmpeg({"-nostdin",
+                                 "-hide_banner",
+                                 "-loglevel",
+                                 "error",
+                                 "-y",
+                                 "-f",
+                                 "lavfi",
+                                 "-i",
+                                 "testsrc2=size=360x640:rate=25:duration=4",
+                                 "-f",
+                                 "lavfi",
+                                 "-i",
+                                 "sine=frequency=" + std::to_string(300 + sortId * 20 % 500) + ":duration=4",
+                                 "-vf",
+                                 filters,
+                                 "-c:v",
+                                 "libx264",
+                                 "-preset",
+                                 "ultrafast",
+                                 "-pix_fmt",
+                                 "yuv420p",
+                                 "-c:a",
+                                 "aac",
+                                 "-b:a",
+                                 "64k",
+                                 "-shortest",
+                                 "-movflags",
+                                 "+faststart",
+                                 partName},
+                                mediaDir_);
+    std::error_code ignored;
+    std::filesystem::remove(mediaDir_ + "/" + labelName, ignored);
+    if (!made) {
+        std::filesystem::remove(mediaDir_ + "/" + partName, ignored);
+        return std::nullopt;
+    }
+    std::filesystem::rename(mediaDir_ + "/" + partName, path);
+    return path;
+}
+
+bool ClipMaker::convertPicture(const std::string& input, const std::string& output) {
+    const auto folder = std::filesystem::path(output).parent_path().string();
+    return runFfmpeg({"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i", input, output}, folder);
+}
+
+bool ClipMaker::runFfmpeg(const std::vector<std::string>& arguments, const std::string& workingDir) {
+    std::vector<std::string> command = {"ffmpeg"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : command) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, workingDir.c_str());
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return false;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

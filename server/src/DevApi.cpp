@@ -1,0 +1,26 @@
+#include "DevApi.h"
+
+#include "AuthService.h"
+#include "CaptchaService.h"
+#include "ErrorCodes.h"
+#include "Reply.h"
+#include "Router.h"
+
+DevApi::DevApi(AuthService& auth, CaptchaService& captcha) : auth_(auth), captcha_(captcha) {}
+
+void DevApi::addRoutes(Router& router) {
+    router.get("/dev/sms-code", [this](const Request& request) {
+        const auto code = auth_.lastCode(request.param("mobile"));
+        return code ? Reply::ok(*code) : Reply::error(ErrorCode::notFound, "没有发送给该号码的验证码");
+    });
+    router.post("/dev/expire-sms-code", [this](const Request& request) {
+        return auth_.expireCode(request.param("mobile"))
+                   ? Reply::ok(true)
+                   : Reply::error(ErrorCode::notFound, "没有该号码的验证码");
+    });
+    router.get("/dev/captcha-answer", [this](const Request& request) {
+        const auto x = captcha_.answer(request.param("token"));
+        return x ? Reply::ok(Json{{"x", *x}, {"y", 5}})
+                 : Reply::error(ErrorCode::notFound, "验证码不存在或已校验");
+    });
+}

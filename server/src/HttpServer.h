@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class Router;
+
+namespace httplib {
+class Server;
+}
+
+// cpp-httplib behind the server's own Request and Response: routes, JSON errors for unrouted and failed
+// requests, files sent with range support.
+class HttpServer {
+public:
+    HttpServer();
+    ~HttpServer();
+
+    // The bound port (the chosen one when port is 0), or -1 when the address cannot be bound.
+    int bind(const std::string& host, int port);
+    void setRoutes(const Router& router);
+    // Serves until stop(); false when serving failed.
+    bool listen();
+    void stop();
+
+private:
+    std::unique_ptr<httplib::Server> server_;
+};

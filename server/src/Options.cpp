@@ -1,0 +1,74 @@
+#include "Options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace {
+
+std::optional<int> parseInt(std::string_view text, int low, int high) {
+    int value = 0;
+    auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (code != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::optional<Options> Options::parse(int argc, char** argv, std::string& error) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view name = argv[i];
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+            return options;
+        }
+        if (name == "--dev") {
+            options.dev = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            error = "missing value after " + std::string(name);
+            return std::nullopt;
+        }
+        const std::string_view value = argv[++i];
+        if (name == "--host") {
+            options.host = value;
+        } else if (name == "--data-dir") {
+            options.dataDir = value;
+        } else if (name == "--port" || name == "--auto-pay" || name == "--token-ttl") {
+            const auto number =
+                parseInt(value, name == "--token-ttl" ? 1 : 0, name == "--port" ? 65535 : 100000000);
+            if (!number) {
+                error = "bad value for " + std::string(name) + ": " + std::string(value);
+                return std::nullopt;
+            }
+            if (name == "--port") options.port = *number;
+            if (name == "--auto-pay") options.autoPaySeconds = *number;
+            if (name == "--token-ttl") options.tokenTtlSeconds = *number;
+        } else {
+            error = "unknown option " + std::string(name);
+            return std::nullopt;
+        }
+    }
+    if (options.dataDir.empty()) {
+        error = "--data-dir is required";
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::string Options::usage() {
+    return "Usage: tangliguo-server --data-dir DIR [options]\n"
+           "Reference back end of the tangliguo client: API, captcha, pay page, pictures and episode clips.\n"
+           "\n"
+           "  --data-dir DIR        database, pictures and clips; created and seeded on first start\n"
+           "  --port N              port to listen on (default 8080; 0 picks a free port)\n"
+           "  --host ADDRESS        address to listen on (default 127.0.0.1)\n"
+           "  --dev                 log SMS codes and enable the /dev/ endpoints for tests\n"
+           "  --auto-pay SECONDS    submitted payment orders pay themselves after SECONDS\n"
+           "  --token-ttl SECONDS   lifetime of access tokens (default 7200)\n"
+           "  --help                this text\n"
+           "\n"
+           "Prints \"listening on http://HOST:PORT\" once it accepts requests.\n";
+}

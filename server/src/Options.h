@@ -1,0 +1,19 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Command line of tangliguo-server.
+struct Options {
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    std::string dataDir;
+    bool dev = false;
+    std::optional<int> autoPaySeconds;
+    int tokenTtlSeconds = 7200;
+    bool help = false;
+
+    // Options, or nothing with a message in error.
+    static std::optional<Options> parse(int argc, char** argv, std::string& error);
+    static std::string usage();
+};

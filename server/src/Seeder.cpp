@@ -1,0 +1,284 @@
+#include "Seeder.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "CatalogueData.h"
+#include "ClipMaker.h"
+#include "Crypto.h"
+#include "Database.h"
+#include "PictureMaker.h"
+#include "TimeUtil.h"
+#include "Transaction.h"
+
+namespace {
+
+const char* const schema = R"SQL(
+CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS files(
+  url_path TEXT PRIMARY KEY, file_path TEXT NOT NULL, content_type TEXT NOT NULL, user_id INTEGER);
+CREATE TABLE IF NOT EXISTS channels(id INTEGER PRIMARY KEY, name TEXT NOT NULL, sort INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS dramas(
+  id INTEGER PRIMARY KEY, drama_key TEXT NOT NULL UNIQUE, channel_id INTEGER NOT NULL REFERENCES channels(id),
+  title TEXT NOT NULL, details TEXT NOT NULL, tags TEXT NOT NULL, cover TEXT NOT NULL, total_ep INTEGER NOT NULL,
+  free_ep INTEGER NOT NULL, charge_mode INTEGER NOT NULL, episode_price INTEGER NOT NULL,
+  drama_price INTEGER NOT NULL, hot INTEGER NOT NULL, like_count INTEGER NOT NULL, share_count INTEGER NOT NULL,
+  create_time INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS episodes(
+  id INTEGER PRIMARY KEY, drama_id INTEGER NOT NULL REFERENCES dramas(id), sort_id INTEGER NOT NULL,
+  video_key TEXT NOT NULL UNIQUE, media_key TEXT NOT NULL UNIQUE, create_time INTEGER NOT NULL,
+  UNIQUE(drama_id, sort_id));
+CREATE TABLE IF NOT EXISTS banners(
+  id INTEGER PRIMARY KEY, drama_id INTEGER NOT NULL REFERENCES dramas(id), picture TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS blocks(
+  id INTEGER PRIMARY KEY, label TEXT NOT NULL, icon TEXT NOT NULL, style_id INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS block_items(
+  block_id INTEGER NOT NULL REFERENCES blocks(id), drama_id INTEGER NOT NULL REFERENCES dramas(id),
+  sort INTEGER NOT NULL, PRIMARY KEY(block_id, drama_id));
+CREATE TABLE IF NOT EXISTS coin_packages(
+  id INTEGER PRIMARY KEY, coin_qty INTEGER NOT NULL, free_coin_qty INTEGER NOT NULL, price INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS vip_packages(
+  id INTEGER PRIMARY KEY, name TEXT NOT NULL, discount_price INTEGER NOT NULL, price INTEGER NOT NULL,
+  description TEXT NOT NULL, years INTEGER NOT NULL, months INTEGER NOT NULL, days INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS users(
+  id INTEGER PRIMARY KEY, mobile TEXT NOT NULL UNIQUE, openid TEXT NOT NULL, nickname TEXT, avatar TEXT,
+  sex INTEGER, area_id INTEGER, birthday INTEGER, detail_address TEXT,
+  coin_qty INTEGER NOT NULL DEFAULT 0 CHECK(coin_qty >= 0),
+  free_coin_qty INTEGER NOT NULL DEFAULT 0 CHECK(free_coin_qty >= 0 AND free_coin_qty <= coin_qty),
+  vip_expire INTEGER, create_time INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS sessions(
+  id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  access_hash TEXT NOT NULL UNIQUE, access_expire INTEGER NOT NULL,
+  refresh_hash TEXT NOT NULL UNIQUE, refresh_expire INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS sms_codes(
+  mobile TEXT PRIMARY KEY, salt TEXT NOT NULL, code_hash TEXT NOT NULL, sent_at INTEGER NOT NULL,
+  expire_at INTEGER NOT NULL, wrong_tries INTEGER NOT NULL, used INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS views(
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, drama_id INTEGER NOT NULL REFERENCES dramas(id),
+  episode_id INTEGER NOT NULL REFERENCES episodes(id), update_time INTEGER NOT NULL, PRIMARY KEY(user_id, drama_id));
+CREATE TABLE IF NOT EXISTS collects(
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, drama_id INTEGER NOT NULL REFERENCES dramas(id),
+  create_time INTEGER NOT NULL, PRIMARY KEY(user_id, drama_id));
+CREATE TABLE IF NOT EXISTS tipoffs(
+  id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  target_id INTEGER NOT NULL, target_type INTEGER NOT NULL, title TEXT, content TEXT, create_time INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS tracking(
+  id INTEGER PRIMARY KEY, user_id TEXT, type INTEGER, name TEXT, body TEXT NOT NULL, received INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS episode_purchases(
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, episode_id INTEGER NOT NULL REFERENCES episodes(id),
+  price INTEGER NOT NULL, create_time INTEGER NOT NULL, PRIMARY KEY(user_id, episode_id));
+CREATE TABLE IF NOT EXISTS drama_purchases(
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, drama_id INTEGER NOT NULL REFERENCES dramas(id),
+  price INTEGER NOT NULL, create_time INTEGER NOT NULL, PRIMARY KEY(user_id, drama_id));
+CREATE TABLE IF NOT EXISTS orders(
+  id INTEGER PRIMARY KEY, merchant_order_id TEXT NOT NULL UNIQUE, pay_hash TEXT UNIQUE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, kind TEXT NOT NULL, package_id INTEGER NOT NULL,
+  subject TEXT NOT NULL, body TEXT NOT NULL, price INTEGER NOT NULL, status INTEGER NOT NULL, channel_code TEXT,
+  user_ip TEXT, create_time INTEGER NOT NULL, expire_time INTEGER NOT NULL, submit_time INTEGER,
+  success_time INTEGER);
+CREATE TABLE IF NOT EXISTS coin_trades(
+  id INTEGER PRIMARY KEY, trade_no TEXT NOT NULL UNIQUE, user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  direction INTEGER NOT NULL, type INTEGER NOT NULL, coin_qty INTEGER NOT NULL, free_coin_qty INTEGER NOT NULL,
+  create_time INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS vip_records(
+  id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, name TEXT NOT NULL,
+  begin_time INTEGER NOT NULL, end_time INTEGER NOT NULL, paid_amount INTEGER NOT NULL, create_time INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS episodes_by_drama ON episodes(drama_id, sort_id);
+CREATE INDEX IF NOT EXISTS dramas_by_channel ON dramas(channel_id, id);
+CREATE INDEX IF NOT EXISTS views_by_user ON views(user_id, update_time);
+CREATE INDEX IF NOT EXISTS orders_waiting ON orders(status, submit_time);
+CREATE INDEX IF NOT EXISTS trades_by_user ON coin_trades(user_id, id);
+)SQL";
+
+// Spreads the dramas over the ranking: 37 is coprime with 60, so every drama gets its own place.
+int hotness(int index) {
+    return 100000 - (index * 37) % 60 * 1500;
+}
+
+int totalEpisodes(int index) {
+    return 10 + (index * 29) % 81;
+}
+
+}  // namespace
+
+Seeder::Seeder(Database& database, std::string dataDir) : database_(database), dataDir_(std::move(dataDir)) {}
+
+bool Seeder::run() {
+    database_.execute(schema);
+    {
+        auto seeded = database_.prepare("SELECT value FROM meta WHERE key = 'seeded'");
+        if (seeded.step()) return false;
+    }
+    for (const char* folder : {"pictures/covers", "pictures/banners", "pictures/icons", "media", "uploads"}) {
+        std::filesystem::create_directories(dataDir_ + "/" + folder);
+    }
+    Transaction transaction(database_);
+    seedCatalogue();
+    seedStore();
+    seedPictures();
+    database_.prepare("INSERT INTO meta(key, value) VALUES('seeded', ?)")
+        .bind(TimeUtil::dateTimeText(TimeUtil::nowMs()))
+        .run();
+    transaction.commit();
+    return true;
+}
+
+void Seeder::seedCatalogue() {
+    const int64_t now = TimeUtil::nowMs();
+    const auto& channels = CatalogueData::channels();
+    for (size_t i = 0; i < channels.size(); ++i) {
+        database_.prepare("INSERT INTO channels(id, name, sort) VALUES(?, ?, ?)")
+            .bind(static_cast<int64_t>(i + 1))
+            .bind(channels[i])
+            .bind(static_cast<int64_t>(i))
+            .run();
+    }
+    const auto& dramas = CatalogueData::dramas();
+    for (int i = 0; i < static_cast<int>(dramas.size()); ++i) {
+        const auto& drama = dramas[i];
+        const int64_t id = i + 1;
+        const int total = totalEpisodes(i);
+        // Newer dramas further down the list, a day apart, so "newest" has a meaning.
+        const int64_t created = now - (static_cast<int64_t>(dramas.size()) - i) * 86400000;
+        database_
+            .prepare(
+                "INSERT INTO dramas(id, drama_key, channel_id, title, details, tags, cover, total_ep, "
+                "free_ep, "
+                "charge_mode, episode_price, drama_price, hot, like_count, share_count, create_time) "
+                "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .bind(id)
+            .bind(Crypto::randomHex(8))
+            .bind(static_cast<int64_t>(drama.channel + 1))
+            .bind(drama.title)
+            .bind(drama.details)
+            .bind(nlohmann::json(drama.tags).dump())
+            .bind("/pictures/covers/" + std::to_string(id) + ".jpg")
+            .bind(static_cast<int64_t>(total))
+            .bind(static_cast<int64_t>(2 + i % 4))
+            .bind(static_cast<int64_t>(1 + i % 3))
+            .bind(static_cast<int64_t>(30 + 20 * (i % 4)))
+            .bind(static_cast<int64_t>(20 * total))
+            .bind(static_cast<int64_t>(hotness(i)))
+            .bind(static_cast<int64_t>(hotness(i) / 7))
+            .bind(static_cast<int64_t>(hotness(i) / 31))
+            .bind(created)
+            .run();
+        for (int sort = 1; sort <= total; ++sort) {
+            database_
+                .prepare(
+                    "INSERT INTO episodes(drama_id, sort_id, video_key, media_key, create_time) VALUES(?, ?, "
+                    "?, ?, ?)")
+                .bind(id)
+                .bind(static_cast<int64_t>(sort))
+                .bind(Crypto::randomHex(8))
+                .bind(Crypto::randomHex(16))
+                .bind(created + sort * 60000)
+                .run();
+        }
+    }
+    for (size_t i = 0; i < CatalogueData::bannerDramas().size(); ++i) {
+        const int64_t id = static_cast<int64_t>(i + 1);
+        database_.prepare("INSERT INTO banners(id, drama_id, picture) VALUES(?, ?, ?)")
+            .bind(id)
+            .bind(static_cast<int64_t>(CatalogueData::bannerDramas()[i] + 1))
+            .bind("/pictures/banners/" + std::to_string(id) + ".jpg")
+            .run();
+    }
+    const auto& blocks = CatalogueData::blocks();
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        const int64_t blockId = static_cast<int64_t>(b + 1);
+        database_.prepare("INSERT INTO blocks(id, label, icon, style_id) VALUES(?, ?, ?, ?)")
+            .bind(blockId)
+            .bind(blocks[b].label)
+            .bind("/pictures/icons/" + blocks[b].icon)
+            .bind(static_cast<int64_t>(b == 0 ? 1 : 2))
+            .run();
+        std::vector<int> members = blocks[b].dramas;
+        if (members.empty()) {
+            // The ranking: the twelve hottest dramas.
+            for (int rank = 0; rank < 12; ++rank) {
+                for (int i = 0; i < static_cast<int>(dramas.size()); ++i) {
+                    if ((i * 37) % 60 == rank) members.push_back(i);
+                }
+            }
+        }
+        for (size_t m = 0; m < members.size(); ++m) {
+            database_.prepare("INSERT INTO block_items(block_id, drama_id, sort) VALUES(?, ?, ?)")
+                .bind(blockId)
+                .bind(static_cast<int64_t>(members[m] + 1))
+                .bind(static_cast<int64_t>(m))
+                .run();
+        }
+    }
+}
+
+void Seeder::seedStore() {
+    const auto& coins = CatalogueData::coinPackages();
+    for (size_t i = 0; i < coins.size(); ++i) {
+        database_.prepare("INSERT INTO coin_packages(id, coin_qty, free_coin_qty, price) VALUES(?, ?, ?, ?)")
+            .bind(static_cast<int64_t>(i + 1))
+            .bind(static_cast<int64_t>(coins[i].coinQty))
+            .bind(static_cast<int64_t>(coins[i].freeCoinQty))
+            .bind(static_cast<int64_t>(coins[i].price))
+            .run();
+    }
+    const auto& vips = CatalogueData::vipPackages();
+    for (size_t i = 0; i < vips.size(); ++i) {
+        database_
+            .prepare(
+                "INSERT INTO vip_packages(id, name, discount_price, price, description, years, months, days) "
+                "VALUES(?, ?, ?, ?, ?, ?, ?, ?)")
+            .bind(static_cast<int64_t>(i + 1))
+            .bind(vips[i].name)
+            .bind(static_cast<int64_t>(vips[i].discountPrice))
+            .bind(static_cast<int64_t>(vips[i].price))
+            .bind(vips[i].description)
+            .bind(static_cast<int64_t>(vips[i].years))
+            .bind(static_cast<int64_t>(vips[i].months))
+            .bind(static_cast<int64_t>(vips[i].days))
+            .run();
+    }
+}
+
+void Seeder::seedPictures() {
+    const auto& channels = CatalogueData::channels();
+    const auto& dramas = CatalogueData::dramas();
+    bool written = true;
+    for (int i = 0; i < static_cast<int>(dramas.size()); ++i) {
+        const std::string name = std::to_string(i + 1) + ".jpg";
+        written &= PictureMaker::cover(dataDir_ + "/pictures/covers/" + name, dramas[i].title,
+                                       channels[dramas[i].channel], totalEpisodes(i), i * 47);
+        addFile("/pictures/covers/" + name, "pictures/covers/" + name, "image/jpeg");
+    }
+    for (size_t b = 0; b < CatalogueData::bannerDramas().size(); ++b) {
+        const auto& drama = dramas[CatalogueData::bannerDramas()[b]];
+        const std::string name = std::to_string(b + 1) + ".jpg";
+        written &= PictureMaker::banner(dataDir_ + "/pictures/banners/" + name, drama.title, drama.details,
+                                        static_cast<int>(b) * 61 + 20);
+        addFile("/pictures/banners/" + name, "pictures/banners/" + name, "image/jpeg");
+    }
+    const std::vector<std::string> glyphs = {"热", "新", "甜", "悬", "古", "燃"};
+    const auto& blocks = CatalogueData::blocks();
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        written &= PictureMaker::icon(dataDir_ + "/pictures/icons/" + blocks[b].icon,
+                                      glyphs[b % glyphs.size()], static_cast<int>(b) * 53);
+        addFile("/pictures/icons/" + blocks[b].icon, "pictures/icons/" + blocks[b].icon, "image/png");
+    }
+    written &= PictureMaker::avatar(dataDir_ + "/pictures/avatar.png");
+    written &=
+        ClipMaker::convertPicture(dataDir_ + "/pictures/avatar.png", dataDir_ + "/pictures/avatar.webp");
+    addFile("/avatar.webp", "pictures/avatar.webp", "image/webp");
+    written &= PictureMaker::serviceQr(dataDir_ + "/pictures/qebkh.jpg", "糖栗果视频客服：tangliguo_kefu");
+    addFile("/static/qebkh.jpg", "pictures/qebkh.jpg", "image/jpeg");
+    if (!written) throw std::runtime_error("could not write the seeded pictures under " + dataDir_);
+}
+
+void Seeder::addFile(const std::string& urlPath, const std::string& relativePath,
+                     const std::string& contentType) {
+    database_.prepare("INSERT OR REPLACE INTO files(url_path, file_path, content_type) VALUES(?, ?, ?)")
+        .bind(urlPath)
+        .bind(relativePath)
+        .bind(contentType)
+        .run();
+}

@@ -1,0 +1,123 @@
+#include <QGuiApplication>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "AccountApi.h"
+#include "ActionApi.h"
+#include "AuthService.h"
+#include "CaptchaService.h"
+#include "CatalogueApi.h"
+#include "ClipMaker.h"
+#include "Database.h"
+#include "DevApi.h"
+#include "HttpServer.h"
+#include "Options.h"
+#include "PaymentService.h"
+#include "Router.h"
+#include "Seeder.h"
+#include "StaticPages.h"
+#include "StoreApi.h"
+
+namespace {
+
+// The host part of the server's own addresses: a wildcard address is not something a client can open.
+std::string addressHost(const std::string& host) {
+    if (host == "0.0.0.0" || host.empty()) return "127.0.0.1";
+    if (host == "::") return "[::1]";
+    if (host.find(':') != std::string::npos) return "[" + host + "]";
+    return host;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = Options::parse(argc, argv, error);
+    if (!options) {
+        std::cerr << "tangliguo-server: " << error << "\n\n" << Options::usage();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << Options::usage();
+        return 0;
+    }
+
+    // SIGINT and SIGTERM are taken by a waiting thread, so every other thread must start with them blocked.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    // Pictures are drawn with Qt Gui; no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QGuiApplication application(qtArgc, argv);
+
+    const std::string dataDir = std::filesystem::absolute(options->dataDir).string();
+    try {
+        std::filesystem::create_directories(dataDir);
+        std::filesystem::create_directories(dataDir + "/media");
+        Database database(dataDir + "/tangliguo.db");
+        const auto seedStart = std::chrono::steady_clock::now();
+        if (Seeder(database, dataDir).run()) {
+            const auto elapsed = std::chrono::steady_clock::now() - seedStart;
+            std::cout << "seeded " << dataDir << " in "
+                      << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms"
+                      << std::endl;
+        }
+
+        HttpServer server;
+        const int port = server.bind(options->host, options->port);
+        if (port < 0) {
+            std::cerr << "tangliguo-server: cannot listen on " << options->host << ":" << options->port
+                      << std::endl;
+            return 1;
+        }
+        const std::string baseUrl = "http://" + addressHost(options->host) + ":" + std::to_string(port);
+
+        ClipMaker clips(dataDir + "/media");
+        CaptchaService captcha;
+        AuthService auth(database, captcha, options->tokenTtlSeconds, options->dev);
+        PaymentService payments(database);
+        if (options->autoPaySeconds) payments.startAutoPay(*options->autoPaySeconds);
+
+        CatalogueApi catalogue(database, auth, clips, baseUrl);
+        ActionApi actions(database, auth, baseUrl);
+        AccountApi account(database, auth, dataDir, baseUrl);
+        StoreApi store(database, auth, payments, baseUrl);
+        StaticPages pages(database, dataDir);
+        DevApi dev(auth, captcha);
+
+        Router router;
+        catalogue.addRoutes(router);
+        actions.addRoutes(router);
+        account.addRoutes(router);
+        store.addRoutes(router);
+        pages.addRoutes(router);
+        router.post("/admin-api/system/captcha/get",
+                    [&captcha](const Request& request) { return captcha.get(request); });
+        router.post("/admin-api/system/captcha/check",
+                    [&captcha](const Request& request) { return captcha.check(request); });
+        if (options->dev) dev.addRoutes(router);
+        server.setRoutes(router);
+
+        std::thread signalWaiter([&server, stopSignals] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            server.stop();
+        });
+        std::cout << "listening on " << baseUrl << std::endl;
+        const bool served = server.listen();
+        // Wake the waiter when serving ended for another reason than a signal.
+        pthread_kill(signalWaiter.native_handle(), SIGTERM);
+        signalWaiter.join();
+        return served ? 0 : 1;
+    } catch (const std::exception& exception) {
+        std::cerr << "tangliguo-server: " << exception.what() << std::endl;
+        return 1;
+    }
+}
