@@ -18,7 +18,8 @@
 
 #include "Config.h"
 
-Q_LOGGING_CATEGORY(lcHttp, "tangliguo.http")
+// One line per request at debug level, off unless enabled by the logging rules.
+Q_LOGGING_CATEGORY(lcHttp, "tangliguo.http", QtInfoMsg)
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include "ApiCommonService.h"
 #include "Config.h"
 
-Q_LOGGING_CATEGORY(lcTracking, "tangliguo.tracking")
+// The report lines are diagnostics: debug level, off unless enabled by the logging rules.
+Q_LOGGING_CATEGORY(lcTracking, "tangliguo.tracking", QtInfoMsg)
 
 namespace {
 
