@@ -45,6 +45,9 @@ TEST(OrderedJson, ScalarsAreWrittenExactly) {
         {"糖栗果", "\"糖栗果\""},
         {"q\"b\\s/\b\f\n\r\t\x01\x1f", R"("q\"b\\s/\b\f\n\r\t\u0001\u001f")"},
         {QString(QChar(0)), R"("\u0000")"},
+        {QString::fromUtf8("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"),
+         "\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\""},
+        {QString(QChar(0xd800)) + "x" + QChar(0xdc00), R"("\ud800x\udc00")"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.value.toJson(), QByteArray(c.text));
