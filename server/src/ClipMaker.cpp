@@ -72,6 +72,8 @@ std::optional<std::string> ClipMaker::clipFor(int64_t episodeId, const std::stri
                                  "libx264",
                                  "-preset",
                                  "ultrafast",
+                                 "-crf",
+                                 "30",
                                  "-pix_fmt",
                                  "yuv420p",
                                  "-c:a",

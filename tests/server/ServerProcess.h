@@ -1,0 +1,25 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// The real tangliguo-server binary on a free port with a temporary data folder, stopped on destruction.
+class ServerProcess {
+public:
+    explicit ServerProcess(std::vector<std::string> extraArguments = {"--dev"});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    const std::string& baseUrl() const { return baseUrl_; }
+    int port() const { return port_; }
+    const std::string& dataDir() const { return dataDir_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string dataDir_;
+    std::string baseUrl_;
+    int port_ = 0;
+};
