@@ -22,7 +22,8 @@ public:
         };
     }
 
-    TransportBase<T> createTransport() const { return {}; }
+    // A fresh one for every request.
+    static TransportBase<T> createTransport() { return {}; }
 
     QCoro::Task<ExtResult<T>> get(QString path, QueryParameters parameters = {}) {
         return _call(std::move(path), false, false, false, {}, std::move(parameters));
@@ -54,7 +55,7 @@ private:
     static QCoro::Task<ExtResult<T>> _call(QString path, bool isPost, bool isPut, bool isDelete,
                                            RequestData data, QueryParameters parameters) {
         const bool isForm = std::holds_alternative<MultipartForm>(data);
-        TransportBase<T> transport;
+        TransportBase<T> transport = createTransport();
         ExtResult<T> result =
             co_await transport.request(std::move(path), isPost, createHeaders(),
                                        isForm ? QStringLiteral("multipart/form-data") : QString(),
