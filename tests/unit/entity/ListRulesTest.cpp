@@ -150,6 +150,18 @@ TEST(ListRules, AreaTreeNestsToAnyDepth) {
     EXPECT_EQ(deepest.id, 3);
     EXPECT_EQ(deepest.name, "c");
     EXPECT_FALSE(deepest.children);
+
+    // As deep as the parser goes; the text written back is the text read.
+    QByteArray text;
+    for (int i = 0; i < 500; ++i) text += R"({"id":1,"name":null,"children":[)";
+    text.chop(1);
+    text += "null";
+    for (int i = 0; i < 500; ++i) text += i == 0 ? "}" : "]}";
+    const QJsonDocument deep = QJsonDocument::fromJson(text);
+    ASSERT_TRUE(deep.isObject());
+    const auto root = JsonConvert::fromJsonAsT<AreaTreeData>(deep.object());
+    ASSERT_TRUE(root);
+    EXPECT_EQ(JsonConvert::toJson(*root).toJson(), text);
 }
 
 TEST(ListRules, TopLevelArraysBecomeListsOfARegisteredClass) {

@@ -129,6 +129,9 @@ TEST(ScalarRules, SessionRecordReadsExpiryInEveryAcceptedForm) {
     for (const Case& c : cases) {
         EXPECT_EQ(JsonConvert::fromJsonAsT<LocalInfoEntity>(jsonObject(c.text)), c.expected) << c.text;
     }
+    // A stored value that is not an object is no record.
+    EXPECT_FALSE(JsonConvert::fromJsonAsT<LocalInfoEntity>(json(R"("text")")));
+    EXPECT_FALSE(JsonConvert::fromJsonAsT<LocalInfoEntity>(json("5")));
 }
 
 TEST(ScalarRules, EnvelopeFieldsFollowTheSameRules) {
