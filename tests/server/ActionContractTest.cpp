@@ -90,7 +90,10 @@ TEST_F(ActionContract, HistoryListsLastWatchedEpisodesNewestFirstWithinTheDates)
     EXPECT_EQ(watch(first, 0)["code"], 0);
     EXPECT_EQ(watch(second, 0)["code"], 0);
     EXPECT_EQ(watch(first, 1)["code"], 0);
-    EXPECT_EQ(watch(first, 5000)["code"], 400) << "no such episode";
+    const Json foreignEpisode = {
+        {"targetId", first["dramaId"]}, {"targetType", 1}, {"subTargetId", second["videos"][0]["videoId"]}};
+    EXPECT_EQ(api.post("/app-api/business/action/view/submit", foreignEpisode, token).body["code"], 2001)
+        << "the episode must belong to the drama";
 
     const Json week = history(localDate(-7), localDate(0));
     ASSERT_EQ(week["data"].size(), 2u);

@@ -31,7 +31,8 @@ protected:
     // Every drama of the catalogue, through the channel lists.
     Json allDramas() const {
         Json all = Json::array();
-        for (const auto& channel : api.get("/app-api/business/home/baseColumn/getList").body["data"]) {
+        const Answer channels = api.get("/app-api/business/home/baseColumn/getList");
+        for (const auto& channel : channels.body["data"]) {
             const Answer page = api.get("/app-api/business/home/playlet/getListByColumn",
                                         {{"columnId", std::to_string(channel["columnId"].get<int>())},
                                          {"page", "1"},
