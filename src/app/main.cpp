@@ -1,0 +1,89 @@
+#include <QtQml/qqmlextensionplugin.h>
+#include <qcoro/qcorotask.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <clocale>
+#include <cstdio>
+
+#include "AppControl.h"
+#include "Config.h"
+#include "ControllerRegistry.h"
+#include "MyApp.h"
+#include "Settings.h"
+#include "WindowUtil.h"
+
+Q_IMPORT_QML_PLUGIN(Tangliguo_CorePlugin)
+Q_IMPORT_QML_PLUGIN(Tangliguo_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tangliguo_WidgetsPlugin)
+Q_IMPORT_QML_PLUGIN(Tangliguo_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Tangliguo_HomePlugin)
+Q_IMPORT_QML_PLUGIN(Tangliguo_VideoPlugin)
+Q_IMPORT_QML_PLUGIN(Tangliguo_SearchPlugin)
+Q_IMPORT_QML_PLUGIN(Tangliguo_MinePlugin)
+
+Q_LOGGING_CATEGORY(lcStartup, "tangliguo.startup", QtWarningMsg)
+
+namespace {
+QStringList rawArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// Steps after the toolkit is up, in order: the controller, the stored session, the expiry check, the window
+// and the root view. Only the session load is waited for.
+QCoro::Task<> startUp(QQmlApplicationEngine* engine, MyApp* app) {
+    AppControl* appControl = ControllerRegistry::instance().put<AppControl>([] { return new AppControl; });
+    Config::instance().tokenSource = [appControl] { return appControl->localInfo.token; };
+    co_await appControl->initLocalInfo();
+    appControl->tokenExpired();
+
+    app->initState();
+    QQuickWindow* window = app->build(*engine);
+    if (!window) {
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, appControl,
+        [appControl] {
+            qCInfo(lcStartup) << "first frame";
+            appControl->onReady();
+        },
+        Qt::SingleShotConnection);
+    WindowUtil::init(window);
+    app->run();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Settings first: --help and bad options must work without a display.
+    const Settings::Result settings = Settings::apply(rawArguments(argc, argv));
+    if (settings.outcome != Settings::Outcome::Run) {
+        std::fputs(qPrintable(settings.message + QLatin1Char('\n')),
+                   settings.outcome == Settings::Outcome::ExitOk ? stdout : stderr);
+        return settings.outcome == Settings::Outcome::ExitOk ? 0 : 2;
+    }
+
+    // The player draws with OpenGL; the web view shares its contexts.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QCoreApplication::setOrganizationName(QStringLiteral("tangliguo"));
+    QCoreApplication::setApplicationName(QStringLiteral("tangliguo"));
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("糖栗果视频"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/app_icon.png")));
+    // libmpv parses numbers with the C locale.
+    std::setlocale(LC_NUMERIC, "C");
+
+    QQmlApplicationEngine engine;
+    MyApp app;
+    startUp(&engine, &app);
+    const int code = QGuiApplication::exec();
+    ControllerRegistry::instance().clear();
+    return code;
+}

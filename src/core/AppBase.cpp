@@ -1,0 +1,6 @@
+#include "AppBase.h"
+
+void AppBase::setUserInfo(UserInfoData userInfo) {
+    _userInfo = std::move(userInfo);
+    emit userInfoChanged();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "MenuEntity.h"
+#include "PlayletContentInfoEntity.h"
+#include "PurchaseHelper.h"
+#include "ReportModel.h"
+
+class QQmlEngine;
+class QJSEngine;
+
+// The one controller that lives for the whole run: session, menus, hot lists, search history, the shared
+// player, the playback switches, the report reasons and the page-tracking position.
+class AppControl : public PurchaseHelper {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool continuousPlay READ continuousPlay WRITE setContinuousPlay NOTIFY continuousPlayChanged)
+    Q_PROPERTY(bool autoUnlock READ autoUnlock WRITE setAutoUnlock NOTIFY autoUnlockChanged)
+public:
+    explicit AppControl(QObject* parent = nullptr);
+
+    // The registered instance, for QML.
+    static AppControl* create(QQmlEngine*, QJSEngine*);
+    static AppControl* instance();
+
+    std::optional<QDateTime> startTime;
+    QString currentPageId = QStringLiteral("0");
+    QString currentPageName = QStringLiteral("home-0");
+    bool playUnreported = true;
+    QList<MenuData> menuList;
+    QObject* player = nullptr;
+    bool backFromVideo = false;
+    QList<PlayletContentInfoData> hotList;
+    QList<PlayletContentInfoData> hotSearchList;
+    QStringList searchHistory;
+    QString reportReason = QStringLiteral("广告营销");
+    QList<ReportModel> reportReasons;
+
+    bool continuousPlay() const { return _continuousPlay; }
+    void setContinuousPlay(bool on);
+    bool autoUnlock() const { return _autoUnlock; }
+    void setAutoUnlock(bool on);
+
+    void onReady() override;
+    void onEnterPage(const QString& pageId, const QString& pageName);
+    void historyAdd(const QString& keyword);
+    void tokenExpired();
+
+    // The dialogs behind these hooks are installed by the views that own them.
+    void showLoginDialog();
+    void showLockDialog(int lockType, qint64 price, qint64 remaining, std::function<void()> onUnlock);
+    std::function<void()> loginDialogOpener;
+    std::function<void(int, qint64, qint64, std::function<void()>)> lockDialogOpener;
+
+signals:
+    void continuousPlayChanged();
+    void autoUnlockChanged();
+
+private:
+    bool _continuousPlay = true;
+    bool _autoUnlock = false;
+};

@@ -1,0 +1,40 @@
+#include "ControllerRegistry.h"
+
+ControllerRegistry& ControllerRegistry::instance() {
+    static ControllerRegistry registry;
+    return registry;
+}
+
+std::vector<Controller*> ControllerRegistry::controllersOf(int routeId) const {
+    std::vector<Controller*> found;
+    for (const auto& [type, entry] : _entries) {
+        if (entry.routeId == routeId) found.push_back(entry.controller);
+    }
+    return found;
+}
+
+void ControllerRegistry::removeRoute(int routeId) {
+    std::vector<Controller*> closing;
+    for (auto it = _entries.begin(); it != _entries.end();) {
+        if (it->second.routeId == routeId && routeId != permanent) {
+            closing.push_back(it->second.controller);
+            it = _entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Deleted later: the page being taken down may still read its controller until it is gone.
+    for (Controller* c : closing) {
+        c->onClose();
+        c->deleteLater();
+    }
+}
+
+void ControllerRegistry::clear() {
+    auto entries = std::move(_entries);
+    _entries.clear();
+    for (auto& [type, entry] : entries) {
+        entry.controller->onClose();
+        entry.controller->deleteLater();
+    }
+}

@@ -1,0 +1,116 @@
+#include "Router.h"
+
+#include <QLoggingCategory>
+#include <QQmlEngine>
+#include <algorithm>
+
+#include "Controller.h"
+#include "ControllerRegistry.h"
+
+Q_LOGGING_CATEGORY(lcRouter, "tangliguo.router")
+
+Router& Router::instance() {
+    static Router router;
+    return router;
+}
+
+Router* Router::create(QQmlEngine*, QJSEngine*) {
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+void Router::setRoutes(std::vector<Route> routes) {
+    _routes = std::move(routes);
+}
+
+bool Router::push(const QString& name, const QVariantMap& arguments) {
+    const Route* route = _find(name);
+    if (!route) return false;
+    _stack.push_back(_open(*route, arguments));
+    const Entry& entry = _stack.back();
+    emit pushed(entry.id, route->page, entry.controller, entry.arguments);
+    emit currentChanged();
+    return true;
+}
+
+bool Router::replace(const QString& name, const QVariantMap& arguments) {
+    const Route* route = _find(name);
+    if (!route) return false;
+    // The old page's controllers go first, so that the new page registers fresh ones of the same type.
+    if (!_stack.empty()) {
+        Entry old = _stack.back();
+        _stack.pop_back();
+        _remove(old);
+    }
+    _stack.push_back(_open(*route, arguments));
+    const Entry& entry = _stack.back();
+    emit replaced(entry.id, route->page, entry.controller, entry.arguments);
+    emit currentChanged();
+    return true;
+}
+
+bool Router::back() {
+    if (_stack.size() < 2) return false;
+    Entry old = _stack.back();
+    _stack.pop_back();
+    emit popped();
+    _remove(old);
+    emit currentChanged();
+    return true;
+}
+
+QString Router::currentName() const {
+    return _stack.empty() ? QString() : _stack.back().name;
+}
+
+const Router::Entry* Router::current() const {
+    return _stack.empty() ? nullptr : &_stack.back();
+}
+
+QVariantMap Router::arguments() const {
+    return _stack.empty() ? QVariantMap() : _stack.back().arguments;
+}
+
+void Router::pageShown(int routeId) {
+    if (std::find(_ready.begin(), _ready.end(), routeId) != _ready.end()) return;
+    auto it =
+        std::find_if(_stack.begin(), _stack.end(), [routeId](const Entry& e) { return e.id == routeId; });
+    if (it == _stack.end()) return;
+    _ready.push_back(routeId);
+    for (Controller* c : ControllerRegistry::instance().controllersOf(routeId)) c->onReady();
+}
+
+void Router::reset() {
+    while (!_stack.empty()) {
+        Entry old = _stack.back();
+        _stack.pop_back();
+        _remove(old);
+    }
+    _nextId = 1;
+}
+
+const Router::Route* Router::_find(const QString& name) const {
+    auto it = std::find_if(_routes.begin(), _routes.end(), [&](const Route& r) { return r.name == name; });
+    if (it == _routes.end()) {
+        qCWarning(lcRouter) << "no route named" << name;
+        return nullptr;
+    }
+    return &*it;
+}
+
+Router::Entry Router::_open(const Route& route, const QVariantMap& arguments) {
+    Entry entry;
+    entry.id = _nextId++;
+    entry.name = route.name;
+    entry.arguments = arguments;
+    // Arguments are set before the controllers' onInit, which reads them.
+    _stack.push_back(entry);
+    entry.controller = route.registerControllers ? route.registerControllers(entry.id) : nullptr;
+    _stack.pop_back();
+    return entry;
+}
+
+void Router::_remove(const Entry& entry) {
+    std::erase(_ready, entry.id);
+    ControllerRegistry::instance().removeRoute(entry.id);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
+#include <QString>
+
+class QQmlEngine;
+class QJSEngine;
+
+// Short messages and the loading indicator shown above every page. Controllers call the static
+// operations; the overlay in the root view shows what they ask for.
+class ToastUtil : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+public:
+    static ToastUtil& instance();
+    static ToastUtil* create(QQmlEngine*, QJSEngine*);
+
+    static void showToast(const QString& text);
+    static void showLoading();
+    static void dismissLoading();
+
+    bool loading() const { return _loading; }
+
+signals:
+    void toastRequested(const QString& text);
+    void loadingChanged();
+
+private:
+    bool _loading = false;
+};

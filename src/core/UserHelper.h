@@ -1,0 +1,74 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QDateTime>
+#include <QTimer>
+#include <functional>
+
+#include "LocalInfoHelper.h"
+
+// Who is in front of the client: signed in, VIP, enough coins; keeps the token fresh and the user record
+// loaded, and tells the open pages when the login state changed.
+class UserHelper : public LocalInfoHelper {
+    Q_OBJECT
+    Q_PROPERTY(QString smsButtonText READ smsButtonText NOTIFY smsChanged)
+    Q_PROPERTY(bool smsEnabled READ smsEnabled NOTIFY smsChanged)
+    Q_PROPERTY(qint64 coinBalance READ coinBalance NOTIFY coinBalanceChanged)
+    Q_PROPERTY(qint64 vipExpiry READ vipExpiry NOTIFY vipExpiryChanged)
+    Q_PROPERTY(bool login READ isLogin NOTIFY loginStateChanged)
+    Q_PROPERTY(bool vip READ isVip NOTIFY loginStateChanged)
+public:
+    explicit UserHelper(QObject* parent = nullptr);
+
+    Q_INVOKABLE bool isLogin() const;
+    Q_INVOKABLE bool isVip() const;
+    Q_INVOKABLE bool isCoinEnough(qint64 price) const;
+    bool isTokenExpired() const;
+
+    // Starts a refresh, or joins the one under way.
+    void refreshToken();
+    QCoro::Task<> getUserInfo(bool isVideoLock = false);
+    void updateLoginStateView(bool isVideoLock = false);
+    Q_INVOKABLE void logout();
+    Q_INVOKABLE void delUser();
+
+    QString smsButtonText() const { return _smsButtonText; }
+    bool smsEnabled() const { return _smsEnabled; }
+    qint64 coinBalance() const { return _coinBalance; }
+    qint64 vipExpiry() const { return _vipExpiry; }
+
+    QString captchaVerification;
+
+    // The clock; tests replace it.
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+
+    // Resolves when the refresh under way (if any) has finished; for tests and callers that must wait.
+    QCoro::Task<> refreshFinished();
+
+signals:
+    void smsChanged();
+    void coinBalanceChanged();
+    void vipExpiryChanged();
+    void loginStateChanged();
+    // The open pages redraw their login-dependent parts; the video page reloads when isVideoLock.
+    void loginStateViewUpdate(bool isVideoLock);
+    void refreshDone();
+
+protected:
+    void setCoinBalance(qint64 value);
+    void setVipExpiry(qint64 value);
+    void setSms(const QString& buttonText, bool enabled);
+
+    // A time in milliseconds since the epoch, cut to the whole second in local time.
+    static QDateTime wholeSecondLocal(qint64 msecs);
+
+private:
+    QCoro::Task<> _refreshToken();
+
+    QString _smsButtonText = QStringLiteral("获取验证码   ");
+    bool _smsEnabled = true;
+    qint64 _coinBalance = 0;
+    qint64 _vipExpiry = 0;
+    bool _refreshing = false;
+};

@@ -1,0 +1,53 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Tangliguo.Core
+
+// Draws the dialogs DialogHost opens, topmost last. A click outside closes a dismissible dialog.
+Item {
+    id: layer
+    property var dialogs: []
+
+    Component {
+        id: dialogComponent
+        Popup {
+            id: popup
+            property url content
+            property var contentProperties: ({})
+            property bool dismissible: true
+            parent: layer
+            anchors.centerIn: parent
+            modal: true
+            focus: true
+            padding: 0
+            background: null
+            closePolicy: dismissible ? Popup.CloseOnPressOutside | Popup.CloseOnEscape : Popup.NoAutoClose
+            Overlay.modal: Rectangle { color: "#99000000" }
+            contentItem: Loader {
+                id: loader
+                focus: true
+                Component.onCompleted: setSource(popup.content, popup.contentProperties)
+            }
+            onClosed: {
+                layer.dialogs = layer.dialogs.filter(d => d !== popup)
+                DialogHost.closedByView()
+                popup.destroy()
+            }
+        }
+    }
+
+    Connections {
+        target: DialogHost
+        function onOpened(content, properties, dismissible) {
+            const popup = dialogComponent.createObject(layer, {
+                content: content, contentProperties: properties, dismissible: dismissible
+            })
+            layer.dialogs = layer.dialogs.concat([popup])
+            popup.open()
+        }
+        function onCloseRequested() {
+            if (layer.dialogs.length > 0)
+                layer.dialogs[layer.dialogs.length - 1].close()
+        }
+    }
+}

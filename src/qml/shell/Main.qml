@@ -1,0 +1,79 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Tangliguo.Core
+import Tangliguo.Widgets
+
+// The root view: one frameless window, the 1920 × 1080 design scaled to its width, the page stack that
+// follows the router, and the dialog and toast layers above every page.
+Window {
+    id: window
+    width: 1280
+    height: 720
+    minimumWidth: 1280
+    minimumHeight: 720
+    title: "糖栗果视频"
+    color: MyTheme.color121314
+    flags: Qt.Window | Qt.FramelessWindowHint
+    visible: false
+
+    function afterNextFrame(action) {
+        const once = () => {
+            window.frameSwapped.disconnect(once)
+            action()
+        }
+        window.frameSwapped.connect(once)
+    }
+
+    Item {
+        id: design
+        objectName: "design"
+        readonly property real factor: window.width / 1920
+        width: 1920
+        height: window.height / factor
+        scale: factor
+        transformOrigin: Item.TopLeft
+
+        StackView {
+            id: stack
+            objectName: "pageStack"
+            anchors.fill: parent
+            pushEnter: null
+            pushExit: null
+            popEnter: null
+            popExit: null
+            replaceEnter: null
+            replaceExit: null
+        }
+
+        CaptionButtons {
+            anchors { top: parent.top; right: parent.right }
+            z: 10
+        }
+
+        DialogLayer {
+            anchors.fill: parent
+            z: 20
+        }
+
+        ToastLayer {
+            anchors.fill: parent
+            z: 30
+        }
+    }
+
+    Connections {
+        target: Router
+        function onPushed(routeId, page, controller, args) {
+            stack.push(page, { logic: controller, routeId: routeId, arguments: args })
+            window.afterNextFrame(() => Router.pageShown(routeId))
+        }
+        function onReplaced(routeId, page, controller, args) {
+            stack.replace(page, { logic: controller, routeId: routeId, arguments: args })
+            window.afterNextFrame(() => Router.pageShown(routeId))
+        }
+        function onPopped() {
+            stack.pop()
+        }
+    }
+}

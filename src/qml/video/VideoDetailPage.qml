@@ -1,0 +1,15 @@
+import QtQuick
+import Tangliguo.Ui
+import Tangliguo.Widgets
+
+Item {
+    id: page
+    required property VideoLogic logic
+    required property int routeId
+    required property var arguments
+
+    PageBackground {
+        anchors.fill: parent
+        picture: ""
+    }
+}

@@ -1,0 +1,25 @@
+#include "AppPages.h"
+
+#include "ControllerRegistry.h"
+#include "HomePageLogic.h"
+#include "MineLogic.h"
+#include "SearchLogic.h"
+#include "VideoLogic.h"
+
+namespace {
+template <class T>
+Router::Route route(const char* name, const char* page) {
+    return {QString::fromLatin1(name), QUrl(QString::fromLatin1(page)), [](int routeId) -> Controller* {
+                return ControllerRegistry::instance().put<T>([] { return new T; }, routeId);
+            }};
+}
+}  // namespace
+
+std::vector<Router::Route> AppPages::routes() {
+    return {
+        route<HomePageLogic>("/home", "qrc:/qt/qml/Tangliguo/Home/HomePage.qml"),
+        route<MineLogic>("/mine", "qrc:/qt/qml/Tangliguo/Mine/MinePage.qml"),
+        route<VideoLogic>("/video", "qrc:/qt/qml/Tangliguo/Video/VideoDetailPage.qml"),
+        route<SearchLogic>("/search", "qrc:/qt/qml/Tangliguo/Search/SearchPage.qml"),
+    };
+}

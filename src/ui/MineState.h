@@ -1,0 +1,4 @@
+#pragma once
+
+// State of the user centre page.
+struct MineState {};

@@ -1,0 +1,56 @@
+#include "MyApp.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+#include "AppControl.h"
+#include "AppPages.h"
+#include "EventManager.h"
+#include "Router.h"
+#include "TokenInvalidEvent.h"
+
+MyApp::MyApp(QObject* parent) : QObject(parent), _appControl(AppControl::instance()) {}
+
+void MyApp::initState() {
+    EventManager::instance().listen<TokenInvalidEvent>(this, [this](const TokenInvalidEvent&) {
+        const auto& refresh = _appControl->localInfo.refreshToken;
+        if (refresh && !refresh->isEmpty()) _appControl->refreshToken();
+    });
+}
+
+QQuickWindow* MyApp::build(QQmlApplicationEngine& engine) {
+    QLocale::setDefault(resolveLocale(QLocale::system()));
+    installFonts();
+    Router::instance().setRoutes(AppPages::routes());
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Shell/Main.qml")));
+    if (engine.rootObjects().isEmpty()) return nullptr;
+    return qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+}
+
+void MyApp::run() {
+    Router::instance().push(QStringLiteral("/home"));
+}
+
+QList<QLocale> MyApp::supportedLocales() {
+    return {QLocale(QLocale::English, QLocale::UnitedStates),
+            QLocale(QLocale::Chinese, QLocale::Switzerland)};
+}
+
+QLocale MyApp::resolveLocale(const QLocale& system) {
+    for (const QLocale& locale : supportedLocales()) {
+        if (locale.language() == system.language()) return locale;
+    }
+    return supportedLocales().first();
+}
+
+void MyApp::installFonts() {
+#ifdef Q_OS_WIN
+    QFont::insertSubstitution(QStringLiteral("MSYH"), QStringLiteral("Microsoft YaHei"));
+#else
+    QFont::insertSubstitution(QStringLiteral("MSYH"), QStringLiteral("Noto Sans CJK SC"));
+#endif
+    QFont font(QStringLiteral("MSYH"));
+    QGuiApplication::setFont(font);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QLocale>
+#include <QObject>
+
+class AppControl;
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+// The root view: renews the token whenever the server rejects it, sets the theme font and locale, builds the
+// window's content and starts on "/home".
+class MyApp : public QObject {
+    Q_OBJECT
+public:
+    explicit MyApp(QObject* parent = nullptr);
+
+    // Subscribes to TokenInvalidEvent for the life of the application.
+    void initState();
+    // Loads the root view into the engine; the window it makes is returned, not yet shown.
+    QQuickWindow* build(QQmlApplicationEngine& engine);
+    // Pushes the initial route.
+    void run();
+
+    // English (US) first, then Chinese with country CH; the system's language picks one.
+    static QList<QLocale> supportedLocales();
+    static QLocale resolveLocale(const QLocale& system);
+    // The theme font family "MSYH" and what it stands for on this platform.
+    static void installFonts();
+
+private:
+    AppControl* _appControl;
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// State of the search page.
+struct SearchState {};

@@ -1,0 +1,81 @@
+"""Shared helpers for end-to-end tests: run the real app in a real X window and look at it."""
+import os
+import shutil
+import socket
+import subprocess
+import tempfile
+import time
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_for(predicate, timeout=20.0, interval=0.1, what="condition"):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(interval)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+class App:
+    """The tangliguo binary with its own HOME, so preferences and keys never touch the user's."""
+
+    def __init__(self, binary, args=(), home=None):
+        self.home = home or tempfile.mkdtemp(prefix="tlg-home-")
+        env = dict(os.environ)
+        env.update({
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local/share"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "no_proxy": "127.0.0.1,localhost",
+            "QT_LOGGING_RULES": "tangliguo.startup.info=true",
+        })
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self.process = subprocess.Popen([binary, *args], env=env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.STDOUT, text=True)
+
+    def window(self, timeout=30.0):
+        def find():
+            out = subprocess.run(["xdotool", "search", "--name", "糖栗果视频"], capture_output=True, text=True)
+            ids = [w for w in out.stdout.split() if w]
+            return ids[0] if ids and self.geometry(ids[0])[2] > 1 else None
+        return wait_for(find, timeout, what="the main window")
+
+    @staticmethod
+    def geometry(window):
+        out = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+        values = {}
+        for line in out.splitlines():
+            line = line.strip()
+            for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+                if line.startswith(key + ":"):
+                    values[key] = int(line.split(":")[1])
+        return (values.get("Absolute upper-left X", 0), values.get("Absolute upper-left Y", 0),
+                values.get("Width", 0), values.get("Height", 0))
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+        output = self.process.stdout.read() if self.process.stdout else ""
+        return output
+
+    def cleanup(self):
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+def screenshot(path, window=None):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    target = window if window else "root"
+    subprocess.run(["import", "-window", target, path], check=True)
+    return path

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "AppControl.h"
+#include "ControllerRegistry.h"
+
+namespace {
+
+class AppControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ControllerRegistry::instance().clear();
+        app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl; });
+        app->now = [this] { return clock; };
+    }
+    void TearDown() override { ControllerRegistry::instance().clear(); }
+
+    static qint64 ms(const char* localTime) {
+        return QDateTime::fromString(QString::fromLatin1(localTime), "yyyy-MM-dd HH:mm:ss.zzz")
+            .toMSecsSinceEpoch();
+    }
+
+    AppControl* app = nullptr;
+    QDateTime clock = QDateTime::fromString("2026-03-01 12:00:00.300", "yyyy-MM-dd HH:mm:ss.zzz");
+};
+
+TEST_F(AppControlTest, StartsWithTheDocumentedValues) {
+    EXPECT_EQ(app->currentPageId, "0");
+    EXPECT_EQ(app->currentPageName, "home-0");
+    EXPECT_TRUE(app->playUnreported);
+    EXPECT_FALSE(app->backFromVideo);
+    EXPECT_TRUE(app->continuousPlay());
+    EXPECT_FALSE(app->autoUnlock());
+    EXPECT_FALSE(app->startTime.has_value());
+    EXPECT_EQ(app->reportReason, "广告营销");
+    ASSERT_EQ(app->reportReasons.size(), 12);
+    EXPECT_EQ(app->reportReasons[0].title, "广告营销");
+    EXPECT_EQ(app->reportReasons[8].title, "网络谣言和虚假信息");
+    EXPECT_EQ(app->reportReasons[11].title, "其他");
+    EXPECT_EQ(app->reportReasons[11].index, 11);
+    EXPECT_FALSE(app->isLogin());
+}
+
+TEST_F(AppControlTest, HistoryKeepsTheFourNewestDistinctKeywords) {
+    for (const char* k : {"a", "b", "c", "d", "e"}) app->historyAdd(k);
+    EXPECT_EQ(app->searchHistory, (QStringList{"e", "d", "c", "b"}));
+    app->historyAdd("c");
+    app->historyAdd("");
+    EXPECT_EQ(app->searchHistory, (QStringList{"e", "d", "c", "b"}));
+}
+
+TEST_F(AppControlTest, TokenExpiryIsCutToWholeSecondsAndNeedsARefreshToken) {
+    const struct {
+        const char* name;
+        std::optional<QString> token;
+        std::optional<qint64> expireTime;
+        std::optional<QString> refreshToken;
+        bool expired;
+    } cases[] = {
+        {"same second counts as passed", "t", ms("2026-03-01 12:00:00.800"), "r", true},
+        {"next second is still valid", "t", ms("2026-03-01 12:00:01.000"), "r", false},
+        {"long past", "t", ms("2026-02-01 00:00:00.000"), "r", true},
+        {"no refresh token", "t", ms("2026-02-01 00:00:00.000"), std::nullopt, false},
+        {"empty refresh token", "t", ms("2026-02-01 00:00:00.000"), QString(""), false},
+        {"no token", std::nullopt, ms("2026-02-01 00:00:00.000"), "r", false},
+        {"no expiry", "t", std::nullopt, "r", false},
+    };
+    for (const auto& c : cases) {
+        app->localInfo = LocalInfoEntity{};
+        app->localInfo.token = c.token;
+        app->localInfo.expireTime = c.expireTime;
+        app->localInfo.refreshToken = c.refreshToken;
+        EXPECT_EQ(app->isTokenExpired(), c.expired) << c.name;
+    }
+}
+
+TEST_F(AppControlTest, VipAndCoinTests) {
+    EXPECT_FALSE(app->isVip());
+    UserInfoData user;
+    user.vipExpireDate = clock.addSecs(-60).toMSecsSinceEpoch();
+    app->setUserInfo(user);
+    EXPECT_FALSE(app->isVip());
+    user.vipExpireDate = clock.addSecs(60).toMSecsSinceEpoch();
+    app->setUserInfo(user);
+    EXPECT_TRUE(app->isVip());
+    EXPECT_TRUE(app->isCoinEnough(0));
+    EXPECT_FALSE(app->isCoinEnough(1));
+}
+
+}  // namespace

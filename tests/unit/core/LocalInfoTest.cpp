@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "JsonConvert.h"
+#include "LocalInfoUtils.h"
+#include "SealKeyStore.h"
+
+namespace {
+
+// Every case runs against its own preference file and key file, with no secret store.
+class LocalInfoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        LocalInfoUtils::storePath = dir.filePath("prefs.ini");
+        auto& keys = SealKeyStore::instance();
+        keys.forget();
+        keys.useKeychain = false;
+        keys.keyFilePath = dir.filePath("seal.key");
+    }
+    void TearDown() override {
+        LocalInfoUtils::storePath.clear();
+        SealKeyStore::instance().forget();
+        SealKeyStore::instance().keyFilePath.clear();
+    }
+
+    void storeRaw(const QString& value) {
+        QSettings store(LocalInfoUtils::storePath, QSettings::IniFormat);
+        store.setValue(LocalInfoUtils::key, value);
+    }
+    QString storedRaw() {
+        QSettings store(LocalInfoUtils::storePath, QSettings::IniFormat);
+        return store.value(LocalInfoUtils::key).toString();
+    }
+    QByteArray fileBytes() {
+        QFile f(LocalInfoUtils::storePath);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(LocalInfoTest, RoundTripKeepsValuesAndAbsentFieldsAbsent) {
+    LocalInfoEntity record;
+    record.token = "tok-SECRET-123";
+    record.refreshToken = std::nullopt;
+    record.expireTime = 9007199254740993LL;  // beyond a double's exact range
+    ASSERT_TRUE(QCoro::waitFor(LocalInfoUtils::setLocalInfo(record)));
+    const LocalInfoEntity read = QCoro::waitFor(LocalInfoUtils::getLocalInfo());
+    EXPECT_EQ(read.token, record.token);
+    EXPECT_EQ(read.expireTime, record.expireTime);
+    EXPECT_FALSE(read.refreshToken.has_value());
+}
+
+TEST_F(LocalInfoTest, TokensNeverLieOnDiskInTheClear) {
+    LocalInfoEntity record;
+    record.token = "tok-SECRET-123";
+    record.refreshToken = "refresh-SECRET-456";
+    ASSERT_TRUE(QCoro::waitFor(LocalInfoUtils::setLocalInfo(record)));
+    const QByteArray onDisk = fileBytes();
+    EXPECT_FALSE(onDisk.isEmpty());
+    EXPECT_FALSE(onDisk.contains("SECRET"));
+    EXPECT_FALSE(onDisk.contains("token"));
+    EXPECT_EQ(QFile(dir.filePath("seal.key")).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+}
+
+TEST_F(LocalInfoTest, ExpireTimeIsReadFromTextsFractionsAndExponents) {
+    const struct {
+        const char* json;
+        std::optional<qint64> expected;
+    } cases[] = {
+        {R"({"token":"t","expireTime":"1700000000123","refreshToken":"r"})", 1700000000123LL},
+        {R"({"token":"t","expireTime":1700000000123.75,"refreshToken":"r"})", 1700000000123LL},
+        {R"({"token":"t","expireTime":"1700000000123.9","refreshToken":"r"})", 1700000000123LL},
+        {R"({"token":"t","expireTime":1.7e12,"refreshToken":"r"})", 1700000000000LL},
+        {R"({"token":"t","expireTime":"soon","refreshToken":"r"})", std::nullopt},
+        {R"({"token":"t","expireTime":null,"refreshToken":"r"})", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        storeRaw(QString::fromUtf8(c.json));
+        const LocalInfoEntity read = QCoro::waitFor(LocalInfoUtils::getLocalInfo());
+        EXPECT_EQ(read.expireTime, c.expected) << c.json;
+        EXPECT_EQ(read.token, "t") << c.json;
+    }
+}
+
+TEST_F(LocalInfoTest, SignOutStoresThreeNullsAndReadsBackEmpty) {
+    ASSERT_TRUE(QCoro::waitFor(LocalInfoUtils::setLocalInfo(LocalInfoEntity{})));
+    EXPECT_EQ(JsonConvert::toJsonText(LocalInfoEntity{}),
+              R"({"token":null,"expireTime":null,"refreshToken":null})");
+    const LocalInfoEntity read = QCoro::waitFor(LocalInfoUtils::getLocalInfo());
+    EXPECT_FALSE(read.token || read.expireTime || read.refreshToken);
+}
+
+TEST_F(LocalInfoTest, AnOldUnsealedValueIsReadAndSealedAtTheNextWrite) {
+    storeRaw(R"({"token":"old-token","expireTime":5,"refreshToken":"old-refresh"})");
+    LocalInfoEntity read = QCoro::waitFor(LocalInfoUtils::getLocalInfo());
+    EXPECT_EQ(read.token, "old-token");
+    EXPECT_EQ(read.refreshToken, "old-refresh");
+    read.expireTime = 6;
+    ASSERT_TRUE(QCoro::waitFor(LocalInfoUtils::setLocalInfo(read)));
+    EXPECT_FALSE(storedRaw().contains("old-token"));
+    EXPECT_EQ(QCoro::waitFor(LocalInfoUtils::getLocalInfo()).expireTime, 6);
+}
+
+TEST_F(LocalInfoTest, CorruptOrForeignValuesReadAsSignedOutAndStayStored) {
+    const QString cases[] = {
+        "not json at all",
+        "[1,2,3]",
+        "\"just text\"",
+        "tlg1f:AAAA",
+        "tlg1f:" + QString(QByteArray(64, 'x').toBase64()),
+        "tlg1k:" + QString(QByteArray(64, 'x').toBase64()),
+    };
+    for (const QString& value : cases) {
+        storeRaw(value);
+        const LocalInfoEntity read = QCoro::waitFor(LocalInfoUtils::getLocalInfo());
+        EXPECT_FALSE(read.token || read.expireTime || read.refreshToken) << value.toStdString();
+        EXPECT_EQ(storedRaw(), value) << "reading must not destroy what is stored";
+    }
+}
+
+TEST_F(LocalInfoTest, AValueSealedUnderAnotherKeyReadsAsSignedOut) {
+    LocalInfoEntity record;
+    record.token = "t";
+    ASSERT_TRUE(QCoro::waitFor(LocalInfoUtils::setLocalInfo(record)));
+    QFile::remove(dir.filePath("seal.key"));
+    SealKeyStore::instance().forget();
+    EXPECT_FALSE(QCoro::waitFor(LocalInfoUtils::getLocalInfo()).token.has_value());
+}
+
+TEST_F(LocalInfoTest, AnUnwritableStoreReportsFailureAndKeepsTheOldValue) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes through file permissions";
+    LocalInfoEntity record;
+    record.token = "kept";
+    ASSERT_TRUE(QCoro::waitFor(LocalInfoUtils::setLocalInfo(record)));
+    QFile::setPermissions(LocalInfoUtils::storePath, QFile::ReadOwner);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    record.token = "lost";
+    const bool written = QCoro::waitFor(LocalInfoUtils::setLocalInfo(record));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(QCoro::waitFor(LocalInfoUtils::getLocalInfo()).token, "kept");
+}
+
+}  // namespace
