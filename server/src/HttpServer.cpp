@@ -69,6 +69,8 @@ HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) {
     server_->new_task_queue = [] { return new httplib::ThreadPool(workerCount); };
     server_->set_payload_max_length(maxBodyBytes);
     server_->set_keep_alive_max_count(1000);
+    // Headers and body go out in separate writes; Nagle plus delayed ACKs would hold every answer ~40 ms.
+    server_->set_tcp_nodelay(true);
     server_->set_exception_handler(
         [](const httplib::Request&, httplib::Response& target, std::exception_ptr error) {
             try {
