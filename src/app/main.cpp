@@ -1,4 +1,3 @@
-#include <QtQml/qqmlextensionplugin.h>
 #include <qcoro/qcorotask.h>
 
 #include <QCoreApplication>
@@ -13,17 +12,10 @@
 #include "Config.h"
 #include "ControllerRegistry.h"
 #include "MyApp.h"
+#include "QmlPlugins.h"
 #include "Settings.h"
 #include "WindowUtil.h"
 
-Q_IMPORT_QML_PLUGIN(Tangliguo_CorePlugin)
-Q_IMPORT_QML_PLUGIN(Tangliguo_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Tangliguo_WidgetsPlugin)
-Q_IMPORT_QML_PLUGIN(Tangliguo_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Tangliguo_HomePlugin)
-Q_IMPORT_QML_PLUGIN(Tangliguo_VideoPlugin)
-Q_IMPORT_QML_PLUGIN(Tangliguo_SearchPlugin)
-Q_IMPORT_QML_PLUGIN(Tangliguo_MinePlugin)
 
 Q_LOGGING_CATEGORY(lcStartup, "tangliguo.startup", QtWarningMsg)
 

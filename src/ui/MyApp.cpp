@@ -24,6 +24,7 @@ QQuickWindow* MyApp::build(QQmlApplicationEngine& engine) {
     QLocale::setDefault(resolveLocale(QLocale::system()));
     installFonts();
     Router::instance().setRoutes(AppPages::routes());
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Shell/Main.qml")));
     if (engine.rootObjects().isEmpty()) return nullptr;
     return qobject_cast<QQuickWindow*>(engine.rootObjects().first());

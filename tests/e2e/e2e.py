@@ -23,6 +23,40 @@ def wait_for(predicate, timeout=20.0, interval=0.1, what="condition"):
     raise AssertionError(f"timed out waiting for {what}")
 
 
+class Server:
+    """tangliguo-server on a free port with a fresh data folder; `extra` adds options such as --dev."""
+
+    def __init__(self, binary=None, extra=()):
+        self.binary = binary or os.environ["TANGLIGUO_SERVER"]
+        self.data_dir = tempfile.mkdtemp(prefix="tlg-server-")
+        self.port = free_port()
+        self.url = f"http://127.0.0.1:{self.port}"
+        self.log_path = os.path.join(self.data_dir, "server.log")
+        self._log = open(self.log_path, "w")
+        self.process = subprocess.Popen([self.binary, "--port", str(self.port), "--data-dir", self.data_dir, *extra],
+                                        stdout=self._log, stderr=subprocess.STDOUT)
+        wait_for(lambda: "listening on" in open(self.log_path).read(), 30, what="the back end")
+
+    def app_args(self):
+        """The client's host settings pointing at this server."""
+        return ["--api-host", self.url, "--agreements-host", self.url, "--static-host", self.url,
+                "--picture-host", self.url]
+
+    def get_json(self, path):
+        import json
+        import urllib.request
+        opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+        with opener.open(self.url + path, timeout=10) as answer:
+            return json.loads(answer.read())
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
+        self._log.close()
+        shutil.rmtree(self.data_dir, ignore_errors=True)
+
+
 class App:
     """The tangliguo binary with its own HOME, so preferences and keys never touch the user's."""
 
