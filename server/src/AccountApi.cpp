@@ -69,6 +69,13 @@ void AccountApi::addRoutes(Router& router) {
         const auto userId = auth_.authenticate(request);
         return userId ? deleteUser(*userId) : Reply::unauthorized();
     });
+    router.get("/app-api/business/setting/wx", [this](const Request&) {
+        // The customer-service contact; its picture is the seeded QR card.
+        Json data;
+        data["wxCode"] = "tangliguo_kefu";
+        data["wxCodeUrl"] = baseUrl_ + "/static/qebkh.jpg";
+        return Reply::ok(data);
+    });
     router.post("/app-api/system/file/upload", [this](const Request& request) {
         const auto userId = auth_.authenticate(request);
         return userId ? upload(*userId, request) : Reply::unauthorized();

@@ -213,6 +213,9 @@ TEST_F(CatalogueContract, PicturesPagesAndNothingElseFromTheDataFolder) {
     EXPECT_EQ(coverAnswer.text.substr(0, 3), "\xff\xd8\xff");
     EXPECT_EQ(api.bare("GET", "/avatar.webp").text.substr(8, 4), "WEBP");
     EXPECT_EQ(api.bare("GET", "/static/qebkh.jpg").text.substr(0, 3), "\xff\xd8\xff");
+    const Json service = api.get("/app-api/business/setting/wx").body["data"];
+    EXPECT_EQ(service["wxCode"], "tangliguo_kefu");
+    EXPECT_EQ(api.bare("GET", service["wxCodeUrl"].get<std::string>()).text.substr(0, 3), "\xff\xd8\xff");
     for (const std::string page : {"/static/user_terms.html", "/static/vip_privacy.html",
                                    "/user_privacy_1.0.3.html", "/xieyi/index.html"}) {
         const Answer answer = api.bare("GET", page);
