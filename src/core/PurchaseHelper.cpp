@@ -1,23 +1,312 @@
 #include "PurchaseHelper.h"
 
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QUrl>
+
 #include "ApiPurchaseService.h"
+#include "DialogUtils.h"
+#include "ToastUtil.h"
+
+namespace {
+Q_LOGGING_CATEGORY(lcPay, "tangliguo.pay", QtInfoMsg)
+
+constexpr int maxOrderLookups = 30;
+constexpr int userRefreshes = 5;
+constexpr qint64 statusPaid = 10;
+constexpr qint64 statusFailed = 30;
+
+QUrl dialogUrl(const char* file) {
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Dialogs/") + QLatin1String(file));
+}
+}  // namespace
+
+PurchaseHelper::PurchaseHelper(QObject* parent) : UserHelper(parent) {
+    connect(&_orderPollTimer, &QTimer::timeout, this, &PurchaseHelper::_onOrderPollTick);
+    connect(&_userPollTimer, &QTimer::timeout, this, &PurchaseHelper::_onUserPollTick);
+}
+
+PurchaseHelper::LockDialog PurchaseHelper::chooseLockDialog(int lockType, bool coinEnough) {
+    switch (lockType) {
+        case 1:
+        case 2:
+            return coinEnough ? LockDialog::CoinLockE : LockDialog::CoinLock;
+        case 3:
+            return LockDialog::VipLock;
+        default:
+            return LockDialog::None;
+    }
+}
+
+QString PurchaseHelper::formatAmount(qint64 cents) {
+    const QString sign = cents < 0 ? QStringLiteral("-") : QString();
+    const qint64 magnitude = cents < 0 ? -cents : cents;
+    const qint64 whole = magnitude / 100;
+    const qint64 fraction = magnitude % 100;
+    QString text = sign + QString::number(whole) + QLatin1Char('.') +
+                   QStringLiteral("%1").arg(fraction, 2, 10, QLatin1Char('0'));
+    if (text.endsWith(QLatin1Char('0'))) text.chop(1);
+    return text;
+}
+
+QVariantList PurchaseHelper::coinPackageList() const {
+    QVariantList list;
+    for (const CoinStoreData& item : coinPackages) {
+        list.append(QVariantMap{{QStringLiteral("coinQty"), item.coinQty.value_or(0)},
+                                {QStringLiteral("freeCoinQty"), item.freeCoinQty.value_or(0)},
+                                {QStringLiteral("price"), item.price.value_or(0)}});
+    }
+    return list;
+}
+
+QVariantList PurchaseHelper::vipPackageList() const {
+    QVariantList list;
+    for (const VipStoreData& item : vipPackages) {
+        list.append(QVariantMap{{QStringLiteral("vipName"), item.vipName.value_or(QString())},
+                                {QStringLiteral("discountPrice"), item.discountPrice.value_or(0)},
+                                {QStringLiteral("price"), item.price.value_or(0)}});
+    }
+    return list;
+}
+
+void PurchaseHelper::setPayAgreed(bool agreed) {
+    if (_payAgreed == agreed) return;
+    _payAgreed = agreed;
+    emit payStateChanged();
+}
+
+void PurchaseHelper::setPayType(const QString& type) {
+    if (_payType == type) return;
+    _payType = type;
+    emit payTypeChanged();
+}
+
+void PurchaseHelper::_setOrderState(int status, bool finished) {
+    if (_orderStatus == status && _orderFinished == finished) return;
+    _orderStatus = status;
+    _orderFinished = finished;
+    emit payStateChanged();
+}
 
 QCoro::Task<> PurchaseHelper::getCoinList() {
+    QPointer<PurchaseHelper> self(this);
     const auto result = co_await ApiPurchaseService::instance().getCoinList();
+    if (!self) co_return;
     result.yes([this](const CoinStoreEntity& answer) {
         if (!answer.data || answer.data->isEmpty()) return;
         coinPackages = *answer.data;
         _selectedCoin = coinPackages.first();
+        _selectedCoinIndex = 0;
+        emit packagesChanged();
         emit selectionChanged();
     });
 }
 
 QCoro::Task<> PurchaseHelper::getVIPList() {
+    QPointer<PurchaseHelper> self(this);
     const auto result = co_await ApiPurchaseService::instance().getVipList();
+    if (!self) co_return;
     result.yes([this](const VipStoreEntity& answer) {
         if (!answer.data || answer.data->isEmpty()) return;
         vipPackages = *answer.data;
         _selectedVip = vipPackages.first();
+        _selectedVipIndex = 0;
+        emit packagesChanged();
         emit selectionChanged();
     });
+}
+
+void PurchaseHelper::onTapCoinItem(int index) {
+    if (index < 0 || index >= coinPackages.size()) return;
+    _selectedVip = VipStoreData{};
+    _selectedVipIndex = -1;
+    _selectedCoin = coinPackages.at(index);
+    _selectedCoinIndex = index;
+    emit selectionChanged();
+    _setOrderState(0, false);
+    if (_payAgreed) purchaseCoin();
+}
+
+void PurchaseHelper::onTapVipItem(int index) {
+    if (index < 0 || index >= vipPackages.size()) return;
+    _selectedCoin = CoinStoreData{};
+    _selectedCoinIndex = -1;
+    _selectedVip = vipPackages.at(index);
+    _selectedVipIndex = index;
+    emit selectionChanged();
+    _setOrderState(0, false);
+    if (_payAgreed) purchaseVip();
+}
+
+void PurchaseHelper::agreeAndPay(bool isVip) {
+    // The prompt is gone once agreed; a tap that still reaches it must not start a second order.
+    if (_payAgreed) return;
+    _purchase(isVip);
+    setPayAgreed(true);
+}
+
+void PurchaseHelper::payAgain(bool isVip) {
+    _orderStatus = 0;
+    emit payStateChanged();
+    _purchase(isVip);
+}
+
+QCoro::Task<> PurchaseHelper::_purchase(bool isVip) {
+    if (isVip) return purchaseVip();
+    return purchaseCoin();
+}
+
+QCoro::Task<> PurchaseHelper::purchaseCoin() {
+    QPointer<PurchaseHelper> self(this);
+    const qint64 id = _selectedCoin.id.value_or(0);
+    const auto result = co_await ApiPurchaseService::instance().purchaseCoin(id);
+    if (!self) co_return;
+    QString merchantOrderId;
+    result.yes([&](const CommonStringEntity& answer) { merchantOrderId = answer.data.value_or(QString()); });
+    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    if (merchantOrderId.isEmpty()) co_return;
+    co_await getPayOrder(merchantOrderId);
+}
+
+QCoro::Task<> PurchaseHelper::purchaseVip() {
+    QPointer<PurchaseHelper> self(this);
+    const qint64 id = _selectedVip.id.value_or(0);
+    const auto result = co_await ApiPurchaseService::instance().purchaseVip(id);
+    if (!self) co_return;
+    QString merchantOrderId;
+    result.yes([&](const CommonStringEntity& answer) { merchantOrderId = answer.data.value_or(QString()); });
+    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    if (merchantOrderId.isEmpty()) co_return;
+    co_await getPayOrder(merchantOrderId);
+}
+
+QCoro::Task<> PurchaseHelper::getPayOrder(QString merchantOrderId) {
+    QPointer<PurchaseHelper> self(this);
+    const auto result = co_await ApiPurchaseService::instance().getPayOrder(merchantOrderId);
+    if (!self) co_return;
+    bool haveOrder = false;
+    result.yes([&](const OrderEntity& answer) {
+        if (!answer.data) return;
+        _payOrder = *answer.data;
+        haveOrder = true;
+        emit payOrderChanged();
+    });
+    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    if (!haveOrder) co_return;
+    co_await submitPayOrder();
+}
+
+QCoro::Task<> PurchaseHelper::submitPayOrder() {
+    QPointer<PurchaseHelper> self(this);
+    const auto result =
+        co_await ApiPurchaseService::instance().submitPayOrder(_payType, _payOrder.id, _payOrder.notifyUrl);
+    if (!self) co_return;
+    result.yes([this](const SubmitPayEntity& answer) {
+        // A success without a submission result would leave the previous order's code on screen unexplained.
+        if (!answer.data) {
+            ToastUtil::showToast(QStringLiteral("订单提交失败"));
+            return;
+        }
+        _submitPay = *answer.data;
+        emit submitPayChanged();
+        startPolling(_payOrder.merchantOrderId.value_or(QString()));
+    });
+    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+}
+
+void PurchaseHelper::startPolling(const QString& merchantOrderId) {
+    orderPollCount = 0;
+    _polledOrderId = merchantOrderId;
+    _orderPollTimer.start(pollInterval);
+}
+
+void PurchaseHelper::_onOrderPollTick() {
+    if (orderPollCount >= maxOrderLookups) {
+        _orderPollTimer.stop();
+        return;
+    }
+    ++orderPollCount;
+    getPayCallback(_polledOrderId);
+}
+
+QCoro::Task<> PurchaseHelper::getPayCallback(QString merchantOrderId) {
+    QPointer<PurchaseHelper> self(this);
+    const auto result = co_await ApiPurchaseService::instance().getPayOrder(merchantOrderId);
+    if (!self) co_return;
+    // A late answer for an order that is no longer shown must not mark the shown one paid or failed.
+    if (merchantOrderId != _polledOrderId) co_return;
+    result.yes([&](const OrderEntity& answer) {
+        const qint64 status = answer.data ? answer.data->status.value_or(0) : 0;
+        if (status == statusPaid) {
+            // Overlapping lookups of one order may both answer paid: report it once.
+            if (_paidOrderId == merchantOrderId) return;
+            _paidOrderId = merchantOrderId;
+            qCInfo(lcPay) << "order paid";
+            _setOrderState(int(statusPaid), true);
+            ToastUtil::showToast(QStringLiteral("充值成功"));
+            _orderPollTimer.stop();
+            startPolling2();
+        } else if (status == statusFailed) {
+            _setOrderState(int(statusFailed), true);
+        }
+    });
+    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+}
+
+void PurchaseHelper::startPolling2() {
+    userPollCount = 0;
+    _userPollTimer.start(pollInterval);
+}
+
+void PurchaseHelper::_onUserPollTick() {
+    if (userPollCount >= userRefreshes) {
+        _userPollTimer.stop();
+        return;
+    }
+    ++userPollCount;
+    getUserInfo(false);
+}
+
+void PurchaseHelper::showCoinDialog(bool resetOrder) {
+    if (resetOrder) _setOrderState(0, false);
+    DialogUtils::showCommonDialog(dialogUrl("CoinDialog.qml"));
+}
+
+void PurchaseHelper::showVipDialog(bool resetOrder) {
+    if (resetOrder) _setOrderState(0, false);
+    DialogUtils::showCommonDialog(dialogUrl("VipDialog.qml"));
+}
+
+void PurchaseHelper::showLockDialog(int lockType, qint64 price, qint64 remaining,
+                                    std::function<void()> onUnlock) {
+    _setOrderState(0, false);
+    const LockDialog dialog = chooseLockDialog(lockType, isCoinEnough(price));
+    if (dialog == LockDialog::None) return;
+    if (dialog != LockDialog::VipLock) {
+        _selectedCoin = CoinStoreData{};
+        _selectedCoinIndex = -1;
+        emit selectionChanged();
+    }
+    _onUnlock = std::move(onUnlock);
+    const QVariantMap properties{{QStringLiteral("price"), price},
+                                 {QStringLiteral("remaining"), remaining},
+                                 {QStringLiteral("wholeDrama"), lockType == 2},
+                                 {QStringLiteral("balance"), coinBalance()}};
+    switch (dialog) {
+        case LockDialog::CoinLockE:
+            DialogUtils::showCommonDialog(dialogUrl("CoinLockEDialog.qml"), properties);
+            break;
+        case LockDialog::CoinLock:
+            DialogUtils::showCommonDialog(dialogUrl("CoinLockDialog.qml"), properties);
+            break;
+        case LockDialog::VipLock:
+            DialogUtils::showCommonDialog(dialogUrl("VipLockDialog.qml"), properties);
+            break;
+        case LockDialog::None:
+            break;
+    }
+}
+
+void PurchaseHelper::unlockEpisode() {
+    if (_onUnlock) _onUnlock();
 }

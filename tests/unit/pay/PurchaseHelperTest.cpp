@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "AppControl.h"
+#include "Config.h"
+#include "ControllerRegistry.h"
+#include "DialogHost.h"
+#include "StoreServer.h"
+#include "ToastUtil.h"
+
+namespace {
+
+const std::string coinPurchase = "/app-api/business/store/coin/purchase";
+const std::string vipPurchase = "/app-api/business/store/vip/purchase";
+const std::string lookup = "/app-api/pay/order/get-by-merchant-order";
+const std::string submit = "/app-api/pay/order/submit";
+const std::string userGet = "/app-api/user/member/get";
+
+class PurchaseHelperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Config::instance().host = server.url();
+        ControllerRegistry::instance().clear();
+        app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl; });
+        app->pollInterval = 20;
+        QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, app,
+                         [this](const QString& text) { toasts.append(text); });
+    }
+    void TearDown() override { ControllerRegistry::instance().clear(); }
+
+    void loadPackages() {
+        QCoro::waitFor(app->getVIPList());
+        QCoro::waitFor(app->getCoinList());
+    }
+
+    static QJsonObject json(const std::string& body) {
+        return QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();
+    }
+
+    // Lets every answer in flight arrive and be handled.
+    static void settle(int ms = 150) { QTest::qWait(ms); }
+
+    StoreServer server;
+    AppControl* app = nullptr;
+    QStringList toasts;
+};
+
+TEST_F(PurchaseHelperTest, ListsArriveWithTheirFirstPackagePicked) {
+    QSignalSpy selection(app, &PurchaseHelper::selectionChanged);
+    loadPackages();
+    ASSERT_EQ(app->coinPackages.size(), 3);
+    ASSERT_EQ(app->vipPackages.size(), 2);
+    EXPECT_EQ(app->selectedCoin().id, 11);
+    EXPECT_EQ(app->selectedVip().id, 21);
+    EXPECT_EQ(app->selectedCoinIndex(), 0);
+    EXPECT_EQ(app->selectedVipIndex(), 0);
+    EXPECT_EQ(app->selectedVipName(), "月卡");
+    EXPECT_EQ(selection.count(), 2);
+    EXPECT_EQ(app->coinPackageList().at(1).toMap().value("freeCoinQty").toLongLong(), 300);
+}
+
+TEST_F(PurchaseHelperTest, EmptyOrFailedListsChangeNothing) {
+    for (const char* body : {R"({"code":0,"msg":"","data":[]})", R"({"code":0,"msg":"","data":null})",
+                             R"({"code":500,"msg":"down","data":null})"}) {
+        server.coinList = body;
+        server.vipList = body;
+        loadPackages();
+        EXPECT_TRUE(app->coinPackages.isEmpty()) << body;
+        EXPECT_TRUE(app->vipPackages.isEmpty()) << body;
+        EXPECT_EQ(app->selectedCoinIndex(), -1) << body;
+        EXPECT_FALSE(app->selectedCoin().id.has_value()) << body;
+    }
+    EXPECT_TRUE(toasts.isEmpty());
+}
+
+TEST_F(PurchaseHelperTest, APickBeforeAgreeingMovesTheHighlightOnly) {
+    loadPackages();
+    app->onTapVipItem(1);
+    EXPECT_EQ(app->selectedVip().id, 22);
+    EXPECT_EQ(app->selectedVipIndex(), 1);
+    EXPECT_FALSE(app->selectedCoin().id.has_value());
+    EXPECT_EQ(app->selectedCoinIndex(), -1);
+    app->onTapCoinItem(2);
+    EXPECT_EQ(app->selectedCoin().id, 13);
+    EXPECT_FALSE(app->selectedVip().id.has_value());
+    EXPECT_EQ(app->selectedVipIndex(), -1);
+    app->onTapCoinItem(3);  // no such tile
+    EXPECT_EQ(app->selectedCoinIndex(), 2);
+    settle();
+    EXPECT_EQ(server.count(coinPurchase) + server.count(vipPurchase), 0);
+}
+
+TEST_F(PurchaseHelperTest, AgreeingBuysTheHighlightedPackageAndShowsItsCode) {
+    loadPackages();
+    app->agreeAndPay(false);
+    app->agreeAndPay(false);  // a double tap
+    EXPECT_TRUE(app->payAgreed());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->qrContent().isEmpty(); }));
+    settle();
+    ASSERT_EQ(server.count(coinPurchase), 1);
+    EXPECT_EQ(server.bodies(coinPurchase)[0], R"({"coinPackageId":11})");
+    ASSERT_EQ(server.count(submit), 1);
+    EXPECT_EQ(server.bodies(submit)[0],
+              R"({"id":1,"channelCode":"alipay_qr","returnUrl":"http://127.0.0.1/notify",)"
+              R"("displayMode":"qrcode","ChannelExtras":{"property1":null,"property2":null}})");
+    EXPECT_EQ(app->qrContent(), "http://127.0.0.1/pay/1");
+    EXPECT_EQ(app->payOrder().merchantOrderId, "M1");
+    EXPECT_EQ(app->orderStatus(), 0);
+}
+
+TEST_F(PurchaseHelperTest, APickWhileAgreedBuysAtOnce) {
+    loadPackages();
+    app->agreeAndPay(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->qrContent() == "http://127.0.0.1/pay/1"; }));
+    ASSERT_EQ(server.count(vipPurchase), 1);
+    EXPECT_EQ(server.bodies(vipPurchase)[0], R"({"vipPackageId":21})");
+
+    app->onTapCoinItem(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->qrContent() == "http://127.0.0.1/pay/2"; }));
+    ASSERT_EQ(server.count(coinPurchase), 1);
+    EXPECT_EQ(server.bodies(coinPurchase)[0], R"({"coinPackageId":12})");
+    EXPECT_EQ(app->payOrder().merchantOrderId, "M2");
+}
+
+TEST_F(PurchaseHelperTest, FailedThenPaidEndsPaidWithOneToastAndFiveRefreshes) {
+    loadPackages();
+    server.setStatuses({0, 30, 30, 10});
+    QSignalSpy balance(app, &UserHelper::coinBalanceChanged);
+    app->agreeAndPay(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->orderStatus() == 30; }));
+    EXPECT_TRUE(app->orderFinished());
+    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->orderStatus() == 10; }));
+    EXPECT_TRUE(app->orderFinished());
+    const int lookupsWhenPaid = server.count(lookup);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.count(userGet) == 5; }));
+    settle(300);
+    EXPECT_EQ(server.count(userGet), 5);
+    EXPECT_EQ(app->coinBalance(), 105);
+    EXPECT_EQ(balance.count(), 5);
+    EXPECT_EQ(toasts, QStringList{"充值成功"});
+    // The poll stopped with the paid answer (a lookup already in flight may still land).
+    EXPECT_LE(server.count(lookup), lookupsWhenPaid + 1);
+}
+
+TEST_F(PurchaseHelperTest, AnUnpaidOrderIsLookedUpThirtyTimesThenLeftAlone) {
+    loadPackages();
+    app->pollInterval = 5;
+    app->agreeAndPay(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->orderPollCount == 30; }));
+    settle(300);
+    // One lookup before submission, thirty by the poll.
+    EXPECT_EQ(server.count(lookup), 31);
+    EXPECT_EQ(app->orderStatus(), 0);
+    EXPECT_EQ(app->qrContent(), "http://127.0.0.1/pay/1");
+}
+
+TEST_F(PurchaseHelperTest, ASecondPaymentRestartsTheFiveRefreshes) {
+    app->startPolling2();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->userPollCount == 2; }));
+    const int before = app->userPollCount;
+    app->startPolling2();
+    EXPECT_EQ(app->userPollCount, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.count(userGet) == before + 5; }));
+    settle(300);
+    EXPECT_EQ(server.count(userGet), before + 5);
+}
+
+TEST_F(PurchaseHelperTest, RefreshAfterAFailedOrderBuysAgain) {
+    loadPackages();
+    server.setStatuses({0, 30});
+    app->agreeAndPay(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->orderStatus() == 30; }));
+    server.setStatuses({});
+    app->payAgain(true);
+    EXPECT_EQ(app->orderStatus(), 0);
+    EXPECT_TRUE(app->orderFinished());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->payOrder().merchantOrderId == "M2"; }));
+    EXPECT_EQ(server.count(vipPurchase), 2);
+}
+
+TEST_F(PurchaseHelperTest, FailuresShowTheirToastAndEndTheFlow) {
+    const struct {
+        const char* name;
+        std::string purchase;
+        std::string lookupAnswer;
+        std::string submitAnswer;
+        QStringList toasts;
+        int submits;
+    } cases[] = {
+        {"purchase refused", R"({"code":3003,"msg":"套餐不存在","data":null})", {}, {}, {"套餐不存在"}, 0},
+        {"purchase without order id", R"({"code":0,"msg":"","data":""})", {}, {}, {}, 0},
+        {"lookup refused", {}, R"({"code":3004,"msg":"订单不存在","data":null})", {}, {"订单不存在"}, 0},
+        {"lookup without order", {}, R"({"code":0,"msg":"","data":null})", {}, {}, 0},
+        {"submission refused", {}, {}, R"({"code":3006,"msg":"渠道不可用","data":null})", {"渠道不可用"}, 1},
+        {"submission without result", {}, {}, R"({"code":0,"msg":"","data":null})", {"订单提交失败"}, 1},
+        {"error without text", R"({"code":500,"data":null})", {}, {}, {"Exception"}, 0},
+    };
+    loadPackages();
+    for (const auto& c : cases) {
+        server.setPurchaseAnswer(c.purchase);
+        server.setLookupAnswer(c.lookupAnswer);
+        server.setSubmitAnswer(c.submitAnswer);
+        const int submitsBefore = server.count(submit);
+        toasts.clear();
+        QCoro::waitFor(app->purchaseCoin());
+        EXPECT_EQ(toasts, c.toasts) << c.name;
+        EXPECT_EQ(server.count(submit) - submitsBefore, c.submits) << c.name;
+        EXPECT_EQ(app->qrContent(), "") << c.name;
+    }
+}
+
+TEST_F(PurchaseHelperTest, EveryFailedPollLookupShowsItsToast) {
+    loadPackages();
+    QCoro::waitFor(app->purchaseCoin());
+    server.setLookupAnswer(R"({"code":3004,"msg":"订单不存在","data":null})");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toasts.size() >= 3; }));
+    EXPECT_EQ(toasts.first(), "订单不存在");
+    EXPECT_EQ(app->orderStatus(), 0);
+}
+
+TEST_F(PurchaseHelperTest, ALateAnswerForAReplacedOrderIsIgnored) {
+    app->pollInterval = 100000;
+    loadPackages();
+    QCoro::waitFor(app->purchaseCoin());
+    app->startPolling("M9");
+    server.setStatuses({10});
+    QCoro::waitFor(app->getPayCallback("M1"));
+    EXPECT_EQ(app->orderStatus(), 0);
+    EXPECT_TRUE(toasts.isEmpty());
+}
+
+TEST_F(PurchaseHelperTest, LockDialogChoice) {
+    using D = PurchaseHelper::LockDialog;
+    const struct {
+        int lockType;
+        bool enough;
+        D dialog;
+    } cases[] = {
+        {1, true, D::CoinLockE}, {1, false, D::CoinLock}, {2, true, D::CoinLockE},
+        {2, false, D::CoinLock}, {3, true, D::VipLock},   {3, false, D::VipLock},
+        {0, true, D::None},      {4, false, D::None},     {-1, true, D::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PurchaseHelper::chooseLockDialog(c.lockType, c.enough), c.dialog) << c.lockType << c.enough;
+}
+
+TEST_F(PurchaseHelperTest, ShowLockDialogOpensTheChosenDialogAndClearsTheCoinPick) {
+    loadPackages();
+    app->setPayAgreed(true);
+    QSignalSpy opened(&DialogHost::instance(), &DialogHost::opened);
+    const struct {
+        int lockType;
+        qint64 price;
+        const char* file;
+        bool coinCleared;
+    } cases[] = {
+        {1, 0, "CoinLockEDialog.qml", true}, {1, 1000, "CoinLockDialog.qml", true},
+        {2, 0, "CoinLockEDialog.qml", true}, {2, 1000, "CoinLockDialog.qml", true},
+        {3, 0, "VipLockDialog.qml", false},
+    };
+    for (const auto& c : cases) {
+        app->onTapCoinItem(1);
+        app->setPayAgreed(false);
+        opened.clear();
+        app->showLockDialog(c.lockType, c.price, 7, [] {});
+        ASSERT_EQ(opened.count(), 1) << c.lockType;
+        EXPECT_TRUE(opened[0][0].toUrl().toString().endsWith(c.file)) << c.lockType;
+        const QVariantMap props = opened[0][1].toMap();
+        EXPECT_EQ(props.value("wholeDrama").toBool(), c.lockType == 2);
+        EXPECT_EQ(props.value("remaining").toLongLong(), 7);
+        EXPECT_EQ(app->selectedCoinIndex() == -1, c.coinCleared) << c.lockType;
+        EXPECT_FALSE(app->payAgreed());
+    }
+    opened.clear();
+    app->showLockDialog(0, 0, 0, [] {});
+    EXPECT_EQ(opened.count(), 0);
+    EXPECT_EQ(app->selectedCoinIndex(), 1);
+}
+
+TEST_F(PurchaseHelperTest, UnlockRunsTheActionOfTheLastLockDialog) {
+    int first = 0, second = 0;
+    app->showLockDialog(1, 0, 0, [&] { ++first; });
+    app->showLockDialog(1, 0, 0, [&] { ++second; });
+    app->unlockEpisode();
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+}
+
+TEST(PaidAmount, IsCentsAsYuanWithAtLeastOneDecimal) {
+    const struct {
+        qint64 cents;
+        const char* text;
+    } cases[] = {{600, "6.0"},  {1990, "19.9"},   {0, "0.0"},  {1999, "19.99"},
+                 {605, "6.05"}, {19800, "198.0"}, {5, "0.05"}, {-150, "-1.5"}};
+    for (const auto& c : cases) EXPECT_EQ(PurchaseHelper::formatAmount(c.cents), c.text) << c.cents;
+}
+
+TEST_F(PurchaseHelperTest, PaidPanelLinesFollowTheOrderSubject) {
+    EXPECT_EQ(app->paidAmount(), "0.0");
+    EXPECT_FALSE(app->paidIsVip());
+    server.setLookupAnswer(
+        R"({"code":0,"msg":"","data":{"merchantOrderId":"M1","subject":"VIP会员 月卡","price":1990,"id":1}})");
+    QCoro::waitFor(app->getPayOrder("M1"));
+    EXPECT_TRUE(app->paidIsVip());
+    EXPECT_EQ(app->paidAmount(), "19.9");
+}
+
+}  // namespace
