@@ -18,7 +18,8 @@ namespace {
 class TrackingSink {
 public:
     TrackingSink() {
-        server.Post("/app-api/report/data/tracking-single", [this](const httplib::Request& req, httplib::Response& res) {
+        server.Post("/app-api/report/data/tracking-single", [this](const httplib::Request& req,
+                                                                   httplib::Response& res) {
             std::lock_guard lock(mutex);
             bodies.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(req.body)).object());
             res.set_content(R"({"code":0,"data":true})", "application/json");

@@ -150,3 +150,32 @@ TEST_F(LocalInfoTest, AnUnwritableStoreReportsFailureAndKeepsTheOldValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs only inside a session bus with an unlocked keyring (see CMakeLists.txt): the real secret-store path.
+TEST(LocalInfoKeychainTest, SealsWithTheSecretStoreKeyWhenOneAnswers) {
+    if (qEnvironmentVariableIsEmpty("TLG_KEYCHAIN_TEST"))
+        GTEST_SKIP() << "needs a session bus with a keyring";
+    QTemporaryDir dir;
+    LocalInfoUtils::storePath = dir.filePath("prefs.ini");
+    auto& keys = SealKeyStore::instance();
+    keys.forget();
+    keys.useKeychain = true;
+    keys.service = QStringLiteral("tangliguo-test-%1").arg(QCoreApplication::applicationPid());
+    keys.keyFilePath = dir.filePath("seal.key");
+
+    LocalInfoEntity record;
+    record.token = "keychain-token";
+    ASSERT_TRUE(QCoro::waitFor(LocalInfoUtils::setLocalInfo(record)));
+    QSettings store(LocalInfoUtils::storePath, QSettings::IniFormat);
+    EXPECT_TRUE(store.value(LocalInfoUtils::key).toString().startsWith("tlg1k:"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("seal.key")));
+    keys.forget();
+    EXPECT_EQ(QCoro::waitFor(LocalInfoUtils::getLocalInfo()).token, "keychain-token");
+    LocalInfoUtils::storePath.clear();
+    keys.forget();
+    keys.keyFilePath.clear();
+}
+
+}  // namespace
