@@ -1,8 +1,69 @@
 #include "VideoLogic.h"
 
-#include "AppControl.h"
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QTimer>
 
-VideoLogic::VideoLogic(QObject* parent) : Controller(parent), _appControl(AppControl::instance()) {}
+#include "ApiCommonService.h"
+#include "ApiPurchaseService.h"
+#include "ApiVideoService.h"
+#include "AppControl.h"
+#include "DialogHost.h"
+#include "DialogUtils.h"
+#include "EpisodeGroupItemView.h"
+#include "MarkUtils.h"
+#include "PlayerFactory.h"
+#include "Router.h"
+#include "ToastUtil.h"
+#include "VideoPlayer.h"
+#include "VideoWidget.h"
+
+Q_LOGGING_CATEGORY(lcVideo, "tangliguo.video", QtInfoMsg)
+
+namespace {
+const QString videoView = QStringLiteral("video_view");
+
+QString episodeLabel(const PlayletInfoVideos& video) {
+    return QStringLiteral("第") + QString::number(video.sortId.value_or(1)) + QStringLiteral("集");
+}
+
+template <class T>
+std::optional<T> argument(const QVariantMap& arguments, const char* key);
+
+template <>
+std::optional<QString> argument(const QVariantMap& arguments, const char* key) {
+    const QVariant value = arguments.value(QString::fromLatin1(key));
+    return value.isValid() && !value.isNull() ? std::optional(value.toString()) : std::nullopt;
+}
+
+template <>
+std::optional<qint64> argument(const QVariantMap& arguments, const char* key) {
+    bool ok = false;
+    const qint64 number = arguments.value(QString::fromLatin1(key)).toLongLong(&ok);
+    return ok ? std::optional(number) : std::nullopt;
+}
+}  // namespace
+
+VideoLogic::SwitchAction VideoLogic::decideSwitch(bool isLock, bool isLogin, bool isVip, bool autoUnlock,
+                                                  qint64 chargeMode, bool coinEnough) {
+    if (!isLock) return SwitchAction::Play;
+    if (!isLogin) return SwitchAction::Login;
+    if (isVip) return SwitchAction::Play;
+    if (autoUnlock && chargeMode != 3 && coinEnough) return SwitchAction::Purchase;
+    return SwitchAction::LockDialog;
+}
+
+VideoLogic::VideoLogic(QObject* parent) : Controller(parent), _appControl(AppControl::instance()) {
+    connect(this, &Controller::refreshed, this, [this](const QString& id) {
+        if (id != videoView) return;
+        emit viewChanged();
+        emit titleChanged();
+        emit episodesChanged();
+    });
+    connect(this, &VideoLogic::currentIndexChanged, this, &VideoLogic::titleChanged);
+    connect(this, &VideoLogic::currentIndexChanged, this, &VideoLogic::episodesChanged);
+    connect(this, &VideoLogic::groupIndexChanged, this, &VideoLogic::episodesChanged);
+}
 
 void VideoLogic::onInit() {
     // After an episode purchase the page reloads the drama; otherwise it only redraws.
@@ -10,7 +71,433 @@ void VideoLogic::onInit() {
         if (isVideoLock) {
             onReady();
         } else {
-            update({QStringLiteral("video_view")});
+            update({videoView});
         }
     });
+    // The engine module loads with the first video page, not at start-up.
+    if (!PlayerFactory::load()) qCWarning(lcVideo) << "the player module is missing";
+    _appControl->onEnterPage(QStringLiteral("video"), QStringLiteral("video"));
+    getGuessLikeList();
+    const QVariantMap arguments = Router::instance().arguments();
+    const std::optional<qint64> index = argument<qint64>(arguments, "index");
+    setCurrentIndex(index ? static_cast<int>(*index - 1) : 0);
+    state.dramaName = argument<QString>(arguments, "dramaName").value_or(QString());
+    state.videoName = argument<QString>(arguments, "videoName");
+    state.videoId = argument<qint64>(arguments, "videoId");
+    state.dramaId = argument<qint64>(arguments, "dramaId");
+    MarkUtils::selfVideoClickLog(state.dramaId.value_or(0), state.dramaName, state.videoId.value_or(0),
+                                 state.videoName.value_or(QString()));
+}
+
+void VideoLogic::onReady() {
+    state.dramaKey = argument<QString>(Router::instance().arguments(), "dramaKey").value_or(QString());
+    getVideoDetail(state.dramaKey);
+}
+
+void VideoLogic::onClose() {
+    _closed = true;
+    if (VideoPlayer* player = _player()) player->pause();
+    if (state.lastDramaId && state.lastVideoId) {
+        MarkUtils::selfPlayLog(*state.lastDramaId, state.lastDramaName.value_or(QString()), positionSeconds(),
+                               *state.lastVideoId, state.lastVideoName.value_or(QString()));
+    }
+    _appControl->playUnreported = false;
+}
+
+void VideoLogic::getVideoDetail(QString dramaKey, std::optional<int> index) {
+    _getVideoDetail(std::move(dramaKey), index);
+}
+
+QCoro::Task<> VideoLogic::_getVideoDetail(QString dramaKey, std::optional<int> index) {
+    QPointer<VideoLogic> self(this);
+    const ExtResult<PlayletInfoEntity> result = co_await ApiVideoService::instance().getPlayInfo(dramaKey);
+    if (!self || _closed) co_return;
+    if (result.hasError) {
+        ToastUtil::showToast(result.error->toString());
+        co_return;
+    }
+    if (index) setCurrentIndex(*index);
+    if (!result.data.data) co_return;
+    state.detail = *result.data.data;
+    // The record itself keeps at most three tags.
+    if (state.detail->tags && state.detail->tags->size() > 3) state.detail->tags->resize(3);
+    const QList<PlayletInfoVideos> videos = _videos();
+    if (videos.isEmpty()) {
+        // Nothing can play: the page shows the drama and leaves the player idle.
+        if (VideoPlayer* player = _player()) player->pause();
+        update({videoView});
+        ToastUtil::showToast(QStringLiteral("该剧暂无可播放的剧集"));
+        co_return;
+    }
+    const int first = qBound(0, index.value_or(0), static_cast<int>(videos.size()) - 1);
+    state.videoId = videos[first].videoId;
+    state.dramaId = state.detail->dramaId;
+    state.videoName = episodeLabel(videos[first]);
+    initPlay();
+    // A route index outside the list plays the first episode.
+    if (state.currentIndex < 0 || state.currentIndex >= videos.size()) setCurrentIndex(0);
+    const QString videoKey = videos[state.currentIndex].videoKey.value_or(QString());
+    co_await _getVideoUrl(videoKey);
+}
+
+void VideoLogic::initPlay() {
+    _copySwitchRecord();
+    if (VideoPlayer* old = _player()) {
+        if (_appControl->playUnreported) {
+            MarkUtils::selfPlayLog(state.dramaId.value_or(0), state.dramaName, old->positionSeconds(),
+                                   state.videoId.value_or(0), state.videoName.value_or(QString()));
+        } else {
+            _appControl->playUnreported = true;
+        }
+        // The old player goes before the new one is made: only one exists at a time.
+        _appControl->player = nullptr;
+        delete old;
+    }
+    VideoPlayer* made = PlayerFactory::create();
+    if (!made) {
+        state.videoController = nullptr;
+        emit videoControllerChanged();
+        ToastUtil::showToast(QStringLiteral("播放器不可用"));
+        return;
+    }
+    made->object()->setParent(_appControl);
+    _appControl->player = made->object();
+    made->setNoRepeat();
+    QPointer<VideoLogic> self(this);
+    made->onCompleted([self](bool completed) {
+        if (self && !self->_closed) self->onCompleted(completed);
+    });
+    made->onFailed([self](const QString&) {
+        if (self && !self->_closed) ToastUtil::showToast(QStringLiteral("视频播放失败，请稍后重试"));
+    });
+    state.videoController = made->object();
+    emit videoControllerChanged();
+}
+
+void VideoLogic::getVideoUrl(QString videoKey) {
+    _getVideoUrl(std::move(videoKey));
+}
+
+QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey) {
+    QPointer<VideoLogic> self(this);
+    _copySwitchRecord();
+    const ExtResult<PlayUrlEntity> result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
+    if (!self || _closed) co_return;
+    const QList<PlayletInfoVideos> videos = _videos();
+    if (result.hasError || !result.data.data || state.currentIndex < 0 || state.currentIndex >= videos.size())
+        co_return;
+    const PlayletInfoVideos& video = videos[state.currentIndex];
+    state.dramaName = state.detail->title.value_or(QString());
+    state.videoName = episodeLabel(video);
+    state.videoId = video.videoId;
+    state.dramaId = state.detail->dramaId;
+    state.playUrl = result.data.data->playUrl.value_or(QString());
+    if (VideoPlayer* player = _player()) {
+        QPointer<VideoLogic> owner(this);
+        const bool accepted = player->open(state.playUrl, [owner] {
+            if (owner) owner->_playWhenOpened();
+        });
+        if (!accepted) ToastUtil::showToast(QStringLiteral("播放地址无效"));
+    }
+    addPlayRecord(state.videoId.value_or(0), state.detail->dramaId.value_or(0));
+    update({videoView});
+}
+
+void VideoLogic::_playWhenOpened() {
+    qCDebug(lcVideo) << "opened";
+    QTimer::singleShot(300, this, [this] {
+        if (_closed) return;
+        if (VideoPlayer* player = _player()) player->play();
+        qCDebug(lcVideo) << "play";
+    });
+}
+
+void VideoLogic::addPlayRecord(qint64 videoId, qint64 dramaId) {
+    _addPlayRecord(videoId, dramaId);
+}
+
+QCoro::Task<> VideoLogic::_addPlayRecord(qint64 videoId, qint64 dramaId) {
+    co_await ApiCommonService::instance().handleViewWatchedSubmit(videoId, dramaId);
+}
+
+void VideoLogic::onCompleted(bool completed) {
+    if (!completed) return;
+    const QList<PlayletInfoVideos> videos = _videos();
+    if (_appControl->continuousPlay() && !videos.isEmpty() && state.currentIndex + 1 < videos.size()) {
+        const int next = state.currentIndex + 1;
+        _switchTo(videos[next], next, true);
+    }
+    if (videos.size() == state.currentIndex + 1) {
+        MarkUtils::selfPlayEndLog(state.detail ? state.detail->dramaId.value_or(0) : 0);
+    }
+}
+
+void VideoLogic::tapEpisode(int number) {
+    const QList<PlayletInfoVideos> videos = _videos();
+    if (number < 1 || number > videos.size()) return;
+    _switchTo(videos[number - 1], number - 1, false);
+}
+
+QCoro::Task<> VideoLogic::_switchTo(PlayletInfoVideos target, int index, bool pauseForLogin) {
+    QPointer<VideoLogic> self(this);
+    const qint64 chargeMode = state.detail ? state.detail->chargeMode.value_or(0) : 0;
+    const qint64 price = target.priceInfo ? target.priceInfo->price.value_or(0) : 0;
+    const SwitchAction action =
+        decideSwitch(target.isLock.value_or(false), _appControl->isLogin(), _appControl->isVip(),
+                     _appControl->autoUnlock(), chargeMode, _appControl->isCoinEnough(price));
+    const qint64 dramaId = state.detail ? state.detail->dramaId.value_or(0) : 0;
+    const QString title = state.detail ? state.detail->title.value_or(QString()) : QString();
+    const QString videoKey = target.videoKey.value_or(QString());
+    switch (action) {
+        case SwitchAction::Play: {
+            setCurrentIndex(index);
+            co_await _getVideoUrl(videoKey);
+            if (!self || _closed) co_return;
+            MarkUtils::selfPlayLog(dramaId, title, positionSeconds(), state.lastVideoId.value_or(0),
+                                   state.lastVideoName.value_or(QString()));
+            co_return;
+        }
+        case SwitchAction::Login:
+            if (pauseForLogin) {
+                if (VideoPlayer* player = _player()) player->pause();
+            }
+            _appControl->showLoginDialog();
+            co_return;
+        case SwitchAction::Purchase:
+            purchaseEpisode(index, dramaId, title, state.lastVideoId.value_or(0), videoKey,
+                            state.lastVideoName.value_or(QString()));
+            co_return;
+        case SwitchAction::LockDialog: {
+            if (VideoPlayer* player = _player()) player->pause();
+            const qint64 remaining = state.detail ? state.detail->leaveLockEp.value_or(0) : 0;
+            const qint64 videoId = state.lastVideoId.value_or(0);
+            const QString videoName = state.lastVideoName.value_or(QString());
+            _appControl->showLockDialog(static_cast<int>(chargeMode), price, remaining,
+                                        [self, index, dramaId, title, videoId, videoKey, videoName] {
+                                            if (self)
+                                                self->purchaseEpisode(index, dramaId, title, videoId,
+                                                                      videoKey, videoName);
+                                        });
+            co_return;
+        }
+    }
+}
+
+void VideoLogic::purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
+                                 QString videoKey, QString videoName) {
+    _purchaseEpisode(index, dramaId, std::move(dramaName), videoId, std::move(videoKey),
+                     std::move(videoName));
+}
+
+QCoro::Task<> VideoLogic::_purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
+                                           QString videoKey, QString videoName) {
+    QPointer<VideoLogic> self(this);
+    const ExtResult<CommonBoolEntity> result =
+        co_await ApiPurchaseService::instance().purchaseEpisode(videoKey);
+    if (!self || _closed) co_return;
+    if (result.hasError || !result.data.data.has_value()) co_return;
+    setCurrentIndex(index);
+    // Refreshes the coin balance, then reloads this page on the bought episode.
+    _appControl->getUserInfo(true);
+    MarkUtils::selfPlayLog(dramaId, dramaName, positionSeconds(), videoId, videoName);
+}
+
+void VideoLogic::getGuessLikeList() {
+    _getGuessLikeList();
+}
+
+QCoro::Task<> VideoLogic::_getGuessLikeList() {
+    QPointer<VideoLogic> self(this);
+    const ExtResult<ContentEntity> result = co_await ApiVideoService::instance().getLikeList();
+    if (!self) co_return;
+    if (result.hasError) {
+        ToastUtil::showToast(result.error->toString());
+        co_return;
+    }
+    if (!result.data.data || result.data.data->isEmpty()) co_return;
+    state.guessLikeList = *result.data.data;
+    emit guessLikeListChanged();
+}
+
+void VideoLogic::tapGuessLike(int index) {
+    if (index < 0 || index >= state.guessLikeList.size()) return;
+    getVideoDetail(state.guessLikeList[index].unionKey.value_or(QString()), 0);
+}
+
+void VideoLogic::handleCollect(qint64 targetId) {
+    _handleCollect(targetId);
+}
+
+QCoro::Task<> VideoLogic::_handleCollect(qint64 targetId) {
+    QPointer<VideoLogic> self(this);
+    const ExtResult<CommonStringEntity> result =
+        co_await ApiCommonService::instance().handleCollect(targetId);
+    if (!self) co_return;
+    if (result.hasError) {
+        ToastUtil::showToast(result.error->toString());
+        co_return;
+    }
+    if (!result.data.data || !state.detail) co_return;
+    state.detail->isCollect = *result.data.data == QStringLiteral("收藏成功");
+    update({videoView});
+}
+
+void VideoLogic::handleReportVideo(QString content, qint64 targetId, QString title) {
+    _handleReportVideo(std::move(content), targetId, std::move(title));
+}
+
+QCoro::Task<> VideoLogic::_handleReportVideo(QString content, qint64 targetId, QString title) {
+    const ExtResult<CommonStringEntity> result =
+        co_await ApiCommonService::instance().handleReportVideo(content, targetId, title);
+    if (result.hasError) {
+        ToastUtil::showToast(result.error->toString());
+    } else {
+        ToastUtil::showToast(QStringLiteral("举报成功"));
+    }
+}
+
+void VideoLogic::tapCollect() {
+    if (_appControl->isLogin()) {
+        handleCollect(state.detail ? state.detail->dramaId.value_or(0) : 0);
+        return;
+    }
+    if (VideoPlayer* player = _player()) player->pause();
+    _appControl->showLoginDialog();
+}
+
+void VideoLogic::tapReport() {
+    if (VideoPlayer* player = _player()) player->pause();
+    QVariantList reasons;
+    for (const ReportModel& reason : _appControl->reportReasons)
+        reasons.append(reason.title.value_or(QString()));
+    DialogUtils::showCommonDialog(
+        QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Video/ReportDialog.qml")),
+        {{QStringLiteral("logic"), QVariant::fromValue(static_cast<QObject*>(this))},
+         {QStringLiteral("reasons"), reasons},
+         {QStringLiteral("dramaTitle"), state.detail ? state.detail->title.value_or(QString()) : QString()}});
+}
+
+void VideoLogic::submitReport() {
+    handleReportVideo(state.reportController, state.detail ? state.detail->dramaId.value_or(0) : 0,
+                      _appControl->reportReason);
+    DialogHost::instance().close();
+}
+
+void VideoLogic::chooseReportReason(const QString& title) {
+    _appControl->reportReason = title;
+}
+
+void VideoLogic::tapMemberTip() {
+    if (!_appControl->isLogin()) {
+        _appControl->showLoginDialog();
+        return;
+    }
+    if (_appControl->isVip()) {
+        if (_appControl->hotList.isEmpty()) return;
+        const QString key = _appControl->hotList.first().unionKey.value_or(QString());
+        if (!key.isEmpty()) getVideoDetail(key);
+        return;
+    }
+    _appControl->setPayAgreed(false);
+    _appControl->showVipDialog();
+}
+
+void VideoLogic::tapBack() {
+    _appControl->backFromVideo = true;
+    Router::instance().replace(QStringLiteral("/home"));
+}
+
+void VideoLogic::setCurrentIndex(int index) {
+    if (state.currentIndex == index) return;
+    state.currentIndex = index;
+    emit currentIndexChanged();
+}
+
+void VideoLogic::setGroupIndex(int index) {
+    if (state.groupIndex == index) return;
+    state.groupIndex = index;
+    emit groupIndexChanged();
+}
+
+void VideoLogic::setReportText(const QString& text) {
+    if (state.reportController == text) return;
+    state.reportController = text;
+    emit reportTextChanged();
+}
+
+QVariantList VideoLogic::guessLikeModel() const {
+    QVariantList list;
+    for (const ContentData& entry : state.guessLikeList) {
+        list.append(QVariantMap{{QStringLiteral("id"), entry.id.value_or(0)},
+                                {QStringLiteral("unionKey"), entry.unionKey.value_or(QString())},
+                                {QStringLiteral("title"), entry.title.value_or(QString())},
+                                {QStringLiteral("details"), entry.details.value_or(QString())},
+                                {QStringLiteral("coverImg"), entry.coverImg.value_or(QString())},
+                                {QStringLiteral("totalEp"), entry.totalEp.value_or(0)}});
+    }
+    return list;
+}
+
+QString VideoLogic::playerTitle() const {
+    return VideoWidget::playerTitle(state.detail, state.currentIndex);
+}
+
+QVariantMap VideoLogic::detailModel() const {
+    if (!state.detail) return {};
+    const PlayletInfoData& detail = *state.detail;
+    return {{QStringLiteral("title"), detail.title.value_or(QString())},
+            {QStringLiteral("coverImg"), detail.coverImg.value_or(QString())},
+            {QStringLiteral("totalEp"), detail.totalEp.value_or(0)},
+            {QStringLiteral("tags"), QStringList(detail.tags.value_or(QList<QString>{}))},
+            {QStringLiteral("details"), detail.details.value_or(QString())},
+            {QStringLiteral("isCollect"), detail.isCollect.value_or(false)}};
+}
+
+QStringList VideoLogic::groupLabels() const {
+    return VideoWidget::titlesList(static_cast<int>(_videos().size()), VideoWidget::groupSize);
+}
+
+QVariantList VideoLogic::episodeTiles() const {
+    const QList<PlayletInfoVideos> videos = _videos();
+    const QList<QList<int>> groups =
+        VideoWidget::titleViewList(static_cast<int>(videos.size()), VideoWidget::groupSize);
+    // A group chosen on a longer drama shows no tiles here.
+    if (state.groupIndex < 0 || state.groupIndex >= groups.size()) return {};
+    const qint64 chargeMode = state.detail->chargeMode.value_or(0);
+    QVariantList tiles;
+    for (int number : groups[state.groupIndex]) {
+        const PlayletInfoVideos& video = videos[number - 1];
+        const bool isCurrent = number == state.currentIndex + 1;
+        tiles.append(QVariantMap{
+            {QStringLiteral("number"), number},
+            {QStringLiteral("sortId"), video.sortId.value_or(0)},
+            {QStringLiteral("isCurrent"), isCurrent},
+            {QStringLiteral("lockTag"), EpisodeGroupItemView::lockTag(video, isCurrent, chargeMode)}});
+    }
+    return tiles;
+}
+
+QString VideoLogic::memberTipCaption() const {
+    return VideoWidget::memberTipCaption(_appControl->isVip());
+}
+
+qint64 VideoLogic::positionSeconds() const {
+    const VideoPlayer* player = _player();
+    return player ? player->positionSeconds() : 0;
+}
+
+VideoPlayer* VideoLogic::_player() const {
+    return qobject_cast<VideoPlayer*>(_appControl->player);
+}
+
+void VideoLogic::_copySwitchRecord() {
+    state.lastDramaName = state.dramaName;
+    state.lastVideoName = state.videoName;
+    state.lastVideoId = state.videoId;
+    state.lastDramaId = state.dramaId;
+}
+
+QList<PlayletInfoVideos> VideoLogic::_videos() const {
+    return state.detail ? state.detail->videos.value_or(QList<PlayletInfoVideos>{})
+                        : QList<PlayletInfoVideos>{};
 }

@@ -1,0 +1,60 @@
+#include "PlayerFactory.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QLoggingCategory>
+
+#include "VideoPlayer.h"
+
+Q_LOGGING_CATEGORY(lcPlayerFactory, "tangliguo.player")
+
+namespace {
+using CreatePlayer = QObject* (*)();
+
+CreatePlayer resolveCreate() {
+    static CreatePlayer create = [] {
+        for (const QString& path : PlayerFactory::candidates()) {
+            if (!QFileInfo::exists(path)) continue;
+            auto* library = new QLibrary(path);
+            if (!library->load()) {
+                qCWarning(lcPlayerFactory) << "player module not loaded:" << library->errorString();
+                delete library;
+                continue;
+            }
+            if (auto found = reinterpret_cast<CreatePlayer>(library->resolve("tlg_create_player")))
+                return found;
+            qCWarning(lcPlayerFactory) << "player module without an entry point:" << path;
+        }
+        qCWarning(lcPlayerFactory) << "no player module in" << PlayerFactory::candidates();
+        return CreatePlayer{nullptr};
+    }();
+    return create;
+}
+
+VideoPlayer* createFromModule() {
+    const CreatePlayer create = resolveCreate();
+    if (!create) return nullptr;
+    QObject* made = create();
+    auto* player = qobject_cast<VideoPlayer*>(made);
+    if (!player) delete made;
+    return player;
+}
+}  // namespace
+
+std::function<VideoPlayer*()> PlayerFactory::creator = createFromModule;
+
+VideoPlayer* PlayerFactory::create() {
+    return creator ? creator() : nullptr;
+}
+
+bool PlayerFactory::load() {
+    return resolveCreate() != nullptr;
+}
+
+QStringList PlayerFactory::candidates() {
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QString name = QStringLiteral("Tangliguo/Player/" TLG_PLAYER_MODULE_FILE);
+    // Installed next to the app first, then the build tree the app was built in.
+    return {appDir + QStringLiteral("/qml/") + name, QStringLiteral(TLG_PLAYER_MODULE_BUILD_PATH)};
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+// The one shared video player as the page controller sees it. The engine behind it lives in a module that
+// is loaded on first use, so this interface carries no engine types.
+class VideoPlayer {
+public:
+    virtual ~VideoPlayer() = default;
+
+    // The QObject the video view binds to.
+    virtual QObject* object() = 0;
+
+    // Stops what plays and loads the address paused. onOpened runs once the file is loaded, and never when
+    // a later open replaced it first. Addresses other than plain http/https are refused (false).
+    virtual bool open(const QString& url, std::function<void()> onOpened) = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    // Current position in whole seconds, 0 when unknown.
+    virtual qint64 positionSeconds() const = 0;
+    // Neither the file nor the playlist loops.
+    virtual void setNoRepeat() = 0;
+    // Runs with true whenever a file plays to its end.
+    virtual void onCompleted(std::function<void(bool)> handler) = 0;
+    // Runs when an opened file cannot be played (unreachable, undecodable).
+    virtual void onFailed(std::function<void(QString)> handler) = 0;
+};
+
+#define VideoPlayer_iid "tangliguo.VideoPlayer/1.0"
+Q_DECLARE_INTERFACE(VideoPlayer, VideoPlayer_iid)

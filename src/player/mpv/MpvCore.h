@@ -1,0 +1,18 @@
+#pragma once
+
+#include <mpv/client.h>
+
+#include <memory>
+
+// An mpv core shared by the player and the renderer drawing it: the renderer must free its render context
+// before the core goes, so the last of the two to let go destroys it.
+struct MpvCore {
+    explicit MpvCore(mpv_handle* made) : handle(made) {}
+    ~MpvCore() { mpv_terminate_destroy(handle); }
+    MpvCore(const MpvCore&) = delete;
+    MpvCore& operator=(const MpvCore&) = delete;
+
+    mpv_handle* handle;
+};
+
+using MpvCorePtr = std::shared_ptr<MpvCore>;

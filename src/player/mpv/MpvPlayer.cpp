@@ -1,0 +1,258 @@
+#include "MpvPlayer.h"
+
+#include <QLoggingCategory>
+#include <QUrl>
+#include <cmath>
+
+Q_LOGGING_CATEGORY(lcPlayer, "tangliguo.player")
+
+namespace {
+void setOption(mpv_handle* handle, const char* name, const char* value) {
+    if (mpv_set_option_string(handle, name, value) < 0) qCWarning(lcPlayer) << "option refused:" << name;
+}
+
+// Nothing the engine could read from disk or the network may change what it runs.
+void setHardenedOptions(mpv_handle* handle) {
+    setOption(handle, "config", "no");
+    setOption(handle, "load-scripts", "no");
+    setOption(handle, "ytdl", "no");
+    setOption(handle, "load-stats-overlay", "no");
+    setOption(handle, "load-osd-console", "no");
+    setOption(handle, "load-auto-profiles", "no");
+    setOption(handle, "load-unsafe-playlists", "no");
+    setOption(handle, "input-default-bindings", "no");
+    setOption(handle, "input-vo-keyboard", "no");
+    setOption(handle, "network-timeout", "15");
+    setOption(handle, "demuxer-lavf-o", "protocol_whitelist=[http,https,tls,tcp,crypto,data]");
+    setOption(handle, "terminal", "no");
+}
+
+void setPlaybackOptions(mpv_handle* handle) {
+    setOption(handle, "msg-level", "all=error");
+    setOption(handle, "demuxer-max-bytes", "32MiB");
+    setOption(handle, "title", "");
+    setOption(handle, "idle", "yes");
+    setOption(handle, "keep-open", "no");
+    setOption(handle, "audio-fallback-to-null", "yes");
+    setOption(handle, "vo", "libmpv");
+    // Without it rendering blocks until each frame's display time.
+    setOption(handle, "video-timing-offset", "0");
+    setOption(handle, "hwdec", "auto-safe");
+}
+
+void setFlag(mpv_handle* handle, const char* name, bool on) {
+    int flag = on ? 1 : 0;
+    mpv_set_property_async(handle, 0, name, MPV_FORMAT_FLAG, &flag);
+}
+}  // namespace
+
+MpvPlayer::MpvPlayer(QObject* parent) : QObject(parent) {
+    _core = std::make_shared<MpvCore>(mpv_create());
+    mpv_handle* handle = _core->handle;
+    setHardenedOptions(handle);
+    setPlaybackOptions(handle);
+    if (mpv_initialize(handle) < 0) qCWarning(lcPlayer) << "engine did not start";
+    mpv_observe_property(handle, PausedReply, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(handle, PositionReply, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle, DurationReply, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle, VolumeReply, "volume", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(handle, MutedReply, "mute", MPV_FORMAT_FLAG);
+    mpv_set_wakeup_callback(
+        handle,
+        [](void* self) {
+            QMetaObject::invokeMethod(static_cast<MpvPlayer*>(self), &MpvPlayer::_drainEvents,
+                                      Qt::QueuedConnection);
+        },
+        this);
+}
+
+MpvPlayer::~MpvPlayer() {
+    mpv_handle* handle = _core->handle;
+    mpv_set_wakeup_callback(handle, nullptr, nullptr);
+    // A renderer may still hold the core for a moment: make sure it is idle until then.
+    const char* stop[] = {"stop", nullptr};
+    mpv_command(handle, stop);
+}
+
+bool MpvPlayer::isAllowedAddress(const QString& url) {
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !parsed.host().isEmpty() && parsed.userInfo().isEmpty();
+}
+
+bool MpvPlayer::open(const QString& url, std::function<void()> onOpened) {
+    if (!isAllowedAddress(url)) {
+        qCWarning(lcPlayer) << "address refused";
+        return false;
+    }
+    _load(url, std::move(onOpened));
+    return true;
+}
+
+void MpvPlayer::_load(const QString& target, std::function<void()> onOpened) {
+    _onOpened = std::move(onOpened);
+    _pendingTarget = target;
+    // Until a render context exists the engine refuses to load ("No render context set").
+    if (_renderReady) _loadPending();
+}
+
+void MpvPlayer::setRenderReady() {
+    if (_renderReady) return;
+    _renderReady = true;
+    _loadPending();
+}
+
+void MpvPlayer::_loadPending() {
+    if (_pendingTarget.isEmpty()) return;
+    const QByteArray target = _pendingTarget.toUtf8();
+    _pendingTarget.clear();
+    _fileLoaded = false;
+    _startedId = -1;
+    int paused = 1;
+    mpv_set_property(_core->handle, "pause", MPV_FORMAT_FLAG, &paused);
+    const char* load[] = {"loadfile", target.constData(), "replace", nullptr};
+    mpv_node result{};
+    if (mpv_command_ret(_core->handle, load, &result) < 0) {
+        qCWarning(lcPlayer) << "load refused";
+        _wantedId = -1;
+        if (_failed) _failed(QStringLiteral("load refused"));
+        return;
+    }
+    _wantedId = -1;
+    if (result.format == MPV_FORMAT_NODE_MAP) {
+        for (int i = 0; i < result.u.list->num; ++i) {
+            const mpv_node& value = result.u.list->values[i];
+            if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0 && value.format == MPV_FORMAT_INT64)
+                _wantedId = value.u.int64;
+        }
+    }
+    mpv_free_node_contents(&result);
+}
+
+void MpvPlayer::play() {
+    setFlag(_core->handle, "pause", false);
+}
+
+void MpvPlayer::pause() {
+    setFlag(_core->handle, "pause", true);
+}
+
+void MpvPlayer::togglePause() {
+    if (_paused) {
+        play();
+    } else {
+        pause();
+    }
+}
+
+void MpvPlayer::seekBy(double seconds) {
+    const QByteArray amount = QByteArray::number(seconds);
+    const char* seek[] = {"seek", amount.constData(), "relative", nullptr};
+    mpv_command_async(_core->handle, 0, seek);
+}
+
+void MpvPlayer::seekTo(double seconds) {
+    const QByteArray amount = QByteArray::number(seconds);
+    const char* seek[] = {"seek", amount.constData(), "absolute", nullptr};
+    mpv_command_async(_core->handle, 0, seek);
+}
+
+qint64 MpvPlayer::positionSeconds() const {
+    double position = 0;
+    if (mpv_get_property(_core->handle, "time-pos", MPV_FORMAT_DOUBLE, &position) < 0) return 0;
+    return std::isfinite(position) && position > 0 ? static_cast<qint64>(position) : 0;
+}
+
+void MpvPlayer::setNoRepeat() {
+    mpv_set_property_string(_core->handle, "loop-file", "no");
+    mpv_set_property_string(_core->handle, "loop-playlist", "no");
+}
+
+void MpvPlayer::setVolume(int volume) {
+    double value = qBound(0, volume, 100);
+    mpv_set_property_async(_core->handle, 0, "volume", MPV_FORMAT_DOUBLE, &value);
+}
+
+void MpvPlayer::setMuted(bool muted) {
+    setFlag(_core->handle, "mute", muted);
+}
+
+void MpvPlayer::_drainEvents() {
+    for (;;) {
+        mpv_event* event = mpv_wait_event(_core->handle, 0);
+        if (event->event_id == MPV_EVENT_NONE) return;
+        switch (event->event_id) {
+            case MPV_EVENT_PROPERTY_CHANGE:
+                _handleProperty(*static_cast<mpv_event_property*>(event->data), event->reply_userdata);
+                break;
+            case MPV_EVENT_START_FILE:
+                _startedId = static_cast<mpv_event_start_file*>(event->data)->playlist_entry_id;
+                break;
+            case MPV_EVENT_FILE_LOADED:
+                if (_startedId != _wantedId) break;
+                _fileLoaded = true;
+                _hasVideo = true;
+                emit hasVideoChanged();
+                _setPlaying();
+                if (auto opened = std::exchange(_onOpened, nullptr)) opened();
+                break;
+            case MPV_EVENT_END_FILE:
+                _handleEndFile(*static_cast<mpv_event_end_file*>(event->data));
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void MpvPlayer::_handleProperty(const mpv_event_property& property, uint64_t id) {
+    const bool flag = property.format == MPV_FORMAT_FLAG && *static_cast<int*>(property.data) != 0;
+    const double number = property.format == MPV_FORMAT_DOUBLE ? *static_cast<double*>(property.data) : 0.0;
+    switch (id) {
+        case PausedReply:
+            if (property.format != MPV_FORMAT_FLAG || _paused == flag) return;
+            _paused = flag;
+            emit pausedChanged();
+            _setPlaying();
+            return;
+        case PositionReply:
+            _position = number;
+            emit positionChanged();
+            return;
+        case DurationReply:
+            _duration = number;
+            emit durationChanged();
+            return;
+        case VolumeReply:
+            if (property.format != MPV_FORMAT_DOUBLE) return;
+            _volume = static_cast<int>(std::lround(number));
+            emit volumeChanged();
+            return;
+        case MutedReply:
+            if (property.format != MPV_FORMAT_FLAG) return;
+            _muted = flag;
+            emit mutedChanged();
+            return;
+        default:
+            return;
+    }
+}
+
+void MpvPlayer::_handleEndFile(const mpv_event_end_file& end) {
+    // A file replaced by a later open ends too; only the wanted one counts.
+    if (end.playlist_entry_id != _wantedId) return;
+    _fileLoaded = false;
+    _setPlaying();
+    if (end.reason == MPV_END_FILE_REASON_EOF) {
+        if (_completed) _completed(true);
+    } else if (end.reason == MPV_END_FILE_REASON_ERROR) {
+        const QString reason = QString::fromUtf8(mpv_error_string(end.error));
+        qCWarning(lcPlayer) << "playback failed:" << reason;
+        if (_failed) _failed(reason);
+    }
+}
+
+void MpvPlayer::_setPlaying() {
+    _screenAwake.setActive(_fileLoaded && !_paused);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "MpvCore.h"
+#include "ScreenAwake.h"
+#include "VideoPlayer.h"
+
+// The player object: one mpv core with the hardened options, its observed properties for the controls, the
+// completed stream and the paused open. Files load only once a renderer has a render context for the core.
+class MpvPlayer : public QObject, public VideoPlayer {
+    Q_OBJECT
+    Q_INTERFACES(VideoPlayer)
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the player factory")
+    Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
+    Q_PROPERTY(double position READ position NOTIFY positionChanged)
+    Q_PROPERTY(double duration READ duration NOTIFY durationChanged)
+    Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
+    Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
+    Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY hasVideoChanged)
+public:
+    explicit MpvPlayer(QObject* parent = nullptr);
+    ~MpvPlayer() override;
+
+    QObject* object() override { return this; }
+    bool open(const QString& url, std::function<void()> onOpened) override;
+    Q_INVOKABLE void play() override;
+    Q_INVOKABLE void pause() override;
+    qint64 positionSeconds() const override;
+    void setNoRepeat() override;
+    void onCompleted(std::function<void(bool)> handler) override { _completed = std::move(handler); }
+    void onFailed(std::function<void(QString)> handler) override { _failed = std::move(handler); }
+
+    Q_INVOKABLE void togglePause();
+    Q_INVOKABLE void seekBy(double seconds);
+    Q_INVOKABLE void seekTo(double seconds);
+
+    bool paused() const { return _paused; }
+    double position() const { return _position; }
+    double duration() const { return _duration; }
+    int volume() const { return _volume; }
+    void setVolume(int volume);
+    bool muted() const { return _muted; }
+    void setMuted(bool muted);
+    bool hasVideo() const { return _hasVideo; }
+
+    static bool isAllowedAddress(const QString& url);
+
+    const MpvCorePtr& core() const { return _core; }
+    // A renderer made its render context for this core: pending files may load now.
+    void setRenderReady();
+
+signals:
+    void pausedChanged();
+    void positionChanged();
+    void durationChanged();
+    void volumeChanged();
+    void mutedChanged();
+    void hasVideoChanged();
+
+private:
+    // Replies and observed properties are routed by these ids.
+    enum Reply : uint64_t { PausedReply = 1, PositionReply, DurationReply, VolumeReply, MutedReply };
+
+    void _load(const QString& target, std::function<void()> onOpened);
+    void _loadPending();
+    void _drainEvents();
+    void _handleProperty(const mpv_event_property& property, uint64_t id);
+    void _handleEndFile(const mpv_event_end_file& end);
+    void _setPlaying();
+
+    MpvCorePtr _core;
+    bool _renderReady = false;
+    QString _pendingTarget;
+    std::function<void()> _onOpened;
+    std::function<void(bool)> _completed;
+    std::function<void(QString)> _failed;
+    bool _paused = true;
+    double _position = 0;
+    double _duration = 0;
+    int _volume = 100;
+    bool _muted = false;
+    bool _hasVideo = false;
+    bool _fileLoaded = false;
+    int64_t _wantedId = -1;
+    int64_t _startedId = -1;
+    ScreenAwake _screenAwake;
+};

@@ -1,0 +1,93 @@
+#include "MpvRenderer.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QQuickOpenGLUtils>
+
+#include "MpvVideoItem.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcPlayer)
+
+namespace {
+void* procAddress(void*, const char* name) {
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    return context ? reinterpret_cast<void*>(context->getProcAddress(name)) : nullptr;
+}
+}  // namespace
+
+MpvRenderer::MpvRenderer(MpvVideoItem* item) : _item(item) {}
+
+MpvRenderer::~MpvRenderer() {
+    _release();
+}
+
+QOpenGLFramebufferObject* MpvRenderer::createFramebufferObject(const QSize& size) {
+    return new QOpenGLFramebufferObject(size);
+}
+
+void MpvRenderer::synchronize(QQuickFramebufferObject* item) {
+    auto* video = static_cast<MpvVideoItem*>(item);
+    const MpvCorePtr core = video->core();
+    if (core == _core) return;
+    _release();
+    _core = core;
+    if (_core) _create(video);
+}
+
+void MpvRenderer::_create(MpvVideoItem* item) {
+    mpv_opengl_init_params glInit{procAddress, nullptr};
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
+        {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_create(&_context, _core->handle, params) < 0) {
+        qCWarning(lcPlayer) << "no render context";
+        _context = nullptr;
+        return;
+    }
+    mpv_render_context_set_update_callback(_context, &MpvRenderer::_onUpdate, this);
+    // Runs while the item's thread waits for this synchronisation, so the item is alive here.
+    item->markRenderReady(_core);
+}
+
+void MpvRenderer::_release() {
+    if (_context) {
+        mpv_render_context_free(_context);
+        _context = nullptr;
+    }
+    _core.reset();
+}
+
+void MpvRenderer::_onUpdate(void* self) {
+    // Called on an engine thread: the item is asked on its own thread, and only while it lives.
+    QPointer<MpvVideoItem> item = static_cast<MpvRenderer*>(self)->_item;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [item] {
+            if (item) item->update();
+        },
+        Qt::QueuedConnection);
+}
+
+void MpvRenderer::render() {
+    QOpenGLFramebufferObject* fbo = framebufferObject();
+    if (!_context) {
+        QOpenGLContext::currentContext()->functions()->glClearColor(0, 0, 0, 1);
+        QOpenGLContext::currentContext()->functions()->glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    QQuickOpenGLUtils::resetOpenGLState();
+    mpv_opengl_fbo target{static_cast<int>(fbo->handle()), fbo->width(), fbo->height(), 0};
+    int flipY = 0;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_OPENGL_FBO, &target},
+        {MPV_RENDER_PARAM_FLIP_Y, &flipY},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    mpv_render_context_render(_context, params);
+    QQuickOpenGLUtils::resetOpenGLState();
+}

@@ -1,0 +1,312 @@
+import QtQuick
+
+// Desktop controls: top bar (back, title), seek bar, bottom bar (play/pause, position, volume, full screen).
+// A click toggles play/pause, the wheel steps the volume by 5, and the bars hide 3 s after the last move.
+FocusScope {
+    id: controls
+    property var player: null
+    property string title: ""
+    property bool fullScreen: false
+    readonly property bool shown: hideTimer.running || dragArea.pressed
+    signal back
+    signal fullScreenToggled(bool on)
+
+    function poke() {
+        hideTimer.restart()
+    }
+    function stepVolume(delta) {
+        if (player)
+            player.volume = Math.max(0, Math.min(100, player.volume + delta))
+        poke()
+    }
+    function timeText(seconds) {
+        const whole = Math.max(0, Math.floor(seconds || 0))
+        const minutes = Math.floor(whole / 60)
+        const rest = whole % 60
+        return (minutes < 10 ? "0" : "") + minutes + ":" + (rest < 10 ? "0" : "") + rest
+    }
+
+    Timer {
+        id: hideTimer
+        interval: 3000
+        running: true
+    }
+
+    Keys.onPressed: event => {
+        if (!player)
+            return
+        switch (event.key) {
+        case Qt.Key_Space:
+            player.togglePause()
+            break
+        case Qt.Key_Left:
+            player.seekBy(-5)
+            break
+        case Qt.Key_Right:
+            player.seekBy(5)
+            break
+        case Qt.Key_Up:
+            controls.stepVolume(5)
+            break
+        case Qt.Key_Down:
+            controls.stepVolume(-5)
+            break
+        case Qt.Key_F:
+            controls.fullScreenToggled(!controls.fullScreen)
+            break
+        case Qt.Key_Escape:
+            if (controls.fullScreen)
+                controls.fullScreenToggled(false)
+            break
+        case Qt.Key_M:
+            player.muted = !player.muted
+            break
+        default:
+            return
+        }
+        event.accepted = true
+        controls.poke()
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: controls.shown ? Qt.ArrowCursor : Qt.BlankCursor
+        onPositionChanged: controls.poke()
+        onClicked: {
+            controls.forceActiveFocus()
+            if (controls.player)
+                controls.player.togglePause()
+            controls.poke()
+        }
+        onWheel: wheel => controls.stepVolume(5 * Math.round(wheel.angleDelta.y / 120))
+    }
+
+    // Top bar: back and title.
+    Rectangle {
+        id: topBar
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 64
+        opacity: controls.shown ? 1 : 0
+        visible: opacity > 0
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#99000000" }
+            GradientStop { position: 1; color: "#00000000" }
+        }
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+
+        Row {
+            anchors { left: parent.left; leftMargin: 24; verticalCenter: parent.verticalCenter }
+            spacing: 16
+            Image {
+                objectName: "backButton"
+                anchors.verticalCenter: parent.verticalCenter
+                source: "qrc:/assets/images/icon_back_w.png"
+                height: 20
+                fillMode: Image.PreserveAspectFit
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -10
+                    onClicked: controls.back()
+                }
+            }
+            Text {
+                objectName: "playerTitle"
+                anchors.verticalCenter: parent.verticalCenter
+                text: controls.title
+                textFormat: Text.PlainText
+                color: "white"
+                font.pixelSize: 22
+            }
+        }
+    }
+
+    // Bottom: the seek bar over the button bar.
+    Rectangle {
+        id: bottomBar
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: 96
+        opacity: controls.shown ? 1 : 0
+        visible: opacity > 0
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#00000000" }
+            GradientStop { position: 1; color: "#99000000" }
+        }
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+
+        Item {
+            id: seekBar
+            objectName: "seekBar"
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24; topMargin: 20 }
+            height: 16
+            readonly property real fraction: controls.player && controls.player.duration > 0
+                                             ? Math.min(1, controls.player.position / controls.player.duration) : 0
+            Rectangle {
+                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
+                height: 4
+                radius: 2
+                color: "#33FFFFFF"
+            }
+            Rectangle {
+                anchors { left: parent.left; verticalCenter: parent.verticalCenter }
+                width: parent.width * seekBar.fraction
+                height: 4
+                radius: 2
+                color: "white"
+                opacity: 0.6
+            }
+            Rectangle {
+                x: parent.width * seekBar.fraction - width / 2
+                anchors.verticalCenter: parent.verticalCenter
+                width: 14
+                height: 14
+                radius: 7
+                color: "white"
+                opacity: 0.6
+            }
+            MouseArea {
+                id: dragArea
+                anchors.fill: parent
+                anchors.margins: -6
+                function seek(mouseX) {
+                    if (controls.player && controls.player.duration > 0)
+                        controls.player.seekTo(Math.max(0, Math.min(1, mouseX / seekBar.width)) * controls.player.duration)
+                }
+                onPressed: mouse => seek(mouse.x)
+                onPositionChanged: mouse => {
+                    if (pressed)
+                        seek(mouse.x)
+                }
+            }
+        }
+
+        Item {
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 24; bottomMargin: 12 }
+            height: 40
+
+            Row {
+                anchors { left: parent.left; verticalCenter: parent.verticalCenter }
+                spacing: 20
+                Canvas {
+                    id: playButton
+                    objectName: "playButton"
+                    width: 28
+                    height: 28
+                    readonly property bool paused: !controls.player || controls.player.paused
+                    onPausedChanged: requestPaint()
+                    onPaint: {
+                        const ctx = getContext("2d")
+                        ctx.reset()
+                        ctx.fillStyle = "white"
+                        if (paused) {
+                            ctx.beginPath()
+                            ctx.moveTo(6, 3)
+                            ctx.lineTo(25, 14)
+                            ctx.lineTo(6, 25)
+                            ctx.closePath()
+                            ctx.fill()
+                        } else {
+                            ctx.fillRect(6, 4, 6, 20)
+                            ctx.fillRect(17, 4, 6, 20)
+                        }
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: {
+                            if (controls.player)
+                                controls.player.togglePause()
+                            controls.poke()
+                        }
+                    }
+                }
+                Text {
+                    objectName: "positionText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: controls.timeText(controls.player ? controls.player.position : 0) + " / "
+                          + controls.timeText(controls.player ? controls.player.duration : 0)
+                    color: "white"
+                    font.pixelSize: 18
+                }
+            }
+
+            Row {
+                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                spacing: 24
+                Canvas {
+                    id: volumeButton
+                    objectName: "volumeButton"
+                    width: 28
+                    height: 28
+                    readonly property bool silent: !controls.player || controls.player.muted || controls.player.volume === 0
+                    onSilentChanged: requestPaint()
+                    onPaint: {
+                        const ctx = getContext("2d")
+                        ctx.reset()
+                        ctx.fillStyle = "white"
+                        ctx.strokeStyle = "white"
+                        ctx.lineWidth = 2
+                        ctx.beginPath()
+                        ctx.moveTo(3, 10)
+                        ctx.lineTo(9, 10)
+                        ctx.lineTo(16, 4)
+                        ctx.lineTo(16, 24)
+                        ctx.lineTo(9, 18)
+                        ctx.lineTo(3, 18)
+                        ctx.closePath()
+                        ctx.fill()
+                        ctx.beginPath()
+                        if (silent) {
+                            ctx.moveTo(19, 10)
+                            ctx.lineTo(26, 18)
+                            ctx.moveTo(26, 10)
+                            ctx.lineTo(19, 18)
+                        } else {
+                            ctx.arc(16, 14, 8, -Math.PI / 4, Math.PI / 4)
+                        }
+                        ctx.stroke()
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: {
+                            if (controls.player)
+                                controls.player.muted = !controls.player.muted
+                            controls.poke()
+                        }
+                    }
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: controls.player ? controls.player.volume : 0
+                    color: "white"
+                    font.pixelSize: 16
+                    width: 32
+                }
+                Canvas {
+                    objectName: "fullScreenButton"
+                    width: 28
+                    height: 28
+                    onPaint: {
+                        const ctx = getContext("2d")
+                        ctx.reset()
+                        ctx.strokeStyle = "white"
+                        ctx.lineWidth = 2.5
+                        ctx.beginPath()
+                        for (const [x, y, dx, dy] of [[3, 3, 1, 1], [25, 3, -1, 1], [3, 25, 1, -1], [25, 25, -1, -1]]) {
+                            ctx.moveTo(x + 8 * dx, y)
+                            ctx.lineTo(x, y)
+                            ctx.lineTo(x, y + 8 * dy)
+                        }
+                        ctx.stroke()
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: {
+                            controls.fullScreenToggled(!controls.fullScreen)
+                            controls.poke()
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "AppControl.h"
+#include "AppPages.h"
+#include "Config.h"
+#include "ControllerRegistry.h"
+#include "FakePlayer.h"
+#include "PlayerFactory.h"
+#include "Router.h"
+#include "VideoLogic.h"
+
+namespace {
+
+// The catalogue of one drama on a loopback server: episodes 1 … n, the first `free` unlocked, play
+// addresses that can be held back, and every tracking event, favourite and report recorded.
+class VideoBackend {
+public:
+    VideoBackend() {
+        server.Get("/app-api/business/play/playlet/getInfo", [this](const auto& request, auto& response) {
+            response.set_content(drama(request.get_param_value("dramaKey")), "application/json");
+        });
+        server.Get("/app-api/business/play/playlet/getPlayInfo", [this](const auto& request, auto& response) {
+            while (holdAddresses) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const std::string key = request.get_param_value("videoKey");
+            response.set_content(
+                R"({"code":0,"msg":"","data":{"playUrl":"http://127.0.0.1:9/)" + key + R"(.mp4"}})",
+                "application/json");
+        });
+        server.Get("/app-api/business/play/playlet/getLikeList", [](const auto&, auto& response) {
+            response.set_content(
+                R"({"code":0,"data":[{"id":7,"unionKey":"other","title":"别处","totalEp":3},{"id":8,"unionKey":"d8"}]})",
+                "application/json");
+        });
+        server.Post("/app-api/report/data/tracking-single", [this](const auto& request, auto& response) {
+            const QJsonObject event =
+                QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object();
+            std::lock_guard lock(mutex);
+            events.append({event["name"].toString(),
+                           QJsonDocument::fromJson(event["content"].toString().toUtf8()).object()});
+            response.set_content(R"({"code":0,"data":true})", "application/json");
+        });
+        server.Post("/app-api/business/action/collect/submit", [this](const auto&, auto& response) {
+            std::lock_guard lock(mutex);
+            response.set_content(R"({"code":0,"data":")" + collectAnswer + R"("})", "application/json");
+        });
+        server.Post("/app-api/business/action/tipoff/submit", [this](const auto& request, auto& response) {
+            std::lock_guard lock(mutex);
+            reports.append(QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object());
+            response.set_content(R"({"code":0,"data":"ok"})", "application/json");
+        });
+        server.Post("/app-api/business/action/view/submit", [](const auto&, auto& response) {
+            response.set_content(R"({"code":0,"data":"ok"})", "application/json");
+        });
+        server.set_keep_alive_max_count(1);
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~VideoBackend() {
+        holdAddresses = false;
+        server.stop();
+        thread.join();
+    }
+
+    std::string drama(const std::string& key) const {
+        const int count = key == "other" ? 3 : episodes;
+        std::string videos;
+        for (int n = 1; n <= count; ++n) {
+            if (!videos.empty()) videos += ",";
+            videos += "{\"videoId\":" + std::to_string(100 + n) + ",\"videoKey\":\"" + key + "-" +
+                      std::to_string(n) + "\",\"sortId\":" + std::to_string(n) +
+                      ",\"isLock\":" + (n > free ? "true" : "false") + ",\"priceInfo\":{\"price\":30}}";
+        }
+        const std::string id = key == "other" ? "7" : "5";
+        return R"({"code":0,"data":{"dramaId":)" + id + R"(,"dramaKey":")" + key + R"(","title":"剧)" + key +
+               R"(","chargeMode":1,"leaveLockEp":2,"tags":["a","b","c","d","e"],"videos":[)" + videos + "]}}";
+    }
+
+    QList<QPair<QString, QJsonObject>> eventsNamed(const QString& name) {
+        std::lock_guard lock(mutex);
+        QList<QPair<QString, QJsonObject>> found;
+        for (const auto& event : events)
+            if (event.first == name) found.append(event);
+        return found;
+    }
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+    std::mutex mutex;
+    int episodes = 6;
+    int free = 6;
+    std::atomic_bool holdAddresses = false;
+    std::string collectAnswer = "收藏成功";
+    QList<QPair<QString, QJsonObject>> events;
+    QList<QJsonObject> reports;
+};
+
+class VideoLogicFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Config::instance().host = backend.url();
+        ControllerRegistry::instance().clear();
+        Router::instance().reset();
+        app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl; });
+        PlayerFactory::creator = [] { return new FakePlayer; };
+        Router::instance().setRoutes(AppPages::routes());
+    }
+    void TearDown() override {
+        Router::instance().reset();
+        ControllerRegistry::instance().clear();
+        PlayerFactory::creator = nullptr;
+    }
+
+    VideoLogic* open(QVariantMap arguments) {
+        arguments.insert("dramaKey", "d1");
+        arguments.insert("dramaName", QStringLiteral("剧d1"));
+        Router::instance().push("/video", arguments);
+        logic = ControllerRegistry::instance().find<VideoLogic>();
+        logic->onReady();
+        return logic;
+    }
+    FakePlayer* player() const { return dynamic_cast<FakePlayer*>(app->player); }
+    bool playing(const QString& videoKey) const {
+        return player() && !player()->opened.isEmpty() &&
+               player()->opened.last().endsWith(videoKey + ".mp4") && !player()->paused;
+    }
+
+    VideoBackend backend;
+    AppControl* app = nullptr;
+    VideoLogic* logic = nullptr;
+};
+
+TEST_F(VideoLogicFlowTest, RouteIndexFivePlaysEpisodeFiveWithTrackingFromEpisodeOneUntilTheAddressArrives) {
+    backend.holdAddresses = true;
+    open({{"index", 5}});
+    EXPECT_EQ(logic->state.currentIndex, 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->state.detail.has_value(); }, 5000));
+    EXPECT_EQ(logic->state.videoId, 101);
+    EXPECT_EQ(logic->state.videoName, QStringLiteral("第1集"));
+    EXPECT_EQ(logic->state.dramaId, 5);
+    // The record keeps three tags.
+    EXPECT_EQ(logic->state.detail->tags->size(), 3);
+    backend.holdAddresses = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-5"); }, 5000));
+    EXPECT_EQ(logic->state.videoId, 105);
+    EXPECT_EQ(logic->state.videoName, QStringLiteral("第5集"));
+    EXPECT_EQ(logic->playerTitle(), QStringLiteral("剧d1 第5集"));
+    EXPECT_TRUE(player()->noRepeat);
+}
+
+TEST_F(VideoLogicFlowTest, ARouteIndexOutsideTheListPlaysTheFirstEpisode) {
+    for (int index : {99, 0}) {
+        open({{"index", index}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000)) << index;
+        EXPECT_EQ(logic->state.currentIndex, 0);
+        Router::instance().reset();
+    }
+}
+
+TEST_F(VideoLogicFlowTest, ContinuousPlayAdvancesAndTheLastEpisodeReportsCompletion) {
+    backend.episodes = 3;
+    backend.free = 3;
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+
+    app->setContinuousPlay(false);
+    player()->completed(true);
+    QTest::qWait(200);
+    EXPECT_EQ(logic->state.currentIndex, 0);
+
+    app->setContinuousPlay(true);
+    player()->completed(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
+    // The PLAY of a switch names the episode left.
+    EXPECT_EQ(backend.eventsNamed("PLAY").first().second["videoId"].toInt(), 101);
+    EXPECT_TRUE(backend.eventsNamed("PLAY_COMPLETE").isEmpty());
+
+    // Moving into the last episode and finishing it both report completion.
+    player()->completed(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-3"); }, 5000));
+    player()->completed(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY_COMPLETE").size() == 2; }, 5000));
+    EXPECT_EQ(backend.eventsNamed("PLAY_COMPLETE").first().second["dramaId"].toInt(), 5);
+    EXPECT_EQ(logic->state.currentIndex, 2);
+}
+
+TEST_F(VideoLogicFlowTest, ALockedNextEpisodeSignedOutPausesAndAsksForLoginWithoutAdvancing) {
+    backend.episodes = 3;
+    backend.free = 1;
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    player()->completed(true);
+    QTest::qWait(200);
+    EXPECT_EQ(logic->state.currentIndex, 0);
+    EXPECT_TRUE(player()->paused);
+    EXPECT_EQ(player()->opened.size(), 1);
+}
+
+TEST_F(VideoLogicFlowTest, OnlyOnePlayerLivesAndAGuessSwitchesTheDramaInPlace) {
+    open({{"index", 2}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !logic->state.guessLikeList.isEmpty(); }, 5000));
+    logic->tapGuessLike(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-1"); }, 5000));
+    EXPECT_EQ(FakePlayer::alive, 1);
+    EXPECT_EQ(logic->state.currentIndex, 0);
+    EXPECT_EQ(logic->state.dramaId, 7);
+    EXPECT_EQ(logic->videoController(), app->player);
+    EXPECT_EQ(Router::instance().arguments().value("dramaKey"), "d1");
+}
+
+TEST_F(VideoLogicFlowTest, LeavingReportsOnePlayAndTheNextVisitDoesNotRepeatIt) {
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    player()->position = 3;
+    Router::instance().reset();
+    EXPECT_TRUE(player()->paused);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
+    EXPECT_EQ(backend.eventsNamed("PLAY").first().second["playTime"].toString(), "3");
+    EXPECT_FALSE(app->playUnreported);
+
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    EXPECT_EQ(FakePlayer::alive, 1);
+    QTest::qWait(200);
+    EXPECT_EQ(backend.eventsNamed("PLAY").size(), 1);
+    EXPECT_TRUE(app->playUnreported);
+}
+
+TEST_F(VideoLogicFlowTest, OnlyTheAnswerCollectSucceededMarksTheFavourite) {
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->state.detail.has_value(); }, 5000));
+    for (const auto& [answer, collected] :
+         {std::pair{"收藏成功", true}, std::pair{"取消收藏", false}, std::pair{"", false}}) {
+        backend.collectAnswer = answer;
+        logic->state.detail->isCollect = !collected;
+        logic->handleCollect(5);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logic->state.detail->isCollect == collected; }, 5000))
+            << answer;
+    }
+}
+
+TEST_F(VideoLogicFlowTest, AReportAtOnceSendsTheFirstReasonAndAnEmptyText) {
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->state.detail.has_value(); }, 5000));
+    EXPECT_EQ(app->reportReason, "广告营销");
+    EXPECT_EQ(logic->state.reportController, "");
+    logic->submitReport();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !backend.reports.isEmpty(); }, 5000));
+    EXPECT_EQ(backend.reports.first()["title"].toString(), "广告营销");
+    EXPECT_EQ(backend.reports.first()["content"].toString(), "");
+    EXPECT_EQ(backend.reports.first()["targetId"].toInt(), 5);
+}
+
+}  // namespace
