@@ -11,11 +11,11 @@
 #include "AppControl.h"
 #include "Config.h"
 #include "ControllerRegistry.h"
+#include "HttpManager.h"
 #include "MyApp.h"
 #include "QmlPlugins.h"
 #include "Settings.h"
 #include "WindowUtil.h"
-
 
 Q_LOGGING_CATEGORY(lcStartup, "tangliguo.startup", QtWarningMsg)
 
@@ -26,9 +26,10 @@ QStringList rawArguments(int argc, char** argv) {
     return arguments;
 }
 
-// Steps after the toolkit is up, in order: the controller, the stored session, the expiry check, the window
-// and the root view. Only the session load is waited for.
+// Steps after the toolkit is up, in order: the captcha client's host, the controller, the stored session, the
+// expiry check, the window and the root view. Only the session load is waited for.
 QCoro::Task<> startUp(QQmlApplicationEngine* engine, MyApp* app) {
+    HttpManager::baseUrl = Config::instance().host;
     AppControl* appControl = ControllerRegistry::instance().put<AppControl>([] { return new AppControl; });
     Config::instance().tokenSource = [appControl] { return appControl->localInfo.token; };
     co_await appControl->initLocalInfo();

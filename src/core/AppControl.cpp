@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 
 #include "ControllerRegistry.h"
+#include "DialogUtils.h"
 #include "JsonConvert.h"
 #include "MarkUtils.h"
 
@@ -72,7 +73,10 @@ void AppControl::tokenExpired() {
 }
 
 void AppControl::showLoginDialog() {
-    if (loginDialogOpener) loginDialogOpener();
+    setPhoneController({});
+    setCodeController({});
+    DialogUtils::showCommonDialog(QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Login/LoginView.qml")));
+    loginDialogShown();
 }
 
 void AppControl::showLockDialog(int lockType, qint64 price, qint64 remaining,

@@ -54,10 +54,10 @@ public:
     void historyAdd(const QString& keyword);
     void tokenExpired();
 
-    // The dialogs behind these hooks are installed by the views that own them.
-    void showLoginDialog();
+    // Empties both boxes and opens the login dialog over the current page. The lock dialog's hook is installed
+    // by the view that owns it.
+    Q_INVOKABLE void showLoginDialog();
     void showLockDialog(int lockType, qint64 price, qint64 remaining, std::function<void()> onUnlock);
-    std::function<void()> loginDialogOpener;
     std::function<void(int, qint64, qint64, std::function<void()>)> lockDialogOpener;
 
 signals:

@@ -2,7 +2,13 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <QPointer>
+#include <QQmlEngine>
+
 #include "ApiUserService.h"
+#include "BlockPuzzleCaptchaPage.h"
+#include "DialogHost.h"
+#include "DialogUtils.h"
 #include "MarkCacheFileUtils.h"
 #include "Router.h"
 #include "ToastUtil.h"
@@ -11,10 +17,16 @@ namespace {
 bool isNotEmpty(const std::optional<QString>& text) {
     return text && !text->isEmpty();
 }
+
+const QString kSmsButtonIdle = QStringLiteral("获取验证码   ");
+const int kSmsTicks = 59;
 }  // namespace
 
 UserHelper::UserHelper(QObject* parent) : LocalInfoHelper(parent) {
     connect(this, &AppBase::userInfoChanged, this, &UserHelper::loginStateChanged);
+    connect(&DialogHost::instance(), &DialogHost::depthChanged, this, [this] {
+        if (DialogHost::instance().depth() < _loginDialogDepth) _loginDialogDepth = 0;
+    });
 }
 
 bool UserHelper::isLogin() const {
@@ -110,6 +122,123 @@ void UserHelper::delUser() {
             self->logout();
         });
     }(this);
+}
+
+void UserHelper::setPhoneController(const QString& text) {
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits.append(c);
+    }
+    if (_phoneController == digits) return;
+    _phoneController = digits;
+    emit phoneControllerChanged();
+}
+
+void UserHelper::setCodeController(const QString& text) {
+    if (_codeController == text) return;
+    _codeController = text;
+    emit codeControllerChanged();
+}
+
+void UserHelper::loginDialogShown() {
+    _loginDialogDepth = DialogHost::instance().depth();
+}
+
+void UserHelper::tapSmsButton() {
+    if (_phoneController.isEmpty()) {
+        ToastUtil::showToast(QStringLiteral("请先输入手机号"));
+        return;
+    }
+    if (!_smsEnabled) return;
+    loadingBlockPuzzle(_phoneController);
+}
+
+void UserHelper::tapLoginButton(bool agreed) {
+    if (_phoneController.isEmpty()) {
+        ToastUtil::showToast(QStringLiteral("请输入手机号"));
+        return;
+    }
+    if (_codeController.isEmpty()) {
+        ToastUtil::showToast(QStringLiteral("请输入验证码"));
+        return;
+    }
+    if (!agreed) {
+        ToastUtil::showToast(QStringLiteral("请先同意用户协议和隐私协议"));
+        return;
+    }
+    loginSms(_codeController, _phoneController);
+}
+
+void UserHelper::loadingBlockPuzzle(QString mobile) {
+    QPointer<UserHelper> self(this);
+    auto* page = new BlockPuzzleCaptchaPage(
+        [self, mobile](QString verification) {
+            if (!self) return;
+            self->captchaVerification = verification;
+            self->sendSmsCode(mobile);
+        },
+        [] {});
+    // The view releases the page when its dialog is gone.
+    QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
+    connect(page, &BlockPuzzleCaptchaPage::closeRequested, &DialogHost::instance(), &DialogHost::close);
+    page->loadCaptcha();
+    DialogUtils::showCommonDialog(
+        QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Login/BlockPuzzleCaptchaView.qml")),
+        {{QStringLiteral("page"), QVariant::fromValue(page)}}, false);
+}
+
+QCoro::Task<> UserHelper::sendSmsCode(QString mobile) {
+    QPointer<UserHelper> self(this);
+    const auto result = co_await ApiUserService::instance().sendSmsCode(mobile);
+    if (!self) co_return;
+    result.yes([&](const QJsonValue&) {
+        ToastUtil::showToast(QStringLiteral("发送成功"));
+        self->startTimer();
+    });
+    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+}
+
+void UserHelper::startTimer() {
+    setSms(_smsButtonText, false);
+    delete smsTimer;
+    smsTimer = new QTimer(this);
+    smsTimer->setInterval(smsTickInterval);
+    connect(smsTimer, &QTimer::timeout, this, [this, ticks = 0]() mutable {
+        ++ticks;
+        if (ticks < kSmsTicks) {
+            setSms(QString::number(kSmsTicks - ticks) + QStringLiteral("s后重新发送   "), false);
+            return;
+        }
+        smsTimer->deleteLater();
+        smsTimer = nullptr;
+        setSms(kSmsButtonIdle, true);
+    });
+    smsTimer->start();
+}
+
+QCoro::Task<> UserHelper::loginSms(QString code, QString mobile) {
+    QPointer<UserHelper> self(this);
+    const auto result = co_await ApiUserService::instance().loginSms(captchaVerification, code, mobile);
+    if (!self) co_return;
+    if (!result.hasSuccess && !result.hasError) {
+        ToastUtil::showToast(QStringLiteral("登录失败..."));
+        co_return;
+    }
+    bool signedIn = false;
+    result.yes([&](const LoginEntity& answer) {
+        if (!answer.data) return;
+        DialogHost& dialogs = DialogHost::instance();
+        if (_loginDialogDepth > 0 && dialogs.depth() == _loginDialogDepth) dialogs.close();
+        localInfo.token = answer.data->accessToken;
+        localInfo.expireTime = answer.data->expireTime;
+        localInfo.refreshToken = answer.data->refreshToken;
+        updateLocalInfoCache();
+        setPhoneController({});
+        setCodeController({});
+        signedIn = true;
+    });
+    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    if (signedIn) co_await getUserInfo(false);
 }
 
 void UserHelper::setCoinBalance(qint64 value) {

@@ -18,6 +18,10 @@ class UserHelper : public LocalInfoHelper {
     Q_PROPERTY(qint64 vipExpiry READ vipExpiry NOTIFY vipExpiryChanged)
     Q_PROPERTY(bool login READ isLogin NOTIFY loginStateChanged)
     Q_PROPERTY(bool vip READ isVip NOTIFY loginStateChanged)
+    Q_PROPERTY(
+        QString phoneController READ phoneController WRITE setPhoneController NOTIFY phoneControllerChanged)
+    Q_PROPERTY(
+        QString codeController READ codeController WRITE setCodeController NOTIFY codeControllerChanged)
 public:
     explicit UserHelper(QObject* parent = nullptr);
 
@@ -40,6 +44,27 @@ public:
 
     QString captchaVerification;
 
+    // The login dialog's boxes. The number box keeps digits only, whether typed or pasted.
+    QString phoneController() const { return _phoneController; }
+    void setPhoneController(const QString& text);
+    QString codeController() const { return _codeController; }
+    void setCodeController(const QString& text);
+
+    // The get-code button and the "注册/登录" button of the login dialog; the tick lives in the dialog.
+    Q_INVOKABLE void tapSmsButton();
+    Q_INVOKABLE void tapLoginButton(bool agreed);
+
+    // Opens the captcha over the login dialog; once solved, the code is requested for `mobile`.
+    void loadingBlockPuzzle(QString mobile);
+    QCoro::Task<> sendSmsCode(QString mobile);
+    // The get-code button's countdown; it keeps running after the dialog has closed.
+    void startTimer();
+    QCoro::Task<> loginSms(QString code, QString mobile);
+
+    QTimer* smsTimer = nullptr;
+    // One second; tests shorten it.
+    int smsTickInterval = 1000;
+
     // The clock; tests replace it.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
@@ -54,6 +79,8 @@ signals:
     // The open pages redraw their login-dependent parts; the video page reloads when isVideoLock.
     void loginStateViewUpdate(bool isVideoLock);
     void refreshDone();
+    void phoneControllerChanged();
+    void codeControllerChanged();
 
 protected:
     void setCoinBalance(qint64 value);
@@ -63,6 +90,10 @@ protected:
     // A time in milliseconds since the epoch, cut to the whole second in local time.
     static QDateTime wholeSecondLocal(qint64 msecs);
 
+    // Remembers where the login dialog sits among the open dialogs, so that a login closes it and nothing
+    // else.
+    void loginDialogShown();
+
 private:
     QCoro::Task<> _refreshToken();
 
@@ -71,4 +102,7 @@ private:
     qint64 _coinBalance = 0;
     qint64 _vipExpiry = 0;
     bool _refreshing = false;
+    QString _phoneController;
+    QString _codeController;
+    int _loginDialogDepth = 0;
 };

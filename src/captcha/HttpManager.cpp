@@ -1,0 +1,53 @@
+#include "HttpManager.h"
+
+#include <QCoroNetworkReply>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcCaptchaHttp, "tangliguo.captcha", QtInfoMsg)
+
+QString HttpManager::baseUrl;
+
+QCoro::Task<HttpAnswer> HttpManager::requestData(QString path, OrderedJson data, Headers headers) {
+    auto client = std::make_unique<QNetworkAccessManager>();
+    QNetworkRequest request(QUrl(baseUrl + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    for (const auto& [name, value] : headers) request.setRawHeader(name, value);
+    request.setTransferTimeout(sendTimeoutMs);
+    // Redirects would carry the puzzle's answer to another host.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+
+    std::unique_ptr<QNetworkReply> reply(client->post(request, data.toJson()));
+    co_await reply.get();
+
+    HttpAnswer answer;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        answer.failed = true;
+        answer.failure = reply->errorString();
+        qCInfo(lcCaptchaHttp) << "no answer for" << path << answer.failure;
+        co_return answer;
+    }
+    if (status.toInt() != 200) {
+        qCInfo(lcCaptchaHttp) << "status" << status.toInt() << "for" << path;
+        co_return answer;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &error);
+    if (error.error != QJsonParseError::NoError) {
+        qCInfo(lcCaptchaHttp) << "answer of" << path << "is not JSON:" << error.errorString();
+        answer.body = QJsonValue();
+    } else if (document.isObject()) {
+        answer.body = document.object();
+    } else {
+        answer.body = document.isArray() ? QJsonValue(document.array()) : QJsonValue();
+    }
+    co_return answer;
+}

@@ -1,0 +1,280 @@
+"""Signing in with real input on the real window: the login dialog, the block-puzzle captcha and the SMS code,
+against tangliguo-server --dev (which tells the test the puzzle's gap and the texted code)."""
+import json
+import os
+import subprocess
+import sys
+import threading
+import time
+import unittest
+import urllib.error
+import urllib.request
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+from e2e import App, Server, screenshot, wait_for
+
+BINARY = os.environ["TANGLIGUO_BINARY"]
+SERVER = os.environ.get("TANGLIGUO_SERVER", "")
+SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
+MOBILE = "13800138000"
+
+# Design positions (1920 × 1080) of the dialogs, which sit in the centre of the design area.
+PHONE_BOX = (960, 502)
+CODE_BOX = (860, 572)
+SMS_BUTTON = (1110, 572)
+AGREE_BOX = (760, 627)
+LOGIN_BUTTON = (960, 682)
+LOGIN_CLOSE = (1228, 292)
+LOGIN_CARD_CORNER = (700, 400)
+CAPTCHA_BOX = (576, 370, 768, 340)
+CAPTCHA_THUMB = (835, 615)
+CAPTCHA_REFRESH = (1097, 438)
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
+
+
+def pixels(path):
+    """(width, height, bytes) of a screenshot as raw RGB."""
+    data = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, check=True)
+    width, height = (int(v) for v in size.stdout.split())
+    return width, height, data
+
+
+def rgb(image, x, y):
+    width, _, data = image
+    i = (y * width + x) * 3
+    return data[i], data[i + 1], data[i + 2]
+
+
+class RecordingProxy:
+    """Passes every API request on to the back end and remembers the token of each puzzle it hands out, so that
+    the test can ask the back end where that puzzle's gap is."""
+
+    def __init__(self, target):
+        self.tokens = []
+        proxy = self
+
+        class Handler(BaseHTTPRequestHandler):
+            def forward(self):
+                length = int(self.headers.get("Content-Length") or 0)
+                body = self.rfile.read(length) if length else None
+                request = urllib.request.Request(target + self.path, data=body, method=self.command)
+                for name, value in self.headers.items():
+                    if name.lower() not in ("host", "content-length", "connection"):
+                        request.add_header(name, value)
+                opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+                try:
+                    answer = opener.open(request, timeout=30)
+                except urllib.error.HTTPError as error:
+                    answer = error
+                data = answer.read()
+                if self.path.startswith("/admin-api/system/captcha/get"):
+                    proxy.tokens.append(json.loads(data)["repData"]["token"])
+                self.send_response(answer.status)
+                for name, value in answer.headers.items():
+                    if name.lower() not in ("transfer-encoding", "connection", "content-length"):
+                        self.send_header(name, value)
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                self.wfile.write(data)
+
+            do_GET = do_POST = do_PUT = do_DELETE = forward
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}"
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+@unittest.skipUnless(SERVER, "needs tangliguo-server")
+class LoginTest(unittest.TestCase):
+    def setUp(self):
+        self.server = Server(extra=["--dev"])
+        self.proxy = RecordingProxy(self.server.url)
+        self.apps = []
+
+    def tearDown(self):
+        failed = self._outcome.result.failures or self._outcome.result.errors
+        for app in self.apps:
+            output = app.stop()
+            if failed:
+                sys.stderr.write(output)
+        for app in self.apps:
+            app.cleanup()
+        self.proxy.stop()
+        self.server.stop()
+
+    def start(self, home=None):
+        args = self.server.app_args()
+        args[args.index("--api-host") + 1] = self.proxy.url
+        app = App(BINARY, args, home=home)
+        self.apps.append(app)
+        self.window = app.window()
+        self.origin = App.geometry(self.window)[:2]
+        self.scale = App.geometry(self.window)[2] / 1920
+        time.sleep(1.5)
+        return app
+
+    def screen(self, design):
+        return (round(self.origin[0] + design[0] * self.scale), round(self.origin[1] + design[1] * self.scale))
+
+    def click(self, design):
+        x, y = self.screen(design)
+        xdo("mousemove", x, y)
+        time.sleep(0.1)
+        xdo("click", 1)
+        time.sleep(0.3)
+
+    def shot(self, name):
+        return screenshot(os.path.join(SHOTS, name), self.window)
+
+    def image(self):
+        return pixels(self.shot("login-work.png"))
+
+    def captcha_open(self):
+        image = self.image()
+        x, y, w, h = CAPTCHA_BOX
+        left, top = (round(v * self.scale) for v in (x + 4, y + 4))
+        right = round((x + w - 4) * self.scale)
+        return rgb(image, left, top) == (255, 255, 255) and rgb(image, right, top) == (255, 255, 255)
+
+    def login_dialog_open(self):
+        image = self.image()
+        return rgb(image, round(LOGIN_CARD_CORNER[0] * self.scale), round(LOGIN_CARD_CORNER[1] * self.scale)) == (
+            255, 255, 255)
+
+    def login_button(self):
+        """Centre (screen, window-relative) of the gold "登录" button in the top bar's right part."""
+        width, height, data = image = self.image()
+        hits = [(x, y) for y in range(round(35 * self.scale), round(105 * self.scale))
+                for x in range(width // 2, width)
+                if (lambda p: p[0] > 240 and 195 <= p[1] <= 240 and 120 <= p[2] <= 210)(rgb(image, x, y))]
+        if len(hits) < 50:
+            return None
+        xs, ys = [h[0] for h in hits], [h[1] for h in hits]
+        return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
+
+    def open_login_dialog(self):
+        centre = wait_for(self.login_button, 20, interval=0.5, what="the login button")
+        xdo("mousemove", self.origin[0] + centre[0], self.origin[1] + centre[1])
+        xdo("click", 1)
+        time.sleep(0.8)
+
+    def type_into(self, design, text):
+        self.click(design)
+        xdo("type", "--delay", 60, text)
+        time.sleep(0.3)
+
+    def drag_thumb(self, picture_x):
+        """Drags the thumb right by picture_x picture pixels (drawn at design size)."""
+        x, y = self.screen(CAPTCHA_THUMB)
+        distance = round(picture_x * self.scale)
+        xdo("mousemove", x, y)
+        xdo("mousedown", 1)
+        steps = 12
+        for i in range(1, steps + 1):
+            xdo("mousemove", x + distance * i // steps, y)
+            time.sleep(0.03)
+        time.sleep(0.2)
+        xdo("mouseup", 1)
+
+    def puzzle_gap(self):
+        """The gap of the newest puzzle, the one on screen."""
+        self.assertTrue(self.proxy.tokens, "a puzzle was loaded")
+        answer = self.server.get_json("/dev/captcha-answer?token=" + self.proxy.tokens[-1])
+        return answer["data"]["x"]
+
+    def test_sign_in_with_captcha_and_sms_code_then_restart(self):
+        self.start()
+        self.open_login_dialog()
+        self.shot("login-dialog.png")
+        self.assertTrue(self.login_dialog_open())
+
+        # No number: a toast, no captcha.
+        self.click(SMS_BUTTON)
+        time.sleep(0.3)
+        self.shot("login-toast-no-number.png")
+        self.assertFalse(self.captcha_open())
+
+        # "13a8" keeps "138"; the rest makes a whole number, which only arrives clean if the letter was dropped.
+        self.type_into(PHONE_BOX, "13a8")
+        self.shot("login-typed-13a8.png")
+        self.type_into(PHONE_BOX, MOBILE[3:])
+        self.click(SMS_BUTTON)
+        wait_for(self.captcha_open, 10, interval=0.3, what="the captcha")
+        time.sleep(1.0)
+        self.shot("captcha-ready.png")
+
+        # A wrong drag: red banner, then a new puzzle.
+        gap = self.puzzle_gap()
+        self.drag_thumb(gap + 45 if gap < 200 else gap - 45)
+        time.sleep(0.4)
+        self.shot("captcha-failed.png")
+        time.sleep(2.5)
+        self.assertTrue(self.captcha_open(), "a failed check keeps the captcha open")
+
+        # The right drag: green banner, the captcha closes and the code is sent.
+        self.drag_thumb(self.puzzle_gap())
+        time.sleep(0.4)
+        self.shot("captcha-passed.png")
+        wait_for(lambda: not self.captcha_open(), 10, interval=0.3, what="the captcha to close")
+        code = wait_for(lambda: self.server.get_json("/dev/sms-code?mobile=" + MOBILE).get("data"), 10,
+                        what="the texted code")
+        time.sleep(1.2)
+        self.shot("login-countdown.png")
+
+        # Closing and reopening: empty boxes, the countdown still running.
+        self.click(LOGIN_CLOSE)
+        time.sleep(0.5)
+        self.open_login_dialog()
+        self.shot("login-reopened-countdown.png")
+
+        # The code without the tick: refused before anything is sent; a wrong code keeps the dialog filled.
+        self.type_into(PHONE_BOX, MOBILE)
+        wrong = "000000" if code != "000000" else "111111"
+        self.type_into(CODE_BOX, wrong)
+        self.click(LOGIN_BUTTON)
+        self.shot("login-toast-no-tick.png")
+        self.click(AGREE_BOX)
+        self.click(LOGIN_BUTTON)
+        time.sleep(0.8)
+        self.shot("login-wrong-code.png")
+        self.assertTrue(self.login_dialog_open(), "a refused code keeps the dialog open")
+
+        # The right code: the dialog closes and the top bar shows the avatar.
+        self.click(CODE_BOX)
+        xdo("key", "ctrl+a")
+        xdo("type", "--delay", 60, code)
+        self.click(LOGIN_BUTTON)
+        wait_for(lambda: not self.login_dialog_open() and self.login_button() is None, 10, interval=0.5,
+                 what="the avatar instead of 登录")
+        time.sleep(1.0)
+        self.shot("login-signed-in.png")
+
+        settings = os.path.join(self.apps[0].home, ".config", "tangliguo", "tangliguo.conf")
+        stored = wait_for(lambda: "_localInfo" in open(settings).read() and open(settings).read(), 5,
+                          what="the stored session")
+        line = [l for l in stored.splitlines() if l.startswith("_localInfo=")][0]
+        self.assertRegex(line, r"^_localInfo=tlg1[kf]:")
+        self.assertNotIn("token", line.lower().split(":", 1)[1])
+
+        # A restart is still signed in.
+        home = self.apps[0].home
+        self.apps[0].stop()
+        self.start(home=home)
+        time.sleep(2.0)
+        self.assertIsNone(self.login_button(), "the restored session shows the avatar")
+        self.shot("login-after-restart.png")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,13 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("no_proxy", "127.0.0.1,localhost");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName("tangliguo-tests");
+    QCoreApplication::setApplicationName("tangliguo-captcha-tests");
+    return RUN_ALL_TESTS();
+}
