@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "ApiPurchaseService.h"
+#include "Config.h"
 #include "DialogUtils.h"
 #include "ToastUtil.h"
 
@@ -86,6 +87,11 @@ void PurchaseHelper::_setOrderState(int status, bool finished) {
     _orderStatus = status;
     _orderFinished = finished;
     emit payStateChanged();
+}
+
+QString PurchaseHelper::agreementUrl(bool isVip) const {
+    if (isVip) return Config::instance().staticHost + QStringLiteral("/static/vip_privacy.html");
+    return Config::instance().agreementsHost + QStringLiteral("/xieyi/index.html");
 }
 
 QCoro::Task<> PurchaseHelper::getCoinList() {

@@ -30,6 +30,8 @@ class PurchaseHelper : public UserHelper {
     Q_PROPERTY(QString qrContent READ qrContent NOTIFY submitPayChanged)
     Q_PROPERTY(QString paidAmount READ paidAmount NOTIFY payOrderChanged)
     Q_PROPERTY(bool paidIsVip READ paidIsVip NOTIFY payOrderChanged)
+    Q_PROPERTY(QString userAvatar READ userAvatar NOTIFY userInfoChanged)
+    Q_PROPERTY(QString userNickname READ userNickname NOTIFY userInfoChanged)
 public:
     explicit PurchaseHelper(QObject* parent = nullptr);
 
@@ -68,6 +70,11 @@ public:
     QString paidAmount() const { return formatAmount(_payOrder.price.value_or(0)); }
     // An order without a subject counts as a coin order.
     bool paidIsVip() const { return _payOrder.subject.value_or(QString()).contains(QLatin1String("VIP")); }
+
+    QString userAvatar() const { return userInfo().avatar.value_or(QString()); }
+    QString userNickname() const { return userInfo().nickname.value_or(QString()); }
+    // The agreement page the payment area links to: the VIP one or the coin one.
+    Q_INVOKABLE QString agreementUrl(bool isVip) const;
 
     QCoro::Task<> getCoinList();
     QCoro::Task<> getVIPList();

@@ -1,0 +1,30 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tangliguo.Core
+
+// The VIP package tiles in store order; the highlighted one is the picked package.
+Item {
+    id: root
+    property real leftMargin: 25
+    property real topMargin: 20
+    implicitHeight: topMargin + 136
+
+    Row {
+        x: root.leftMargin
+        y: root.topMargin
+        spacing: 12
+        Repeater {
+            model: AppControl.vipPackageList
+            VipPayItem {
+                required property var modelData
+                required property int index
+                objectName: "vipTile" + index
+                vipName: modelData.vipName
+                discountPrice: modelData.discountPrice
+                price: modelData.price
+                selected: index === AppControl.selectedVipIndex
+                onTap: AppControl.onTapVipItem(index)
+            }
+        }
+    }
+}

@@ -1,0 +1,70 @@
+import QtQuick
+import Tangliguo.Core
+import Tangliguo.Widgets
+
+// The VIP lock: the drama is for members; sells VIP packages.
+Item {
+    id: root
+    objectName: "vipLockDialog"
+    property var price: 0
+    property var remaining: 0
+    property bool wholeDrama: false
+    property var balance: 0
+    width: 844
+    height: 480
+    implicitWidth: width
+    implicitHeight: height
+
+    AssetImage {
+        anchors.fill: parent
+        name: "vip_dialog_bg"
+    }
+    Column {
+        anchors.fill: parent
+        DialogTitle {
+            width: parent.width
+            text: "当前剧集需要VIP"
+        }
+        Row {
+            x: 25
+            spacing: 20
+            AssetImage {
+                name: "icon_vip_banner2"
+                width: 584
+                height: 154
+            }
+            Column {
+                spacing: 4
+                CoverLayer {
+                    successHeight: 160
+                    successIcon: 50
+                    boxHeight: 160
+                    boxWidth: 160
+                    qrCodeHeight: 160
+                    qrCodeWidth: 160
+                    textSize: 16
+                    textHeight: 1.25
+                    paddingHeight: 18
+                    iconHeight: 28
+                    iconTop: 40
+                    isCoin: false
+                }
+                PayType {
+                    width: 160
+                }
+            }
+        }
+        Text {
+            x: 25
+            height: 30
+            verticalAlignment: Text.AlignBottom
+            text: "直接购买会员更划算!"
+            textFormat: Text.PlainText
+            color: MyTheme.colorFFCF83
+            font.pixelSize: 16
+        }
+        PayVipList {
+            topMargin: 8
+        }
+    }
+}
