@@ -78,8 +78,3 @@ void AppControl::showLoginDialog() {
     DialogUtils::showCommonDialog(QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Login/LoginView.qml")));
     loginDialogShown();
 }
-
-void AppControl::showLockDialog(int lockType, qint64 price, qint64 remaining,
-                                std::function<void()> onUnlock) {
-    if (lockDialogOpener) lockDialogOpener(lockType, price, remaining, std::move(onUnlock));
-}

@@ -54,11 +54,9 @@ public:
     void historyAdd(const QString& keyword);
     void tokenExpired();
 
-    // Empties both boxes and opens the login dialog over the current page. The lock dialog's hook is installed
-    // by the view that owns it.
+    // Empties both boxes and opens the login dialog over the current page. The lock dialogs are
+    // PurchaseHelper::showLockDialog.
     Q_INVOKABLE void showLoginDialog();
-    void showLockDialog(int lockType, qint64 price, qint64 remaining, std::function<void()> onUnlock);
-    std::function<void(int, qint64, qint64, std::function<void()>)> lockDialogOpener;
 
 signals:
     void continuousPlayChanged();
