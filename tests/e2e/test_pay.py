@@ -1,0 +1,164 @@
+"""Paying for coins and VIP with real input on the real window against tangliguo-server: the recharge dialogs
+opened from the top bar, the QR code read off the screen, the order paid or failed through the pay page."""
+import base64
+import json
+import os
+import subprocess
+import time
+import unittest
+import urllib.request
+
+from e2e import App, Server, screenshot, wait_for
+
+BINARY = os.environ["TANGLIGUO_BINARY"]
+SERVER = os.environ.get("TANGLIGUO_SERVER", "")
+SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
+MOBILE = "13800138123"
+
+# Design positions (1920 × 1080). The dialogs sit in the centre of the design area.
+AVATAR = (1836, 48)
+COIN_BUTTON = (1790, 330)
+VIP_BUTTON = (1790, 200)
+COIN_AGREE = (1468, 520)          # "同意并支付" of the coin dialog (844 × 466 at 538, 307)
+COIN_REFRESH = (1468, 480)        # refresh picture of the coin dialog's failed panel
+COIN_TILE_2 = (538 + 25 + 135 + 61, 307 + 64 + 198 + 20 + 68)
+VIP_AGREE = (1492, 560)           # "同意并支付" of the VIP dialog (844 × 548 at 538, 266)
+CLOSE = (1340, 339)
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
+
+
+def call(url, path, body=None, token=None, method=None):
+    data = None if body is None else json.dumps(body).encode()
+    request = urllib.request.Request(url + path, data=data, method=method or ("POST" if data else "GET"))
+    request.add_header("Content-Type", "application/json")
+    if token:
+        request.add_header("Authorization", "Bearer " + token)
+    opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+    with opener.open(request, timeout=10) as answer:
+        text = answer.read()
+    return json.loads(text) if text else None
+
+
+def aes(plain, key):
+    out = subprocess.run(["openssl", "enc", "-aes-128-ecb", "-K", key.encode().hex(), "-nosalt"],
+                         input=plain.encode(), capture_output=True, check=True).stdout
+    return base64.b64encode(out).decode()
+
+
+def sign_in(server):
+    """A session of a new account through the dev endpoints: the puzzle's gap and the texted code."""
+    puzzle = call(server.url, "/admin-api/system/captcha/get", {"captchaType": "blockPuzzle"})["repData"]
+    gap = server.get_json("/dev/captcha-answer?token=" + puzzle["token"])["data"]["x"]
+    point = json.dumps({"x": gap + 1.5, "y": 5}, separators=(",", ":"))
+    check = call(server.url, "/admin-api/system/captcha/check",
+                 {"pointJson": aes(point, puzzle["secretKey"]), "captchaType": "blockPuzzle",
+                  "token": puzzle["token"]})
+    assert check["repData"]["result"], check
+    verification = aes(puzzle["token"] + "---" + point, puzzle["secretKey"])
+    call(server.url, "/app-api/user/member/auth/send-sms-code", {"mobile": MOBILE, "scene": 1})
+    code = server.get_json("/dev/sms-code?mobile=" + MOBILE)["data"]
+    login = call(server.url, "/app-api/user/member/auth/sms-login",
+                 {"mobile": MOBILE, "scene": 1, "code": code, "captchaVerification": verification})
+    assert login["code"] == 0, login
+    return login["data"]
+
+
+def write_session(home, session):
+    """An unsealed record is read as it is (and sealed at the next write)."""
+    record = {"token": session["accessToken"], "expireTime": session["expireTime"],
+              "refreshToken": session["refreshToken"]}
+    folder = os.path.join(home, ".config", "tangliguo")
+    os.makedirs(folder, exist_ok=True)
+    text = json.dumps(record, separators=(",", ":")).replace("\\", "\\\\").replace('"', '\\"')
+    with open(os.path.join(folder, "tangliguo.conf"), "w") as out:
+        out.write('[General]\n_localInfo="%s"\n' % text)
+
+
+def decode_qr(path):
+    out = subprocess.run(["zbarimg", "--quiet", "--raw", path], capture_output=True, text=True)
+    return out.stdout.strip()
+
+
+@unittest.skipUnless(SERVER, "needs tangliguo-server")
+@unittest.skip("the top bar's user panel and the dialog positions below are not yet checked on screen")
+class PayTest(unittest.TestCase):
+    def setUp(self):
+        self.server = Server(SERVER, extra=["--dev"])
+        self.session = sign_in(self.server)
+        self.app = App(BINARY, self.server.app_args())
+        write_session(self.app.home, self.session)
+        self.app.stop()
+        self.app = App(BINARY, self.server.app_args(), home=self.app.home)
+        self.window = self.app.window()
+        # At the screen's origin and design size, design positions are screen positions.
+        xdo("windowmove", self.window, 0, 0)
+        xdo("windowsize", self.window, 1920, 1080)
+        time.sleep(3)
+
+    def tearDown(self):
+        self.app.stop()
+        self.app.cleanup()
+        self.server.stop()
+
+    def design(self, point):
+        x, y, width, _ = App.geometry(self.window)
+        scale = width / 1920
+        return int(x + point[0] * scale), int(y + point[1] * scale)
+
+    def click(self, point):
+        xdo("mousemove", *self.design(point))
+        time.sleep(0.2)
+        xdo("click", 1)
+        time.sleep(0.5)
+
+    def shot(self, name):
+        return screenshot(os.path.join(SHOTS, "pay", name + ".png"))
+
+    def open_from_top_bar(self, button):
+        xdo("mousemove", *self.design(AVATAR))
+        time.sleep(1)
+        self.shot("user-panel")
+        self.click(button)
+        time.sleep(1)
+
+    def balance(self):
+        return call(self.server.url, "/app-api/user/member/get", token=self.session["accessToken"])["data"]["coinQty"]
+
+    def test_coin_dialog_pays_through_the_pay_page(self):
+        self.open_from_top_bar(COIN_BUTTON)
+        self.shot("coin-prompt")
+        self.click(COIN_AGREE)
+        address = wait_for(lambda: decode_qr(self.shot("coin-qr")), 15, what="a readable QR code")
+        self.assertRegex(address, r"^http://127\.0\.0\.1:\d+/pay/[0-9a-f]{64}$")
+        call(address, "/confirm", {})
+        self.assertEqual(self.balance(), 100 + 600)
+        time.sleep(6)
+        self.shot("coin-paid")
+
+        # A second order fails at the pay page; the refresh picture starts a new one with a new code.
+        self.click(COIN_TILE_2)
+        second = wait_for(lambda: (lambda a: a if a and a != address else None)(decode_qr(self.shot("coin-qr-2"))),
+                          15, what="the second order's QR code")
+        call(second, "/fail", {})
+        time.sleep(4)
+        self.shot("coin-failed")
+        self.click(COIN_REFRESH)
+        third = wait_for(lambda: (lambda a: a if a and a not in (address, second) else None)(
+            decode_qr(self.shot("coin-qr-3"))), 15, what="a new order after the refresh")
+        self.assertRegex(third, r"/pay/[0-9a-f]{64}$")
+
+    def test_vip_dialog_pays(self):
+        self.open_from_top_bar(VIP_BUTTON)
+        self.shot("vip-prompt")
+        self.click(VIP_AGREE)
+        address = wait_for(lambda: decode_qr(self.shot("vip-qr")), 15, what="a readable QR code")
+        call(address, "/confirm", {})
+        time.sleep(6)
+        self.shot("vip-paid")
+
+
+if __name__ == "__main__":
+    unittest.main()
