@@ -12,7 +12,8 @@ void WindowUtil::init(QWindow* window) {
     window->setFlag(Qt::FramelessWindowHint, true);
     if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        window->setPosition(area.center() - QPoint(size.width() / 2, size.height() / 2));
+        window->setPosition(area.x() + (area.width() - size.width()) / 2,
+                            area.y() + (area.height() - size.height()) / 2);
     }
     window->show();
     window->requestActivate();

@@ -77,7 +77,7 @@ class App:
 
     def window(self, timeout=30.0):
         def find():
-            out = subprocess.run(["xdotool", "search", "--name", "糖栗果视频"], capture_output=True, text=True)
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "糖栗果视频"], capture_output=True, text=True)
             ids = [w for w in out.stdout.split() if w]
             return ids[0] if ids and self.geometry(ids[0])[2] > 1 else None
         return wait_for(find, timeout, what="the main window")

@@ -62,6 +62,17 @@ Window {
         }
     }
 
+    // A frameless window still resizes from its edges and corners.
+    component ResizeEdge: MouseArea {
+        required property int edges
+        z: 100
+        onPressed: window.startSystemResize(edges)
+    }
+    ResizeEdge { edges: Qt.LeftEdge; cursorShape: Qt.SizeHorCursor; width: 5; anchors { left: parent.left; top: parent.top; bottom: parent.bottom } }
+    ResizeEdge { edges: Qt.RightEdge; cursorShape: Qt.SizeHorCursor; width: 5; anchors { right: parent.right; top: parent.top; bottom: parent.bottom } }
+    ResizeEdge { edges: Qt.BottomEdge; cursorShape: Qt.SizeVerCursor; height: 5; anchors { left: parent.left; right: parent.right; bottom: parent.bottom } }
+    ResizeEdge { edges: Qt.RightEdge | Qt.BottomEdge; cursorShape: Qt.SizeFDiagCursor; width: 10; height: 10; anchors { right: parent.right; bottom: parent.bottom } }
+
     Connections {
         target: Router
         function onPushed(routeId, page, controller, args) {
