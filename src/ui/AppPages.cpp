@@ -13,11 +13,19 @@ Router::Route route(const char* name, const char* page) {
                 return ControllerRegistry::instance().put<T>([] { return new T; }, routeId);
             }};
 }
+
+// One home controller per run: coming back to "/home" (logo, sign-out) keeps what it loaded.
+Router::Route homeRoute() {
+    return {QStringLiteral("/home"), QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Home/HomePage.qml")),
+            [](int) -> Controller* {
+                return ControllerRegistry::instance().put<HomePageLogic>([] { return new HomePageLogic; });
+            }};
+}
 }  // namespace
 
 std::vector<Router::Route> AppPages::routes() {
     return {
-        route<HomePageLogic>("/home", "qrc:/qt/qml/Tangliguo/Home/HomePage.qml"),
+        homeRoute(),
         route<MineLogic>("/mine", "qrc:/qt/qml/Tangliguo/Mine/MinePage.qml"),
         route<VideoLogic>("/video", "qrc:/qt/qml/Tangliguo/Video/VideoDetailPage.qml"),
         route<SearchLogic>("/search", "qrc:/qt/qml/Tangliguo/Search/SearchPage.qml"),

@@ -1,10 +1,366 @@
 #include "HomePageLogic.h"
 
+#include <qcoro/qcorotimer.h>
+
+#include <QPointer>
+#include <QTimer>
+
+#include "ApiCommonService.h"
+#include "ApiHomeService.h"
+#include "ApiUserService.h"
 #include "AppControl.h"
+#include "DateUtil.h"
+#include "ListUtil.h"
+#include "MarkCacheFileUtils.h"
+#include "MarkUtils.h"
+#include "Router.h"
+#include "ToastUtil.h"
+
+namespace {
+const QString homeView = QStringLiteral("home_view");
+constexpr int firstDelayMs = 200;
+
+QString text(const std::optional<QString>& value) {
+    return value.value_or(QString());
+}
+
+QVariant idOf(const std::optional<qint64>& id) {
+    return id ? QVariant(*id) : QVariant();
+}
+}  // namespace
 
 HomePageLogic::HomePageLogic(QObject* parent) : Controller(parent), _appControl(AppControl::instance()) {}
 
 void HomePageLogic::onInit() {
-    connect(_appControl, &AppControl::loginStateViewUpdate, this,
-            [this] { update({QStringLiteral("home_view")}); });
+    connect(_appControl, &AppControl::loginStateViewUpdate, this, [this] { update({homeView}); });
+    MarkUtils::selfAppStartLog();
+    getUserInfo();
+}
+
+void HomePageLogic::pageShown() {
+    if (_ready) return;
+    _ready = true;
+    onReady();
+}
+
+void HomePageLogic::onReady() {
+    _appControl->startTime = _appControl->now();
+    homeDataInit();
+    fetchPlayletHistory();
+    getHotList();
+}
+
+void HomePageLogic::build(const QVariantMap& arguments) {
+    _appControl->startTime = _appControl->now();
+    if (!arguments.isEmpty()) {
+        state.columnId = arguments.value(QStringLiteral("columnId")).toLongLong();
+        state.title = arguments.value(QStringLiteral("title")).toString();
+        getListByColumn(state.columnId, 1);
+    } else if (!state.isFirst) {
+        clickHome(false);
+    }
+}
+
+QCoro::Task<> HomePageLogic::getUserInfo() {
+    QPointer<HomePageLogic> self(this);
+    const auto result = co_await ApiUserService::instance().getUserInfo();
+    if (!self) co_return;
+    result.yes([&](const UserInfoEntity& answer) {
+        if (!answer.data) return;
+        _appControl->setUserInfo(*answer.data);
+        MarkCacheFileUtils::instance().userId =
+            answer.data->accountId ? QString::number(*answer.data->accountId) : QString();
+        update({homeView});
+    });
+}
+
+QCoro::Task<> HomePageLogic::homeDataInit() {
+    QPointer<HomePageLogic> self(this);
+    _setLoading(true);
+    co_await getBannerList();
+    if (!self) co_return;
+    co_await getChannelList();
+    if (!self) co_return;
+    co_await getContentList();
+    if (!self) co_return;
+    _setLoading(false);
+}
+
+QCoro::Task<> HomePageLogic::getBannerList() {
+    QPointer<HomePageLogic> self(this);
+    const auto result = co_await ApiHomeService::instance().getBannerList();
+    if (!self) co_return;
+    result.yes([&](const BannerEntity& answer) {
+        state.bannerList.clear();
+        if (!ListUtil::checkNull(answer.data)) return;
+        state.bannerList.append(*answer.data);
+        update({homeView});
+    });
+    result.no([](const NetException& error) { ToastUtil::showToast(error.msg.value_or(QString())); });
+}
+
+QCoro::Task<> HomePageLogic::getChannelList() {
+    QPointer<HomePageLogic> self(this);
+    const auto result = co_await ApiCommonService::instance().getChannelList();
+    if (!self) co_return;
+    result.yes([&](const MenuEntity& answer) {
+        state.menuList.clear();
+        _appControl->menuList.clear();
+        if (!ListUtil::checkNull(answer.data)) return;
+        state.menuList.append(*answer.data);
+        _appControl->menuList.append(*answer.data);
+        for (const MenuData& menu : *answer.data)
+            state.loadControllers.append({menu.columnId.value_or(0), false});
+        update({homeView});
+    });
+    result.no([](const NetException& error) { ToastUtil::showToast(error.msg.value_or(QString())); });
+}
+
+QCoro::Task<> HomePageLogic::getContentList() {
+    QPointer<HomePageLogic> self(this);
+    const auto result = co_await ApiHomeService::instance().getContentList();
+    if (!self) co_return;
+    bool firstArrived = false;
+    result.yes([&](const BodyContentEntity& answer) {
+        MarkUtils::selfPageLog(0, QString(), 0, _appControl->currentPageId, _appControl->currentPageName);
+        state.sectionList.clear();
+        if (!ListUtil::checkNull(answer.data)) return;
+        state.sectionList.append(*answer.data);
+        update({homeView});
+        firstArrived = true;
+    });
+    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    if (!firstArrived) co_return;
+    QTimer delay;
+    delay.setSingleShot(true);
+    delay.start(firstDelayMs);
+    co_await delay;
+    if (!self) co_return;
+    state.isFirst = false;
+}
+
+QCoro::Task<> HomePageLogic::getHotList() {
+    QPointer<HomePageLogic> self(this);
+    const auto result = co_await ApiCommonService::instance().getHotList();
+    if (!self) co_return;
+    result.yes([&](const PlayletContentInfoEntity& answer) {
+        if (!ListUtil::checkNull(answer.data)) return;
+        _appControl->hotList = *answer.data;
+        _appControl->hotSearchList = _appControl->hotList;
+        update({homeView});
+    });
+    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+}
+
+QCoro::Task<> HomePageLogic::fetchPlayletHistory() {
+    QPointer<HomePageLogic> self(this);
+    const auto result =
+        co_await ApiUserService::instance().fetchPlayletHistory(DateUtil::toDay(), 1, 1, DateUtil::weekAgo());
+    if (!self) co_return;
+    result.yes([&](const PlayletContentInfoEntity& answer) {
+        state.historyList.clear();
+        if (!ListUtil::checkNull(answer.data)) return;
+        state.historyList.append(*answer.data);
+        update({homeView});
+    });
+}
+
+QCoro::Task<> HomePageLogic::getListByColumn(qint64 columnId, int page) {
+    QPointer<HomePageLogic> self(this);
+    const auto result = co_await ApiHomeService::instance().getListByColumn(columnId, page);
+    if (!self) co_return;
+    result.yes([&](const ContentEntity& answer) {
+        const QString id = QString::number(columnId);
+        _appControl->onEnterPage(id, QStringLiteral("home-") + id);
+        // A late page of a channel the user has already left is not drawn over the one on screen.
+        if (columnId != state.columnId) return;
+        if (page == 1) {
+            state.hasMore = true;
+            state.page = 1;
+            if (!ListUtil::checkNull(answer.data)) return;
+            state.columnList = *answer.data;
+        } else {
+            if (ListUtil::checkNull(answer.data)) {
+                state.page += 1;
+                state.columnList.append(*answer.data);
+            } else {
+                state.hasMore = false;
+            }
+        }
+        update({homeView});
+    });
+    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    // The list's footer stops however the page ended.
+    if (page > 1) {
+        if (HomePageState::LoadController* controller = _controllerOf(columnId)) {
+            controller->loading = false;
+            emit loadingMoreChanged();
+        }
+    }
+}
+
+QCoro::Task<> HomePageLogic::loadMore() {
+    if (HomePageState::LoadController* controller = _controllerOf(state.columnId)) {
+        controller->loading = true;
+        emit loadingMoreChanged();
+    }
+    co_await getListByColumn(state.columnId, state.page + 1);
+}
+
+void HomePageLogic::clickHome(bool isClick) {
+    if (_appControl->backFromVideo) {
+        _appControl->backFromVideo = false;
+    } else {
+        state.columnId = 0;
+    }
+    if (isClick) update({homeView});
+    _appControl->onEnterPage(QStringLiteral("0"), QStringLiteral("home-0"));
+}
+
+void HomePageLogic::selectFeatured() {
+    if (state.columnId != 0) clickHome(true);
+}
+
+void HomePageLogic::selectChannel(qint64 columnId, const QString& title) {
+    if (columnId == state.columnId) return;
+    state.columnId = columnId;
+    state.title = title;
+    getListByColumn(columnId, 1);
+}
+
+void HomePageLogic::requestMore() {
+    if (!state.hasMore || loadingMore()) return;
+    loadMore();
+}
+
+void HomePageLogic::closeHistory() {
+    state.showHistory = false;
+    update({homeView});
+}
+
+void HomePageLogic::_openDrama(const std::optional<ContentData>& drama) {
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("dramaKey"), drama ? text(drama->unionKey) : QString());
+    arguments.insert(QStringLiteral("dramaName"), drama ? text(drama->title) : QString());
+    arguments.insert(QStringLiteral("dramaId"), drama ? idOf(drama->id) : QVariant());
+    Router::instance().push(QStringLiteral("/video"), arguments);
+}
+
+void HomePageLogic::openBanner(int index) {
+    if (index < 0 || index >= state.bannerList.size()) return;
+    _openDrama(state.bannerList[index].dramaInfo);
+}
+
+void HomePageLogic::openSection(int section, int index) {
+    if (section < 0 || section >= state.sectionList.size()) return;
+    const QList<ContentData> dramas = state.sectionList[section].contentList.value_or(QList<ContentData>());
+    if (index < 0 || index >= dramas.size()) return;
+    _openDrama(dramas[index]);
+}
+
+void HomePageLogic::openColumn(int index) {
+    if (index < 0 || index >= state.columnList.size()) return;
+    _openDrama(state.columnList[index]);
+}
+
+void HomePageLogic::continueWatching() {
+    if (state.historyList.isEmpty()) return;
+    const PlayletContentInfoData& drama = state.historyList.first();
+    const qint64 number = drama.positionInfo ? drama.positionInfo->sortId.value_or(1) : 1;
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("dramaKey"), text(drama.unionKey));
+    arguments.insert(QStringLiteral("index"), number);
+    arguments.insert(QStringLiteral("dramaName"), text(drama.title));
+    arguments.insert(QStringLiteral("videoName"), QStringLiteral("第%1集").arg(number));
+    arguments.insert(QStringLiteral("videoId"),
+                     drama.positionInfo ? idOf(drama.positionInfo->id) : QVariant());
+    arguments.insert(QStringLiteral("dramaId"), idOf(drama.id));
+    Router::instance().push(QStringLiteral("/video"), arguments);
+}
+
+void HomePageLogic::openUserCentre() {
+    Router::instance().push(QStringLiteral("/mine"));
+}
+
+void HomePageLogic::openLogin() {
+    _appControl->showLoginDialog();
+}
+
+QString HomePageLogic::episodeText(const std::optional<qint64>& totalEp) {
+    return (totalEp ? QString::number(*totalEp) : QString()) + QStringLiteral("集全");
+}
+
+QVariantMap HomePageLogic::coverOf(const ContentData& drama) {
+    return {{QStringLiteral("title"), text(drama.title)},
+            {QStringLiteral("details"), text(drama.details)},
+            {QStringLiteral("coverImg"), text(drama.coverImg)},
+            {QStringLiteral("episodeText"), episodeText(drama.totalEp)},
+            {QStringLiteral("tags"), drama.tags.value_or(QList<QString>()).join(QStringLiteral(" . "))}};
+}
+
+QVariantList HomePageLogic::menus() const {
+    QVariantList list;
+    for (const MenuData& menu : state.menuList)
+        list.append(QVariantMap{{QStringLiteral("columnId"), menu.columnId.value_or(0)},
+                                {QStringLiteral("name"), text(menu.name)}});
+    return list;
+}
+
+QVariantList HomePageLogic::banners() const {
+    QVariantList list;
+    for (const BannerData& banner : state.bannerList) {
+        QVariantMap cover = coverOf(banner.dramaInfo.value_or(ContentData{}));
+        cover.insert(QStringLiteral("bigImg"), text(banner.bigImg));
+        list.append(cover);
+    }
+    return list;
+}
+
+QVariantList HomePageLogic::sections() const {
+    QVariantList list;
+    for (const BodyContentData& section : state.sectionList) {
+        QVariantList covers;
+        for (const ContentData& drama : section.contentList.value_or(QList<ContentData>()))
+            covers.append(coverOf(drama));
+        list.append(QVariantMap{{QStringLiteral("label"), text(section.label)},
+                                {QStringLiteral("icon"), text(section.icon)},
+                                {QStringLiteral("covers"), covers}});
+    }
+    return list;
+}
+
+QVariantList HomePageLogic::columnCovers() const {
+    QVariantList list;
+    for (const ContentData& drama : state.columnList) list.append(coverOf(drama));
+    return list;
+}
+
+QVariantMap HomePageLogic::history() const {
+    if (state.historyList.isEmpty()) return {};
+    return {{QStringLiteral("coverImg"), text(state.historyList.first().coverImg)},
+            {QStringLiteral("title"), text(state.historyList.first().title)}};
+}
+
+void HomePageLogic::setSearchText(const QString& text) {
+    if (state.searchController == text) return;
+    state.searchController = text;
+    emit searchTextChanged();
+}
+
+bool HomePageLogic::loadingMore() const {
+    for (const HomePageState::LoadController& controller : state.loadControllers)
+        if (controller.id == state.columnId) return controller.loading;
+    return false;
+}
+
+HomePageState::LoadController* HomePageLogic::_controllerOf(qint64 columnId) {
+    for (HomePageState::LoadController& controller : state.loadControllers)
+        if (controller.id == columnId) return &controller;
+    return nullptr;
+}
+
+void HomePageLogic::_setLoading(bool loading) {
+    if (state.isLoading == loading) return;
+    state.isLoading = loading;
+    emit isLoadingChanged();
 }

@@ -1,15 +1,75 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tangliguo.Ui
 import Tangliguo.Widgets
 
+// The home page: the loading view until the featured data are in, then the background, the featured view
+// or a channel's grid, the top bar and the channel column. Rebuilt on every "home_view" refresh.
 Item {
     id: page
     required property HomePageLogic logic
     required property int routeId
     required property var arguments
 
-    PageBackground {
+    Component.onCompleted: page.logic.build(page.arguments)
+    property bool shown: false
+    Connections {
+        target: page.Window.window
+        enabled: page.Window.window !== null && !page.shown
+        function onFrameSwapped() {
+            page.shown = true
+            page.logic.pageShown()
+        }
+    }
+    Connections {
+        target: page.logic
+        function onRefreshed(id) {
+            if (id === "home_view") {
+                body.active = false
+                body.active = true
+            }
+        }
+    }
+
+    LoadingView {
         anchors.fill: parent
-        picture: "home_background"
+        visible: page.logic.isLoading
+    }
+    Loader {
+        id: body
+        anchors.fill: parent
+        visible: !page.logic.isLoading
+        sourceComponent: Item {
+            PageBackground {
+                anchors.fill: parent
+                picture: "home_background"
+            }
+            Loader {
+                anchors.fill: parent
+                sourceComponent: page.logic.columnId() === 0 ? featured : channel
+            }
+            TopMenu {
+                searchText: page.logic.searchText
+                onSearchTextChanged: page.logic.searchText = searchText
+                onUserCentre: page.logic.openUserCentre()
+                onLogin: page.logic.openLogin()
+            }
+            HomeWidget.LeftMenu {
+                logic: page.logic
+                y: 105
+            }
+        }
+    }
+    Component {
+        id: featured
+        HomeWidget.RecommendList {
+            logic: page.logic
+        }
+    }
+    Component {
+        id: channel
+        HomeWidget.OtherList {
+            logic: page.logic
+        }
     }
 }

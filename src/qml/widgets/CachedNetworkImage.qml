@@ -1,0 +1,59 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Tangliguo.Utils
+
+// A network picture kept in the picture cache: grey box while it loads, the "icon_load_fail" box when it
+// cannot be had, cropped to fill its box with rounded corners. An empty address gives the failure box at the
+// size of its mark.
+Item {
+    id: root
+    property string url
+    property real radius: 0
+    readonly property bool failed: loader.status === CachedPicture.Error || picture.status === Image.Error
+    readonly property bool ready: loader.status === CachedPicture.Ready && picture.status === Image.Ready
+
+    implicitWidth: failMark.implicitWidth
+    implicitHeight: failMark.implicitHeight
+
+    CachedPicture {
+        id: loader
+        url: root.url
+    }
+    Rectangle {
+        anchors.fill: parent
+        visible: !root.ready && !root.failed
+        radius: 4
+        color: "#EEEEEE"
+    }
+    Rectangle {
+        anchors.fill: parent
+        visible: root.failed
+        radius: 4
+        color: "#2A2420"
+        AssetImage {
+            id: failMark
+            anchors.centerIn: parent
+            name: "icon_load_fail"
+            width: Math.min(implicitWidth, parent.width)
+            height: Math.min(implicitHeight, parent.height)
+            fit: Image.PreserveAspectFit
+        }
+    }
+    Image {
+        id: picture
+        anchors.fill: parent
+        visible: root.ready
+        source: loader.source
+        asynchronous: true
+        fillMode: Image.PreserveAspectCrop
+        sourceSize: Qt.size(Math.max(1, Math.ceil(root.width * 2)), Math.max(1, Math.ceil(root.height * 2)))
+        layer.enabled: root.radius > 0 && visible
+        layer.effect: OpacityMask {
+            maskSource: Rectangle {
+                width: picture.width
+                height: picture.height
+                radius: root.radius
+            }
+        }
+    }
+}

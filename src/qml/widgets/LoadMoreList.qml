@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+
+// Scrolling to the end of `list` (a ListView or GridView) asks for the next page with `load`, while
+// `enableLoad` says more may exist. The owner sets `loading` while a page is on its way; then the footer
+// spins. Without `enableLoad` there is no footer and the end is final.
+Item {
+    id: root
+    required property Item list
+    property bool enableLoad: false
+    property bool loading: false
+    signal load
+
+    function check() {
+        if (root.enableLoad && !root.loading && root.list.count > 0 && root.list.atYEnd)
+            root.load()
+    }
+
+    Component.onCompleted: {
+        root.list.parent = root
+        root.list.anchors.fill = root
+        root.list.footer = footer
+    }
+    Connections {
+        target: root.list
+        function onAtYEndChanged() { root.check() }
+        function onContentHeightChanged() { root.check() }
+    }
+
+    Component {
+        id: footer
+        Item {
+            objectName: "loadFooter"
+            width: root.list.width
+            height: root.enableLoad ? 80 : 0
+            visible: root.enableLoad
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: root.loading
+                visible: running
+                palette.dark: "white"
+            }
+        }
+    }
+}

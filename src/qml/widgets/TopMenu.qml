@@ -1,0 +1,222 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tangliguo.Core
+import Tangliguo.Ui
+
+// The top bar every page carries: the window's drag strip, the logo, the channel menus (not in home mode),
+// the search box with its history and hot-list pop-up, and the sign-in button or the avatar with the user
+// panel. The page owns the search text and answers `userCentre`, `login` and, on the search page, `search`.
+Item {
+    id: root
+    property bool isHome: true
+    property bool isSearch: false
+    property bool isVideo: false
+    property string searchText
+    signal userCentre
+    signal login
+    signal search(string keyword)
+    // On the video page a hot drama is loaded in place.
+    signal hotInPlace(string dramaKey)
+
+    readonly property bool signedIn: AppControl.login
+    readonly property var user: { AppControl.login; AppControl.vip; return TopMenuLogic.user() }
+
+    width: parent ? parent.width : 1920
+    height: 105
+
+    function runSearch(keyword) {
+        if (TopMenuLogic.search(keyword, root.isHome, root.isSearch))
+            root.searchText = ""
+        else if (root.isSearch)
+            root.search(keyword)
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: root.isHome
+        gradient: Gradient {
+            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.65) }
+            GradientStop { position: 1; color: "transparent" }
+        }
+    }
+    WindowDragArea {
+        anchors { left: parent.left; top: parent.top }
+        width: parent.width - 138
+        height: 35
+    }
+    Item {
+        id: row
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 36; rightMargin: 36 }
+        height: 70
+
+        AssetImage {
+            id: logo
+            objectName: "logo"
+            anchors.verticalCenter: parent.verticalCenter
+            name: "icon_logo"
+            width: 143
+            height: 42
+            tappable: true
+            onTap: TopMenuLogic.goHome()
+        }
+        Flickable {
+            id: menus
+            anchors { left: logo.right; leftMargin: 40; right: searchPopup.left; rightMargin: 30 }
+            height: parent.height
+            visible: !root.isHome
+            contentWidth: menuRow.width
+            flickableDirection: Flickable.HorizontalFlick
+            clip: true
+            Row {
+                id: menuRow
+                height: parent.height
+                spacing: 36
+                Repeater {
+                    model: root.isHome ? [] : TopMenuLogic.menus()
+                    delegate: Text {
+                        required property var modelData
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData.name
+                        color: "white"
+                        font.pixelSize: 22
+                        textFormat: Text.PlainText
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: TopMenuLogic.openChannel(parent.modelData.columnId, parent.modelData.name)
+                        }
+                    }
+                }
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: !root.isHome && TopMenuLogic.hasAll()
+                    width: 1
+                    height: 20
+                    color: "#66FFFFFF"
+                }
+                MouseHoverPopup {
+                    objectName: "allMenus"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: !root.isHome && TopMenuLogic.hasAll()
+                    followPointer: true
+                    popupContent: Rectangle {
+                        objectName: "allMenusPanel"
+                        width: Math.min(450, flow.implicitWidth + 40)
+                        height: flow.implicitHeight + 40
+                        radius: 12
+                        color: "#E6251A0E"
+                        Flow {
+                            id: flow
+                            x: 20
+                            y: 20
+                            width: 410
+                            spacing: 24
+                            Repeater {
+                                model: TopMenuLogic.moreMenus()
+                                delegate: Text {
+                                    required property var modelData
+                                    text: modelData.name
+                                    color: "white"
+                                    font.pixelSize: 20
+                                    textFormat: Text.PlainText
+                                    MouseArea {
+                                        anchors.fill: parent
+                                        cursorShape: Qt.PointingHandCursor
+                                        onClicked: TopMenuLogic.openChannel(parent.modelData.columnId, parent.modelData.name)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    Row {
+                        spacing: 6
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "全部"
+                            color: "white"
+                            font.pixelSize: 22
+                        }
+                        AssetImage {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "icon_arrow_down"
+                            width: 16
+                            height: 16
+                        }
+                    }
+                }
+            }
+        }
+        MouseHoverPopup {
+            id: searchPopup
+            objectName: "searchBox"
+            anchors { right: userEntry.left; rightMargin: root.signedIn ? 62 : 40; verticalCenter: parent.verticalCenter }
+            width: 348
+            height: 40
+            right: 36 + (root.signedIn ? 102 : 120)
+            popupContent: SearchPopup {
+                isHome: root.isHome
+                isVideo: root.isVideo
+                onHotInPlace: key => root.hotInPlace(key)
+            }
+            BorderedTextField {
+                objectName: "searchField"
+                width: 348
+                height: 40
+                maxLines: 1
+                text: root.searchText
+                onTextChanged: root.searchText = text
+                hintText: "搜索你感兴趣的内容"
+                hintColor: "#99FFFFFF"
+                backgroundColor: "#33000000"
+                enabledColor: "#4DFFFFFF"
+                focusedColor: MyTheme.colorD0B27E
+                onSubmitted: keyword => root.runSearch(keyword)
+                suffixIcon: AssetImage {
+                    name: "icon_search"
+                    width: 20
+                    height: 20
+                    tappable: true
+                    onTap: root.runSearch(root.searchText)
+                }
+            }
+        }
+        Item {
+            id: userEntry
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+            width: root.signedIn ? 40 : 80
+            height: 40
+            CommonButton {
+                objectName: "loginButton"
+                visible: !root.signedIn
+                width: 80
+                height: 36
+                anchors.verticalCenter: parent.verticalCenter
+                text: ""
+                onTap: root.login()
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 4
+                    AssetImage { name: "icon_avatar"; width: 20; height: 20; anchors.verticalCenter: parent.verticalCenter }
+                    Text { text: "登录"; color: MyTheme.color251A0E; font.pixelSize: 16; anchors.verticalCenter: parent.verticalCenter }
+                }
+            }
+            MouseHoverPopup {
+                objectName: "avatar"
+                visible: root.signedIn
+                width: 40
+                height: 40
+                right: 60
+                popupContent: UserPanel {}
+                Avatar {
+                    url: root.user.avatar
+                    size: 40
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: root.userCentre()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,147 @@
+#include "TopMenuLogic.h"
+
+#include <QQmlEngine>
+
+#include "AppControl.h"
+#include "Router.h"
+
+namespace {
+constexpr int aloneHeight = 498;
+constexpr int shortHistoryHeight = 422;
+constexpr int longHistoryHeight = 376;
+
+QVariantList toVariant(const QList<MenuData>& menus) {
+    QVariantList list;
+    for (const MenuData& menu : menus)
+        list.append(QVariantMap{{QStringLiteral("columnId"), menu.columnId.value_or(0)},
+                                {QStringLiteral("name"), menu.name.value_or(QString())}});
+    return list;
+}
+}  // namespace
+
+TopMenuLogic& TopMenuLogic::instance() {
+    static TopMenuLogic logic;
+    return logic;
+}
+
+TopMenuLogic* TopMenuLogic::create(QQmlEngine*, QJSEngine*) {
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+QList<MenuData> TopMenuLogic::menuEntries(const QList<MenuData>& menus) {
+    return menus.mid(0, shownChannels);
+}
+
+QList<MenuData> TopMenuLogic::moreEntries(const QList<MenuData>& menus) {
+    return menus.size() > shownChannels ? menus.mid(shownChannels) : QList<MenuData>();
+}
+
+int TopMenuLogic::hotListHeight(int historyCount) {
+    if (historyCount == 0) return aloneHeight;
+    return historyCount < 3 ? shortHistoryHeight : longHistoryHeight;
+}
+
+QList<PlayletContentInfoData> TopMenuLogic::hotEntries(const QList<PlayletContentInfoData>& hot, int height) {
+    // The cut applies to the rows shown only: the shared hot list stays whole for a later pop-up.
+    if (height == shortHistoryHeight) return hot.mid(0, 8);
+    if (height == longHistoryHeight) return hot.mid(0, 7);
+    return hot;
+}
+
+QColor TopMenuLogic::topColor(int rank) {
+    switch (rank) {
+        case 1:
+            return QColor(0xEB, 0x46, 0x26);
+        case 2:
+            return QColor(0xED, 0x6B, 0x2D);
+        case 3:
+            return QColor(0xF4, 0xB7, 0x3F);
+        default:
+            return QColor(255, 255, 255, 77);
+    }
+}
+
+QVariantList TopMenuLogic::menus() const {
+    return toVariant(menuEntries(AppControl::instance()->menuList));
+}
+
+bool TopMenuLogic::hasAll() const {
+    return hasAllEntry(AppControl::instance()->menuList);
+}
+
+QVariantList TopMenuLogic::moreMenus() const {
+    return toVariant(moreEntries(AppControl::instance()->menuList));
+}
+
+QStringList TopMenuLogic::searchHistory() const {
+    return AppControl::instance()->searchHistory;
+}
+
+int TopMenuLogic::hotHeight() const {
+    return hotListHeight(AppControl::instance()->searchHistory.size());
+}
+
+QVariantList TopMenuLogic::hotList(int height) const {
+    QVariantList list;
+    for (const PlayletContentInfoData& drama : hotEntries(AppControl::instance()->hotSearchList, height))
+        list.append(QVariantMap{{QStringLiteral("title"), drama.title.value_or(QString())}});
+    return list;
+}
+
+QVariantMap TopMenuLogic::user() const {
+    const UserInfoData& info = AppControl::instance()->userInfo();
+    return {{QStringLiteral("nickname"), info.nickname.value_or(QString())},
+            {QStringLiteral("avatar"), info.avatar.value_or(QString())}};
+}
+
+void TopMenuLogic::goHome() {
+    Router::instance().replace(QStringLiteral("/home"));
+}
+
+void TopMenuLogic::openChannel(qint64 columnId, const QString& title) {
+    Router::instance().replace(QStringLiteral("/home"),
+                               {{QStringLiteral("title"), title}, {QStringLiteral("columnId"), columnId}});
+}
+
+bool TopMenuLogic::search(const QString& keyword, bool isHome, bool isSearch) {
+    AppControl::instance()->historyAdd(keyword);
+    if (isSearch) return false;
+    _openSearch(keyword, isHome);
+    return true;
+}
+
+void TopMenuLogic::openHistoryKeyword(const QString& keyword, bool isHome) {
+    _openSearch(keyword, isHome);
+}
+
+void TopMenuLogic::_openSearch(const QString& keyword, bool isHome) {
+    const QVariantMap arguments{{QStringLiteral("text"), keyword}};
+    if (isHome)
+        Router::instance().push(QStringLiteral("/search"), arguments);
+    else
+        Router::instance().replace(QStringLiteral("/search"), arguments);
+}
+
+void TopMenuLogic::clearHistory() {
+    AppControl* app = AppControl::instance();
+    app->hotSearchList = app->hotList;
+    app->update({QStringLiteral("top_his_view")});
+}
+
+QString TopMenuLogic::openHot(int index, bool isVideo) {
+    const QList<PlayletContentInfoData>& hot = AppControl::instance()->hotSearchList;
+    if (index < 0 || index >= hot.size()) return QString();
+    const PlayletContentInfoData& drama = hot[index];
+    const QString key = drama.unionKey.value_or(QString());
+    if (isVideo) return key;
+    Router::instance().replace(QStringLiteral("/video"),
+                               {{QStringLiteral("dramaKey"), key},
+                                {QStringLiteral("dramaName"), drama.title.value_or(QString())},
+                                {QStringLiteral("dramaId"), drama.id ? QVariant(*drama.id) : QVariant()}});
+    return key;
+}
+
+void TopMenuLogic::logout() {
+    AppControl::instance()->logout();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QColor>
+#include <QObject>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include "MenuEntity.h"
+#include "PlayletContentInfoEntity.h"
+
+class AppControl;
+class QQmlEngine;
+class QJSEngine;
+
+// The decisions of the top bar every page carries: which channels show, the search and its history, the
+// hot list of the search pop-up and where each tap leads. The bar itself (TopMenu.qml) only draws them.
+class TopMenuLogic : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    static TopMenuLogic& instance();
+    static TopMenuLogic* create(QQmlEngine*, QJSEngine*);
+
+    static constexpr int shownChannels = 5;
+
+    // The channels shown in the bar: all of up to five, else the first five.
+    static QList<MenuData> menuEntries(const QList<MenuData>& menus);
+    // "全部" shows from five channels on; its pop-up holds the channels from the sixth on.
+    static bool hasAllEntry(const QList<MenuData>& menus) { return menus.size() >= shownChannels; }
+    static QList<MenuData> moreEntries(const QList<MenuData>& menus);
+    // Height of the hot list: 498 alone, 422 under fewer than three history keywords, 376 under more.
+    static int hotListHeight(int historyCount);
+    // The hot dramas shown at that height: the first 8 at 422, the first 7 at 376, else all.
+    static QList<PlayletContentInfoData> hotEntries(const QList<PlayletContentInfoData>& hot, int height);
+    static QColor topColor(int rank);
+
+    // For the bar, read when it is built.
+    Q_INVOKABLE QVariantList menus() const;
+    Q_INVOKABLE bool hasAll() const;
+    Q_INVOKABLE QVariantList moreMenus() const;
+    Q_INVOKABLE QStringList searchHistory() const;
+    Q_INVOKABLE int hotHeight() const;
+    Q_INVOKABLE QVariantList hotList(int height) const;
+    Q_INVOKABLE QColor rankColor(int rank) const { return topColor(rank); }
+    Q_INVOKABLE QVariantMap user() const;
+
+    // Taps.
+    Q_INVOKABLE void goHome();
+    Q_INVOKABLE void openChannel(qint64 columnId, const QString& title);
+    // Adds the keyword to the history and, off the search page, opens "/search" (pushed on the home page,
+    // replacing elsewhere). Returns whether the box is to be emptied.
+    Q_INVOKABLE bool search(const QString& keyword, bool isHome, bool isSearch);
+    Q_INVOKABLE void openHistoryKeyword(const QString& keyword, bool isHome);
+    Q_INVOKABLE void clearHistory();
+    // Off the video page: replaces the page with the drama. Returns the drama key for the video page.
+    Q_INVOKABLE QString openHot(int index, bool isVideo);
+    Q_INVOKABLE void logout();
+
+private:
+    TopMenuLogic() = default;
+    static void _openSearch(const QString& keyword, bool isHome);
+};

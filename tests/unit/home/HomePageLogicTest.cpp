@@ -1,0 +1,174 @@
+#include <qcoro/qcorotask.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrlQuery>
+
+#include "DateUtil.h"
+#include "HomeFixture.h"
+#include "HomePageLogic.h"
+#include "ToastUtil.h"
+
+namespace {
+
+const QString columnPath = QStringLiteral("/app-api/business/home/playlet/getListByColumn");
+
+QByteArray dramas(int from, int count) {
+    QByteArray list = "[";
+    for (int i = 0; i < count; ++i)
+        list +=
+            (i ? "," : "") +
+            QStringLiteral(R"({"id":%1,"unionKey":"k%1","title":"t%1","totalEp":10})").arg(from + i).toUtf8();
+    return list + "]";
+}
+
+class HomePageLogicPagingTest : public HomeFixture {
+protected:
+    void SetUp() override {
+        HomeFixture::SetUp();
+        logic = ControllerRegistry::instance().put<HomePageLogic>([] { return new HomePageLogic; });
+        logic->state.loadControllers = {{7, false}, {8, false}};
+        // Channel 7 has `channelSize` dramas in pages of 18; channel 8 has none.
+        server.answer(columnPath, [this](const RouteServer::Request& request) {
+            const QUrlQuery query(request.query);
+            const int page = query.queryItemValue("page").toInt();
+            if (query.queryItemValue("columnId") != "7") return ok("[]");
+            if (failPage == page) return QByteArray(R"({"code":500,"msg":"服务繁忙","data":null})");
+            const int from = (page - 1) * 18;
+            return ok(dramas(from, qBound(0, channelSize - from, 18)));
+        });
+    }
+
+    void open(qint64 columnId) {
+        logic->state.columnId = columnId;
+        QCoro::waitFor(logic->getListByColumn(columnId, 1));
+    }
+
+    HomePageLogic* logic = nullptr;
+    int channelSize = 18;
+    int failPage = 0;
+};
+
+TEST_F(HomePageLogicPagingTest, AChannelOfOnePageEndsAtTheFirstEmptyFurtherPage) {
+    open(7);
+    EXPECT_EQ(logic->state.columnList.size(), 18);
+    EXPECT_TRUE(logic->state.hasMore);
+    QCoro::waitFor(logic->loadMore());
+    EXPECT_FALSE(logic->state.hasMore);
+    EXPECT_EQ(logic->state.page, 1);
+    EXPECT_EQ(logic->state.columnList.size(), 18);
+    EXPECT_FALSE(logic->loadingMore());
+    // Every answered page moves the page tracking to the channel.
+    EXPECT_EQ(app->currentPageName, "home-7");
+    EXPECT_EQ(app->currentPageId, "7");
+}
+
+TEST_F(HomePageLogicPagingTest, FurtherPagesAppendInOrderAndAFailureLeavesTheSamePageToRetry) {
+    channelSize = 40;
+    failPage = 3;
+    QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
+    open(7);
+    QCoro::waitFor(logic->loadMore());
+    EXPECT_EQ(logic->state.page, 2);
+    ASSERT_EQ(logic->state.columnList.size(), 36);
+    EXPECT_EQ(logic->state.columnList[35].id, 35);
+    QCoro::waitFor(logic->loadMore());
+    EXPECT_TRUE(logic->state.hasMore);
+    EXPECT_EQ(logic->state.page, 2);
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0][0].toString(), "服务繁忙");
+    failPage = 0;
+    QCoro::waitFor(logic->loadMore());
+    EXPECT_EQ(logic->state.columnList.size(), 40);
+    EXPECT_EQ(logic->state.page, 3);
+    QCoro::waitFor(logic->loadMore());
+    EXPECT_FALSE(logic->state.hasMore);
+}
+
+TEST_F(HomePageLogicPagingTest, AnEmptyFirstPageKeepsTheOldListAndRefreshesNothing) {
+    open(7);
+    QSignalSpy refreshes(logic, &Controller::refreshed);
+    open(8);
+    EXPECT_EQ(logic->state.columnList.size(), 18);
+    EXPECT_TRUE(logic->state.hasMore);
+    EXPECT_EQ(refreshes.size(), 0);
+}
+
+TEST_F(HomePageLogicPagingTest, APageOfAChannelLeftMeanwhileIsNotDrawn) {
+    open(8);
+    logic->state.columnId = 8;
+    QCoro::waitFor(logic->getListByColumn(7, 1));
+    EXPECT_TRUE(logic->state.columnList.isEmpty());
+}
+
+TEST_F(HomePageLogicPagingTest, PickingTheChannelOnScreenOrFeaturedTwiceSendsNothing) {
+    open(7);
+    const int before = server.count(columnPath);
+    logic->selectChannel(7, "c7");
+    logic->state.columnId = 0;
+    QSignalSpy refreshes(logic, &Controller::refreshed);
+    logic->selectFeatured();
+    EXPECT_EQ(server.count(columnPath), before);
+    EXPECT_EQ(refreshes.size(), 0);
+}
+
+class HomePageLogicLoadTest : public HomeFixture {
+protected:
+    HomePageLogic* logic() {
+        return ControllerRegistry::instance().put<HomePageLogic>([] { return new HomePageLogic; });
+    }
+};
+
+TEST_F(HomePageLogicLoadTest, FeaturedLoadFillsTheStateAndTheSharedMenusAndHotList) {
+    server.answer("/app-api/business/home/theater/getBannerList",
+                  ok(R"([{"bannerId":1,"bigImg":"b","dramaInfo":{"id":3,"unionKey":"k3","title":"t3"}}])"));
+    server.answer("/app-api/business/home/baseColumn/getList",
+                  ok(R"([{"columnId":4,"name":"都市"},{"name":"无号"}])"));
+    server.answer("/app-api/business/home/theater/getContentList",
+                  ok(R"([{"id":1,"label":"榜单","contentList":)" + dramas(0, 12) + "}]"));
+    server.answer("/app-api/business/search/playlet/getHotList", ok(R"([{"title":"h1"},{"title":"h2"}])"));
+    QCoro::waitFor(logic()->homeDataInit());
+    QCoro::waitFor(logic()->getHotList());
+    EXPECT_FALSE(logic()->isLoading());
+    EXPECT_EQ(logic()->state.bannerList.size(), 1);
+    EXPECT_EQ(app->menuList.size(), 2);
+    ASSERT_EQ(logic()->state.loadControllers.size(), 2);
+    EXPECT_EQ(logic()->state.loadControllers[1].id, 0);
+    EXPECT_EQ(logic()->state.sectionList.size(), 1);
+    EXPECT_EQ(app->hotSearchList.size(), 2);
+    EXPECT_EQ(app->hotList, app->hotSearchList);
+    QTest::qWait(260);
+    EXPECT_FALSE(logic()->state.isFirst);
+}
+
+TEST_F(HomePageLogicLoadTest, ABackEndThatIsDownEndsTheLoadingWithToastsAndKeepsNothingStale) {
+    Config::instance().host = QStringLiteral("http://127.0.0.1:9");
+    QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
+    QCoro::waitFor(logic()->homeDataInit());
+    EXPECT_FALSE(logic()->isLoading());
+    EXPECT_EQ(toasts.size(), 3);
+    EXPECT_TRUE(logic()->state.isFirst);
+    // Back up: entering again loads.
+    Config::instance().host = server.url();
+    server.answer("/app-api/business/home/theater/getContentList", ok(R"([{"label":"s"}])"));
+    QCoro::waitFor(logic()->homeDataInit());
+    EXPECT_EQ(logic()->state.sectionList.size(), 1);
+}
+
+TEST_F(HomePageLogicLoadTest, HistoryAsksForOneDramaOfThePastWeek) {
+    const QString path = QStringLiteral("/app-api/business/action/view/getPlayletList");
+    server.answer(path, ok("[]"));
+    QCoro::waitFor(logic()->fetchPlayletHistory());
+    ASSERT_EQ(server.count(path), 1);
+    for (const RouteServer::Request& request : server.requests) {
+        if (request.path != path) continue;
+        const QUrlQuery query(request.query);
+        EXPECT_EQ(query.queryItemValue("page"), "1");
+        EXPECT_EQ(query.queryItemValue("size"), "1");
+        const QString all = request.query;
+        EXPECT_TRUE(all.contains(DateUtil::toDay())) << all.toStdString();
+        EXPECT_TRUE(all.contains(DateUtil::weekAgo())) << all.toStdString();
+    }
+}
+
+}  // namespace

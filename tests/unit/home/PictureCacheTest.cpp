@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "PictureCache.h"
+#include "RouteServer.h"
+
+namespace {
+
+QByteArray png(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkYellow);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
+class PictureCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override { cache.setFolder(dir.path()); }
+    QString fetch(const QString& path) { return QCoro::waitFor(cache.fetch(server.url() + path)); }
+
+    QTemporaryDir dir;
+    RouteServer server;
+    PictureCache& cache = PictureCache::instance();
+};
+
+TEST_F(PictureCacheTest, APictureIsFetchedOnceAndServedFromDiskAfterwards) {
+    server.answer("/a.png", png(8, 8));
+    const QString path = fetch("/a.png");
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(fetch("/a.png"), path);
+    cache.forgetMemory();  // as after a restart
+    EXPECT_EQ(fetch("/a.png"), path);
+    EXPECT_EQ(server.count("/a.png"), 1);
+}
+
+TEST_F(PictureCacheTest, ViewsWaitingForTheSameAddressShareOneDownload) {
+    server.answer("/b.png", png(8, 8));
+    auto first = cache.fetch(server.url() + "/b.png");
+    auto second = cache.fetch(server.url() + "/b.png");
+    EXPECT_FALSE(QCoro::waitFor(std::move(first)).isEmpty());
+    EXPECT_FALSE(QCoro::waitFor(std::move(second)).isEmpty());
+    EXPECT_EQ(server.count("/b.png"), 1);
+}
+
+TEST_F(PictureCacheTest, BadPicturesAreRetriedThreeTimesAndNeverKept) {
+    const struct {
+        const char* name;
+        QByteArray body;
+    } cases[] = {
+        {"/not-a-picture", "<html>no</html>"},
+        {"/empty", ""},
+        {"/too-large", png(5000, 4000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.answer(c.name, c.body);
+        EXPECT_TRUE(fetch(c.name).isEmpty());
+        EXPECT_EQ(server.count(c.name), 4);
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(PictureCacheTest, OnlyWebAddressesAreFetched) {
+    for (const QString& url :
+         {QStringLiteral(""), QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://x/y")})
+        EXPECT_TRUE(QCoro::waitFor(cache.fetch(url)).isEmpty()) << url.toStdString();
+}
+
+}  // namespace

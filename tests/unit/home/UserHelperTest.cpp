@@ -1,0 +1,115 @@
+#include <qcoro/qcorotask.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "HomeFixture.h"
+#include "HomePageLogic.h"
+#include "ToastUtil.h"
+#include "VideoLogic.h"
+
+namespace {
+
+const QString refreshPath = QStringLiteral("/app-api/user/member/auth/refresh-token");
+const QString userPath = QStringLiteral("/app-api/user/member/get");
+
+class UserHelperTest : public HomeFixture {
+protected:
+    void SetUp() override {
+        HomeFixture::SetUp();
+        app->localInfo = LocalInfoEntity{QStringLiteral("t1"), 1000, QStringLiteral("r1")};
+        server.answer(userPath, ok(R"({"accountId":42,"coinQty":30,"vipExpireDate":4102444800000})"));
+    }
+    void settle() { QTest::qWait(100); }
+};
+
+TEST_F(UserHelperTest, ABurstOfRefreshesSendsOneAndStoresTheRotatedSession) {
+    server.answer(refreshPath, ok(R"({"accessToken":"t2","expireTime":5000,"refreshToken":"r2"})"));
+    QSignalSpy coins(app, &UserHelper::coinBalanceChanged);
+    for (int i = 0; i < 5; ++i) app->refreshToken();
+    QCoro::waitFor(app->refreshFinished());
+    ASSERT_TRUE(coins.wait(3000));
+    EXPECT_EQ(server.count(refreshPath), 1);
+    EXPECT_EQ(app->localInfo.token, "t2");
+    EXPECT_EQ(app->localInfo.expireTime, 5000);
+    EXPECT_EQ(app->localInfo.refreshToken, "r2");
+    EXPECT_EQ(app->coinBalance(), 30);
+    EXPECT_TRUE(app->isVip());
+    EXPECT_TRUE(server.requests[0].body.contains("\"r1\""));
+    // The record was stored as it changed.
+    AppControl reread;
+    QCoro::waitFor(reread.initLocalInfo());
+    EXPECT_EQ(reread.localInfo.refreshToken, "r2");
+}
+
+TEST_F(UserHelperTest, AFailedRefreshDropsOnlyTheRefreshTokenAndIsNotRetried) {
+    server.answer(refreshPath, QByteArray(R"({"code":1007,"msg":"refresh token invalid","data":null})"));
+    QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
+    app->refreshToken();
+    QCoro::waitFor(app->refreshFinished());
+    settle();
+    EXPECT_EQ(server.count(refreshPath), 1);
+    EXPECT_EQ(server.count(userPath), 0);
+    EXPECT_FALSE(app->localInfo.refreshToken.has_value());
+    EXPECT_EQ(app->localInfo.token, "t1");
+    EXPECT_TRUE(app->isLogin());
+    EXPECT_FALSE(app->isTokenExpired());
+    EXPECT_TRUE(toasts.isEmpty());
+}
+
+TEST_F(UserHelperTest, AFailedRefreshKeepsARefreshTokenThatANewLoginBroughtMeanwhile) {
+    server.answer(refreshPath, QByteArray(R"({"code":1007,"msg":"no","data":null})"));
+    app->refreshToken();
+    app->localInfo.refreshToken = QStringLiteral("fresh");
+    QCoro::waitFor(app->refreshFinished());
+    EXPECT_EQ(app->localInfo.refreshToken, "fresh");
+}
+
+TEST_F(UserHelperTest, ARefreshAnswerWithoutARefreshTokenStoresNone) {
+    server.answer(refreshPath, ok(R"({"accessToken":"t2","expireTime":5000})"));
+    app->refreshToken();
+    QCoro::waitFor(app->refreshFinished());
+    EXPECT_EQ(app->localInfo.token, "t2");
+    EXPECT_FALSE(app->localInfo.refreshToken.has_value());
+    EXPECT_FALSE(app->isTokenExpired());
+}
+
+TEST_F(UserHelperTest, LoginStateReachesOnlyTheLiveControllersAndCreatesNone) {
+    auto* home = ControllerRegistry::instance().put<HomePageLogic>([] { return new HomePageLogic; });
+    settle();
+    QSignalSpy refreshes(home, &Controller::refreshed);
+    app->updateLoginStateView(true);
+    settle();
+    EXPECT_EQ(refreshes.size(), 1);
+    EXPECT_EQ(refreshes[0][0].toString(), "home_view");
+    EXPECT_FALSE(ControllerRegistry::instance().isRegistered<VideoLogic>());
+}
+
+TEST_F(UserHelperTest, LogoutClearsTheSessionButKeepsTheBalance) {
+    QCoro::waitFor(app->getUserInfo());
+    app->logout();
+    EXPECT_FALSE(app->isLogin());
+    EXPECT_FALSE(app->isVip());
+    EXPECT_EQ(app->coinBalance(), 30);
+    AppControl reread;
+    QCoro::waitFor(reread.initLocalInfo());
+    EXPECT_FALSE(reread.localInfo.token.has_value());
+}
+
+TEST_F(UserHelperTest, AccountDeletionSignsOutOnlyOnATrueAnswer) {
+    const QString path = QStringLiteral("/app-api/user/member/");
+    QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
+    server.answer(path, ok("false"));
+    app->delUser();
+    settle();
+    EXPECT_TRUE(app->isLogin());
+    EXPECT_TRUE(toasts.isEmpty());
+    server.answer(path, ok("true"));
+    app->delUser();
+    settle();
+    EXPECT_FALSE(app->isLogin());
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0][0].toString(), "注销成功");
+}
+
+}  // namespace
