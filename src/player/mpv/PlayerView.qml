@@ -1,4 +1,5 @@
 import QtQuick
+import Tangliguo.Player
 
 // The video view of the shared player with the desktop controls around it. Black and empty without a
 // player.

@@ -1,15 +1,141 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Window
+import Tangliguo.Core
 import Tangliguo.Ui
 import Tangliguo.Widgets
 
-Item {
+// The video page: the player on the left, the side panel (member tip, drama card with its episodes, guesses)
+// on the right.
+Rectangle {
     id: page
     required property VideoLogic logic
     required property int routeId
     required property var arguments
+    readonly property var detail: logic.detail
+    readonly property bool hasDetail: detail.title !== undefined
+    color: MyTheme.color251A0E
 
-    PageBackground {
-        anchors.fill: parent
-        picture: ""
+    Image {
+        width: parent.width
+        source: "qrc:/assets/images/home_background.png"
+        fillMode: Image.PreserveAspectFit
+    }
+
+    // The player area; in full screen it covers the whole window.
+    Item {
+        id: playerArea
+        objectName: "playerArea"
+        readonly property bool fullScreen: playerLoader.item ? playerLoader.item.fullScreen : false
+        x: 0
+        y: fullScreen ? 0 : 110
+        z: fullScreen ? 100 : 0
+        width: fullScreen ? page.width : page.width - sidePanel.width
+        height: fullScreen ? page.height : page.height - 110
+        onFullScreenChanged: {
+            const window = page.Window.window
+            if (window)
+                window.visibility = fullScreen ? Window.FullScreen : Window.Windowed
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            color: "black"
+        }
+        // The engine module is loaded by the controller before it hands out a player.
+        Loader {
+            id: playerLoader
+            anchors.fill: parent
+            active: page.logic.videoController !== null
+            source: "qrc:/qt/qml/Tangliguo/Player/PlayerView.qml"
+            onLoaded: item.forceActiveFocus()
+            Binding {
+                target: playerLoader.item
+                property: "player"
+                value: page.logic.videoController
+                when: playerLoader.status === Loader.Ready
+            }
+            Binding {
+                target: playerLoader.item
+                property: "title"
+                value: page.logic.playerTitle
+                when: playerLoader.status === Loader.Ready
+            }
+            Connections {
+                target: playerLoader.item
+                function onBack() {
+                    playerLoader.item.fullScreen = false
+                    page.logic.tapBack()
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: sidePanel
+        objectName: "sidePanel"
+        anchors { right: parent.right; top: parent.top; topMargin: 110; bottom: parent.bottom }
+        width: 430
+        color: "#99000000"
+
+        Flickable {
+            anchors.fill: parent
+            anchors.leftMargin: 24
+            contentHeight: panelColumn.height + 40
+            clip: true
+            ScrollBar.vertical: ScrollBar {}
+
+            Column {
+                id: panelColumn
+                y: 20
+                spacing: 20
+
+                // Member tip.
+                Rectangle {
+                    width: 382
+                    height: 72
+                    radius: 12
+                    color: "#1AFFFFFF"
+                    Rectangle {
+                        objectName: "memberTip"
+                        anchors.centerIn: parent
+                        width: 300
+                        height: 32
+                        radius: 16
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            GradientStop { position: 0; color: MyTheme.colorFFEBC8 }
+                            GradientStop { position: 1; color: MyTheme.colorFFCF83 }
+                        }
+                        Text {
+                            anchors.centerIn: parent
+                            text: page.logic.memberTipCaption
+                            color: MyTheme.color251A0E
+                            font.pixelSize: 16
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: page.logic.tapMemberTip()
+                        }
+                    }
+                }
+
+                VideoDetailCard {
+                    visible: page.hasDetail
+                    logic: page.logic
+                }
+
+                GuessLike {
+                    visible: page.logic.guessLikeList.length > 0
+                    list: page.logic.guessLikeList
+                    isVideo: true
+                    rightPadding: 0
+                    onRefresh: page.logic.getGuessLikeList()
+                    onTapItem: index => page.logic.tapGuessLike(index)
+                }
+            }
+        }
     }
 }

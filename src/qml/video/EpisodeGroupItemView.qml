@@ -1,0 +1,43 @@
+import QtQuick
+import Tangliguo.Widgets
+
+// One episode tile: the playing picture on the current episode, its number otherwise, and the lock tag.
+Rectangle {
+    id: tile
+    required property int sortId
+    required property bool isCurrent
+    required property string lockTag
+    signal tap
+
+    radius: 8
+    color: isCurrent ? "#33FFE9C2" : "#1AFFFFFF"
+    border.color: isCurrent ? MyTheme.colorFFE9C2 : "transparent"
+
+    AnimatedImage {
+        anchors.centerIn: parent
+        visible: tile.isCurrent
+        source: tile.isCurrent ? "qrc:/assets/images/playing.gif" : ""
+        width: 25
+        fillMode: Image.PreserveAspectFit
+        playing: tile.isCurrent
+    }
+    Text {
+        anchors.centerIn: parent
+        visible: !tile.isCurrent
+        text: tile.sortId
+        color: "white"
+        font.pixelSize: 18
+    }
+    Image {
+        anchors { top: parent.top; right: parent.right }
+        visible: tile.lockTag !== ""
+        source: tile.lockTag === "" ? "" : "qrc:/assets/images/" + tile.lockTag + ".png"
+        height: 14
+        fillMode: Image.PreserveAspectFit
+    }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: tile.tap()
+    }
+}

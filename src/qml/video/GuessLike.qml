@@ -1,0 +1,117 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tangliguo.Core
+import Tangliguo.Widgets
+
+// The guess-you-like panel: header with "换一换", then two columns of small covers. On the video page a
+// tile asks the page to switch in place; elsewhere it opens the video page.
+Item {
+    id: panel
+    required property var list
+    property bool isVideo: false
+    property real rightPadding: 50
+    signal refresh
+    signal tapItem(int index)
+
+    implicitWidth: 382 + rightPadding
+    implicitHeight: Math.min(1016, header.height + 20 + grid.height)
+
+    Item {
+        id: header
+        width: 382
+        height: 40
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "猜你喜欢"
+            color: "white"
+            font.pixelSize: 22
+        }
+        Row {
+            objectName: "refreshButton"
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+            spacing: 6
+            Image {
+                anchors.verticalCenter: parent.verticalCenter
+                source: "qrc:/assets/images/icon_refresh.png"
+                height: 18
+                fillMode: Image.PreserveAspectFit
+            }
+            Text {
+                text: "换一换"
+                color: MyTheme.colorCACACA
+                font.pixelSize: 16
+            }
+            TapHandler { onTapped: panel.refresh() }
+        }
+    }
+
+    Grid {
+        id: grid
+        anchors { top: header.bottom; topMargin: 20 }
+        columns: 2
+        columnSpacing: 20
+        rowSpacing: 30
+        Repeater {
+            model: panel.list
+            delegate: Item {
+                id: tile
+                required property var modelData
+                required property int index
+                objectName: "guessTile" + index
+                width: 181
+                height: 302
+                Rectangle {
+                    id: cover
+                    width: 181
+                    height: 242
+                    radius: 8
+                    color: "#33FFFFFF"
+                    clip: true
+                    Image {
+                        anchors.fill: parent
+                        source: tile.modelData.coverImg
+                        fillMode: Image.PreserveAspectCrop
+                        asynchronous: true
+                    }
+                    Text {
+                        anchors { right: parent.right; bottom: parent.bottom; margins: 8 }
+                        text: tile.modelData.totalEp + "集全"
+                        color: "white"
+                        font.pixelSize: 14
+                        textFormat: Text.PlainText
+                    }
+                }
+                Text {
+                    anchors { top: cover.bottom; topMargin: 6 }
+                    width: 181
+                    text: tile.modelData.title
+                    color: "white"
+                    font.pixelSize: 16
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                }
+                Text {
+                    anchors { top: cover.bottom; topMargin: 32 }
+                    width: 181
+                    text: tile.modelData.details
+                    color: MyTheme.color9E9E9E
+                    font.pixelSize: 13
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: {
+                        if (panel.isVideo) {
+                            panel.tapItem(tile.index)
+                            return
+                        }
+                        Router.replace("/video", { dramaKey: tile.modelData.unionKey, dramaName: tile.modelData.title,
+                                                   dramaId: tile.modelData.id })
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <clocale>
+#include <memory>
+
+#include "ClipServer.h"
+#include "PlayerFactory.h"
+#include "VideoPlayer.h"
+
+namespace {
+
+// The player's view in a real window, bound to one player from the module.
+class PlayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        clips = new ClipServer;
+        ASSERT_TRUE(clips->makeClip("clip.mp4", 2));
+        clips->writeGarbage("broken.mp4");
+    }
+    static void TearDownTestSuite() { delete clips; }
+
+    void SetUp() override {
+        ASSERT_TRUE(PlayerFactory::load()) << PlayerFactory::candidates().join(", ").toStdString();
+        player.reset(PlayerFactory::create());
+        ASSERT_NE(player, nullptr);
+        player->setNoRepeat();
+        player->onCompleted([this](bool done) { completed += done ? 1 : 0; });
+        player->onFailed([this](const QString&) { ++failed; });
+        view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
+        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Player/PlayerView.qml")));
+        ASSERT_NE(view->rootObject(), nullptr) << view->errors().value(0).toString().toStdString();
+        view->rootObject()->setProperty("player", QVariant::fromValue(player->object()));
+        view->resize(360, 640);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+    void TearDown() override {
+        view.reset();
+        player.reset();
+    }
+
+    // Share of the view's centre column that is neither black nor the controls' grey.
+    double colouredShare() {
+        const QImage frame = view->grabWindow();
+        int coloured = 0;
+        int total = 0;
+        for (int y = 100; y < frame.height() - 100; y += 8) {
+            const QColor pixel = frame.pixelColor(frame.width() / 2, y);
+            ++total;
+            if (pixel.saturation() > 60 && pixel.value() > 40) ++coloured;
+        }
+        return total ? double(coloured) / total : 0;
+    }
+
+    static inline ClipServer* clips = nullptr;
+    std::unique_ptr<VideoPlayer> player;
+    std::unique_ptr<QQuickView> view;
+    int completed = 0;
+    int failed = 0;
+};
+
+TEST_F(PlayerTest, OnlyPlainWebAddressesAreOpened) {
+    for (const char* address : {"file:///etc/passwd", "/etc/passwd", "http://user:secret@127.0.0.1/a.mp4",
+                                "ftp://127.0.0.1/a.mp4", "av://lavfi:testsrc", "", "http://"}) {
+        EXPECT_FALSE(player->open(QString::fromLatin1(address), [] {})) << address;
+    }
+    EXPECT_TRUE(player->open(clips->url("clip.mp4"), [] {}));
+}
+
+TEST_F(PlayerTest, OpensPausedThenPlaysAFrameOnScreenAndCompletesOnce) {
+    bool opened = false;
+    ASSERT_TRUE(player->open(clips->url("clip.mp4"), [&] { opened = true; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 10000));
+    QTest::qWait(300);
+    EXPECT_EQ(player->positionSeconds(), 0);
+    player->play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colouredShare() > 0.5; }, 10000));
+    view->grabWindow().save(QStringLiteral("player-frame.png"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 1; }, 10000));
+    QTest::qWait(500);
+    // No loop: the clip ends once.
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(failed, 0);
+}
+
+TEST_F(PlayerTest, AClipThatCannotBeDecodedFailsWithoutCompleting) {
+    bool opened = false;
+    ASSERT_TRUE(player->open(clips->url("broken.mp4"), [&] { opened = true; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed > 0; }, 15000));
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(completed, 0);
+    // The player stays usable.
+    ASSERT_TRUE(player->open(clips->url("clip.mp4"), [&] { opened = true; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 10000));
+}
+
+TEST_F(PlayerTest, AnOpenReplacedByAnotherReportsOnlyTheSecond) {
+    int first = 0;
+    int second = 0;
+    player->open(clips->url("broken.mp4"), [&] { ++first; });
+    player->open(clips->url("clip.mp4"), [&] { ++second; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second == 1; }, 10000));
+    QTest::qWait(300);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(failed, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    return RUN_ALL_TESTS();
+}
