@@ -1,0 +1,174 @@
+// Player benchmark on loopback, one run, figures side by side:
+//   open → file loaded, the 300 ms wait, play → first decoded frame on screen (median of 10, each on a fresh
+//   player as the page makes them); CPU share of this process while a clip plays; RSS after 1 and after 50
+//   player switches.
+// Usage: xvfb-run -a -s "-screen 0 1280x720x24" bench_video
+#include <sys/resource.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTimer>
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ClipServer.h"
+#include "PlayerFactory.h"
+#include "VideoPlayer.h"
+
+namespace {
+void waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs) {
+        QEventLoop loop;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
+void wait(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool frameOnScreen(QQuickView& view) {
+    const QImage frame = view.grabWindow();
+    const QColor pixel = frame.pixelColor(frame.width() / 2, frame.height() / 3);
+    return pixel.saturation() > 60 && pixel.value() > 40;
+}
+
+double rssMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+
+int threadCount() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("Threads:")) return line.mid(8).trimmed().toInt();
+    return 0;
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// One player at a time, as the page does it: the old one goes before the new one is made.
+struct Switcher {
+    QQuickView& view;
+    std::unique_ptr<VideoPlayer> player;
+
+    void replace() {
+        view.rootObject()->setProperty("player", QVariant());
+        player.reset();
+        player.reset(PlayerFactory::create());
+        player->setNoRepeat();
+        view.rootObject()->setProperty("player", QVariant::fromValue(player->object()));
+    }
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    ClipServer clips;
+    if (!clips.makeClip(QStringLiteral("clip.mp4"), 4)) return 1;
+    if (!PlayerFactory::load()) return 1;
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Player/PlayerView.qml")));
+    view.resize(1000, 970);
+    view.show();
+    wait(500);
+    Switcher switcher{view, nullptr};
+
+    std::vector<double> toOpened, toFrame, total;
+    for (int run = 0; run < 10; ++run) {
+        switcher.replace();
+        QElapsedTimer timer;
+        timer.start();
+        bool opened = false;
+        switcher.player->open(clips.url(QStringLiteral("clip.mp4")), [&] { opened = true; });
+        waitUntil([&] { return opened; }, 10000);
+        const double openedAt = timer.nsecsElapsed() / 1e6;
+        wait(300);
+        const double playAt = timer.nsecsElapsed() / 1e6;
+        switcher.player->play();
+        waitUntil([&] { return frameOnScreen(view); }, 10000);
+        const double frameAt = timer.nsecsElapsed() / 1e6;
+        toOpened.push_back(openedAt);
+        toFrame.push_back(frameAt - playAt);
+        total.push_back(frameAt);
+    }
+    const double rssAfterOne = [&] {
+        switcher.replace();
+        return rssMiB();
+    }();
+
+    // CPU share over 3 s of playback of the 4 s clip.
+    bool opened = false;
+    switcher.player->open(clips.url(QStringLiteral("clip.mp4")), [&] { opened = true; });
+    waitUntil([&] { return opened; }, 10000);
+    switcher.player->play();
+    wait(300);
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer playing;
+    playing.start();
+    wait(3000);
+    const double cpuShare = (cpuSeconds() - cpuBefore) / (playing.nsecsElapsed() / 1e9);
+
+    const double rssBefore = rssMiB();
+    const int threadsBefore = threadCount();
+    double rssAfterTwentyFive = 0;
+    for (int run = 0; run < 50; ++run) {
+        if (run == 25) rssAfterTwentyFive = rssMiB();
+        switcher.replace();
+        bool loaded = false;
+        switcher.player->open(clips.url(QStringLiteral("clip.mp4")), [&] { loaded = true; });
+        waitUntil([&] { return loaded; }, 10000);
+        switcher.player->play();
+        waitUntil([&] { return frameOnScreen(view); }, 10000);
+    }
+    wait(1000);
+    const double rssAfterFifty = rssMiB();
+
+    std::printf("open → file loaded        median %7.1f ms (10 runs, fresh player each)\n", median(toOpened));
+    std::printf("specified wait            %7.1f ms\n", 300.0);
+    std::printf("play → first frame shown  median %7.1f ms\n", median(toFrame));
+    std::printf("open → first frame shown  median %7.1f ms (wait included)\n", median(total));
+    std::printf(
+        "CPU while playing         %7.1f %% of one core (whole process, 360×640 clip, 1000×970 view)\n",
+        cpuShare * 100);
+    std::printf("RSS after 1 switch        %7.1f MiB\n", rssAfterOne);
+    std::printf("RSS before 50 switches    %7.1f MiB\n", rssBefore);
+    std::printf("RSS after 25 switches     %7.1f MiB\n", rssAfterTwentyFive);
+    std::printf("RSS after 50 switches     %7.1f MiB\n", rssAfterFifty);
+    std::printf("threads before / after    %d / %d (each live engine core runs its own threads)\n",
+                threadsBefore, threadCount());
+    return 0;
+}
