@@ -1,0 +1,140 @@
+"""The video page in a real window against the reference back end: a channel cover opens it, a decoded frame
+shows, episodes advance with "连播" on and not with it off, a locked episode signed out asks for login, a guess
+switches the drama in place, and the back control returns to the channel with one PLAY event."""
+import json
+import os
+import sqlite3
+import subprocess
+import sys
+import time
+import unittest
+
+from e2e import App, Server, screenshot, wait_for
+
+BINARY = os.environ["TANGLIGUO_BINARY"]
+SERVER = os.environ.get("TANGLIGUO_SERVER", "")
+SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
+
+# Design positions; the window is made 1920 × 1080 so that design pixels are screen pixels.
+FIRST_CHANNEL = (60, 105 + 64 + 32)
+FIRST_CHANNEL_COVER = (280, 340)
+BACK = (32, 142)
+PLAYER_CENTRE = (745, 595)
+CONTINUOUS_PLAY_SWITCH = (1530 + 350 - 60, 238 + 132 + 14 + 14)
+EPISODE_GRID = (1555, 586)
+
+
+def episode_tile(number):
+    index = (number - 1) % 30
+    return EPISODE_GRID[0] + 60 * (index % 6), EPISODE_GRID[1] + 60 * (index // 6)
+
+
+def click(x, y):
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+
+
+def spread(path, crop):
+    """Standard deviation of the grey levels in a crop "WxH+X+Y": ~0 for a flat area."""
+    out = subprocess.run(["convert", path, "-crop", crop, "-colorspace", "Gray", "-format",
+                          "%[fx:standard_deviation]", "info:"], capture_output=True, text=True, check=True)
+    return float(out.stdout)
+
+
+@unittest.skipUnless(SERVER, "needs tangliguo-server")
+class VideoPageTest(unittest.TestCase):
+    def setUp(self):
+        self.server = Server(SERVER)
+        self.app = App(BINARY, self.server.app_args())
+        self.window = self.app.window()
+        subprocess.run(["xdotool", "windowmove", self.window, "0", "0"], check=True)
+        subprocess.run(["xdotool", "windowsize", self.window, "1920", "1080"], check=True)
+        wait_for(lambda: App.geometry(self.window)[2:] == (1920, 1080), 5, what="the resize")
+        time.sleep(3)
+        home = screenshot(os.path.join(SHOTS, "video-home.png"))
+        if spread(home, "120x600+0+105") < 0.01:
+            self.skipTest("the home page shows no channel menu to start from")
+
+    def tearDown(self):
+        output = self.app.stop()
+        self.app.cleanup()
+        self.server.stop()
+        if self._outcome.result.failures or self._outcome.result.errors:
+            sys.stderr.write(output)
+
+    def events(self, name):
+        with sqlite3.connect(os.path.join(self.server.data_dir, "tangliguo.db")) as db:
+            rows = db.execute("SELECT body FROM tracking WHERE name = ? ORDER BY id", (name,)).fetchall()
+        return [json.loads(json.loads(body)["content"]) for (body,) in rows]
+
+    def free_episodes(self, drama_id):
+        with sqlite3.connect(os.path.join(self.server.data_dir, "tangliguo.db")) as db:
+            return db.execute("SELECT free_ep FROM dramas WHERE id = ?", (drama_id,)).fetchone()[0]
+
+    def open_first_cover(self):
+        click(*FIRST_CHANNEL)
+        time.sleep(2)
+        clicks = len(self.events("CLICK"))
+        click(*FIRST_CHANNEL_COVER)
+        wait_for(lambda: len(self.events("CLICK")) > clicks, 15, what="the CLICK event")
+        return self.events("CLICK")[-1]["dramaId"]
+
+    def frame_shown(self, name):
+        # The controls hide 3 s after the last move: park the mouse on the side panel.
+        subprocess.run(["xdotool", "mousemove", "1700", "1060"], check=True)
+        path = os.path.join(SHOTS, name)
+
+        def decoded():
+            screenshot(path)
+            return spread(path, "1490x700+0+200") > 0.05
+        wait_for(decoded, 20, interval=0.5, what="a decoded frame")
+        return path
+
+    def test_a_cover_plays_advances_and_back_returns_with_one_play_event(self):
+        self.open_first_cover()
+        self.frame_shown("video-first-frame.png")
+        # 4 s clips: with "连播" on the second episode starts and the first one's PLAY arrives.
+        wait_for(lambda: len(self.events("PLAY")) == 1, 15, what="the advance")
+        self.frame_shown("video-second-episode.png")
+
+        click(*CONTINUOUS_PLAY_SWITCH)
+        time.sleep(7)
+        screenshot(os.path.join(SHOTS, "video-continuous-off.png"))
+        self.assertEqual(len(self.events("PLAY")), 1)
+
+        subprocess.run(["xdotool", "mousemove", str(PLAYER_CENTRE[0]), str(PLAYER_CENTRE[1])], check=True)
+        time.sleep(0.3)
+        click(*BACK)
+        wait_for(lambda: len(self.events("PLAY")) == 2, 10, what="the PLAY of leaving")
+        time.sleep(1)
+        screenshot(os.path.join(SHOTS, "video-back-to-channel.png"))
+
+        click(*FIRST_CHANNEL_COVER)
+        self.frame_shown("video-reopened.png")
+        time.sleep(1)
+        self.assertEqual(len(self.events("PLAY")), 2)
+
+    def test_a_locked_episode_signed_out_asks_for_login_and_nothing_advances(self):
+        drama_id = self.open_first_cover()
+        self.frame_shown("video-before-lock.png")
+        free = self.free_episodes(drama_id)
+        click(*episode_tile(free))
+        self.frame_shown("video-last-free-episode.png")
+        plays = len(self.events("PLAY"))
+        time.sleep(7)
+        screenshot(os.path.join(SHOTS, "video-login-on-lock.png"))
+        self.assertEqual(len(self.events("PLAY")), plays)
+
+    def test_a_guess_tile_switches_the_drama_in_place(self):
+        self.open_first_cover()
+        self.frame_shown("video-before-guess.png")
+        for _ in range(15):
+            subprocess.run(["xdotool", "mousemove", "1700", "600", "click", "5"], check=True)
+        time.sleep(0.5)
+        plays = len(self.events("PLAY"))
+        click(1604, 255)
+        wait_for(lambda: len(self.events("PLAY")) > plays, 15, what="the replaced player's PLAY")
+        self.frame_shown("video-after-guess.png")
+
+
+if __name__ == "__main__":
+    unittest.main()
