@@ -30,7 +30,7 @@ QStringList rawArguments(int argc, char** argv) {
 // expiry check, the window and the root view. Only the session load is waited for.
 QCoro::Task<> startUp(QQmlApplicationEngine* engine, MyApp* app) {
     HttpManager::baseUrl = Config::instance().host;
-    AppControl* appControl = ControllerRegistry::instance().put<AppControl>([] { return new AppControl; });
+    AppControl* appControl = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
     Config::instance().tokenSource = [appControl] { return appControl->localInfo.token; };
     co_await appControl->initLocalInfo();
     appControl->tokenExpired();

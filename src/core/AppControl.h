@@ -25,7 +25,8 @@ class AppControl : public PurchaseHelper {
     Q_PROPERTY(bool continuousPlay READ continuousPlay WRITE setContinuousPlay NOTIFY continuousPlayChanged)
     Q_PROPERTY(bool autoUnlock READ autoUnlock WRITE setAutoUnlock NOTIFY autoUnlockChanged)
 public:
-    explicit AppControl(QObject* parent = nullptr);
+    // No default constructor: QML would make a second controller instead of taking this one from create().
+    explicit AppControl(QObject* parent);
 
     // The registered instance, for QML.
     static AppControl* create(QQmlEngine*, QJSEngine*);

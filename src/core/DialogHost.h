@@ -36,5 +36,7 @@ signals:
     void depthChanged();
 
 private:
+    // Not default-constructible from outside: QML must take the one instance from create().
+    DialogHost() = default;
     int _depth = 0;
 };

@@ -64,6 +64,8 @@ signals:
     void currentChanged();
 
 private:
+    // Not default-constructible from outside: QML must take the one instance from create().
+    Router() = default;
     const Route* _find(const QString& name) const;
     Entry _open(const Route& route, const QVariantMap& arguments);
     void _remove(const Entry& entry);

@@ -30,5 +30,7 @@ signals:
     void loadingChanged();
 
 private:
+    // Not default-constructible from outside: QML must take the one instance from create().
+    ToastUtil() = default;
     bool _loading = false;
 };

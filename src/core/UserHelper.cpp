@@ -7,11 +7,14 @@
 
 #include "ApiUserService.h"
 #include "BlockPuzzleCaptchaPage.h"
+#include "Config.h"
+#include "DateUtil.h"
 #include "DialogHost.h"
 #include "DialogUtils.h"
 #include "MarkCacheFileUtils.h"
 #include "Router.h"
 #include "ToastUtil.h"
+#include "WebUtils.h"
 
 namespace {
 bool isNotEmpty(const std::optional<QString>& text) {
@@ -35,7 +38,7 @@ bool UserHelper::isLogin() const {
 
 QDateTime UserHelper::wholeSecondLocal(qint64 msecs) {
     const QString pattern = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    return QDateTime::fromString(QDateTime::fromMSecsSinceEpoch(msecs).toString(pattern), pattern);
+    return QDateTime::fromString(DateUtil::int2TimeStr(msecs, pattern), pattern);
 }
 
 bool UserHelper::isTokenExpired() const {
@@ -167,6 +170,15 @@ void UserHelper::tapLoginButton(bool agreed) {
         return;
     }
     loginSms(_codeController, _phoneController);
+}
+
+void UserHelper::openAgreement(const QString& title) {
+    const Config& config = Config::instance();
+    if (title == QStringLiteral("用户协议")) {
+        WebUtils::openUrl(title, config.staticHost + QStringLiteral("/static/user_terms.html"));
+    } else if (title == QStringLiteral("隐私协议")) {
+        WebUtils::openUrl(title, config.agreementsHost + QStringLiteral("/user_privacy_1.0.3.html"));
+    }
 }
 
 void UserHelper::loadingBlockPuzzle(QString mobile) {

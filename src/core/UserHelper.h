@@ -53,6 +53,8 @@ public:
     // The get-code button and the "注册/登录" button of the login dialog; the tick lives in the dialog.
     Q_INVOKABLE void tapSmsButton();
     Q_INVOKABLE void tapLoginButton(bool agreed);
+    // The agreement links: "用户协议" or "隐私协议", each in its own window.
+    Q_INVOKABLE void openAgreement(const QString& title);
 
     // Opens the captcha over the login dialog; once solved, the code is requested for `mobile`.
     void loadingBlockPuzzle(QString mobile);

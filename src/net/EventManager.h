@@ -17,9 +17,8 @@ public:
     template <class E>
     void listen(QObject* context, std::function<void(const E&)> listener) {
         _listeners[std::type_index(typeid(E))].push_back(
-            {QPointer<QObject>(context), [listener = std::move(listener)](const void* e) {
-                 listener(*static_cast<const E*>(e));
-             }});
+            {QPointer<QObject>(context),
+             [listener = std::move(listener)](const void* e) { listener(*static_cast<const E*>(e)); }});
     }
 
     template <class E>

@@ -21,4 +21,8 @@ public:
     // The five gradient stops for ranks 0 to 5: transparent, 65 %, then opaque three times; else none.
     static QList<QColor> getColorList(int index);
     Q_INVOKABLE QVariantList colorList(int index) const;
+
+private:
+    // Not default-constructible from outside: QML must take the one instance from create().
+    EnumUtil() = default;
 };

@@ -22,4 +22,8 @@ public:
 
     // Hosts (with port) a window may navigate to: the agreements and static hosts.
     static QStringList allowedHosts();
+
+private:
+    // Not default-constructible from outside: QML must take the one instance from create().
+    WebUtils() = default;
 };

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Tangliguo.Ui
 import Tangliguo.Widgets
@@ -54,7 +53,7 @@ Item {
                 onUserCentre: page.logic.openUserCentre()
                 onLogin: page.logic.openLogin()
             }
-            HomeWidget.LeftMenu {
+            LeftMenu {
                 logic: page.logic
                 y: 105
             }
@@ -62,13 +61,13 @@ Item {
     }
     Component {
         id: featured
-        HomeWidget.RecommendList {
+        RecommendList {
             logic: page.logic
         }
     }
     Component {
         id: channel
-        HomeWidget.OtherList {
+        OtherList {
             logic: page.logic
         }
     }

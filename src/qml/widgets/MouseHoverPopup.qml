@@ -2,14 +2,14 @@ import QtQuick
 
 // Shows `popupContent` above the page while the pointer is on the anchor (the children) or on the pop-up.
 // Leaving the anchor hides it 200 ms later unless the pointer has reached the pop-up; leaving the pop-up hides
-// it at once. The pop-up sits at the pointer's entry point (`followPointer`) or `top` from the window's top
-// and `right` from its right edge, in design pixels.
+// it at once. The pop-up sits at the pointer's entry point (`followPointer`) or `popupTop` from the window's top
+// and `popupRight` from its right edge, in design pixels.
 Item {
     id: root
     default property alias anchorContent: anchorHolder.data
     property Component popupContent
-    property real top: 95
-    property real right: 0
+    property real popupTop: 95
+    property real popupRight: 0
     property bool followPointer: false
     property bool popupHovered: false
     property Item overlayEntry: null
@@ -18,7 +18,7 @@ Item {
     implicitWidth: anchorHolder.childrenRect.width
     implicitHeight: anchorHolder.childrenRect.height
 
-    function layer() {
+    function designLayer() {
         let item = root
         while (item.parent && item.objectName !== "design")
             item = item.parent
@@ -28,15 +28,15 @@ Item {
     function show(point) {
         if (root.overlayEntry !== null)
             return
-        const host = layer()
+        const host = designLayer()
         const entry = popupHost.createObject(host, { z: 15 })
         if (root.followPointer) {
             const at = root.mapToItem(host, point.x, point.y)
             entry.x = at.x
             entry.y = at.y
         } else {
-            entry.x = Qt.binding(() => host.width - root.right - entry.width)
-            entry.y = root.top
+            entry.x = Qt.binding(() => host.width - root.popupRight - entry.width)
+            entry.y = root.popupTop
         }
         root.overlayEntry = entry
     }

@@ -2,8 +2,8 @@ import QtQuick
 
 // A plain network picture outside the picture cache, 40 × 40 and cropped.
 Image {
-    implicitWidth: 40
-    implicitHeight: 40
+    width: 40
+    height: 40
     fillMode: Image.PreserveAspectCrop
     asynchronous: true
     sourceSize: Qt.size(80, 80)

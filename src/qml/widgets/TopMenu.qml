@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Tangliguo.Core
 import Tangliguo.Ui
@@ -152,7 +151,7 @@ Item {
             anchors { right: userEntry.left; rightMargin: root.signedIn ? 62 : 40; verticalCenter: parent.verticalCenter }
             width: 348
             height: 40
-            right: 36 + (root.signedIn ? 102 : 120)
+            popupRight: 36 + (root.signedIn ? 102 : 120)
             popupContent: SearchPopup {
                 isHome: root.isHome
                 isVideo: root.isVideo
@@ -205,7 +204,7 @@ Item {
                 visible: root.signedIn
                 width: 40
                 height: 40
-                right: 60
+                popupRight: 60
                 popupContent: UserPanel {}
                 Avatar {
                     url: root.user.avatar

@@ -65,7 +65,7 @@ TEST(PageTrackingTest, LeavingAPageReportsItsLiveTimeThenTheOpening) {
     TrackingSink sink;
     Config::instance().host = QString("http://127.0.0.1:%1").arg(sink.port);
     ControllerRegistry::instance().clear();
-    AppControl* app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl; });
+    AppControl* app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
     const QDateTime start = QDateTime::currentDateTime();
     QDateTime clock = start.addMSecs(2500);
     app->now = [&clock] { return clock; };

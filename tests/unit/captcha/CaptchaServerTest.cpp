@@ -90,7 +90,7 @@ TEST_F(CaptchaServer, AMatchingDragPassesAndAMissedOneFailsOnce) {
 
 TEST_F(CaptchaServer, SignsInWithTheSolvedPuzzleAndTheTextedCode) {
     ControllerRegistry::instance().clear();
-    AppControl* app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl; });
+    AppControl* app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
     Config::instance().tokenSource = [app] { return app->localInfo.token; };
     QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
     QSignalSpy dialogs(&DialogHost::instance(), &DialogHost::opened);

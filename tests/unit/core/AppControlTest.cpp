@@ -9,7 +9,7 @@ class AppControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ControllerRegistry::instance().clear();
-        app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl; });
+        app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
         app->now = [this] { return clock; };
     }
     void TearDown() override { ControllerRegistry::instance().clear(); }

@@ -21,7 +21,7 @@ protected:
         SealKeyStore::instance().keyFilePath = dir.filePath("seal.key");
         Config::instance().host = server.url();
         ControllerRegistry::instance().clear();
-        app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl; });
+        app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
         Config::instance().tokenSource = [this] { return app->localInfo.token; };
     }
     void TearDown() override {

@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         Config::instance().host = server.url();
         ControllerRegistry::instance().clear();
-        app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl; });
+        app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
         app->pollInterval = 20;
         QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, app,
                          [this](const QString& text) { toasts.append(text); });

@@ -112,7 +112,7 @@ protected:
         Config::instance().host = backend.url();
         ControllerRegistry::instance().clear();
         Router::instance().reset();
-        app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl; });
+        app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
         PlayerFactory::creator = [] { return new FakePlayer; };
         Router::instance().setRoutes(AppPages::routes());
     }
