@@ -3,10 +3,7 @@
 #include "MpvPlayer.h"
 #include "MpvRenderer.h"
 
-MpvVideoItem::MpvVideoItem(QQuickItem* parent) : QQuickFramebufferObject(parent) {
-    // The engine draws top-down into the framebuffer.
-    setMirrorVertically(true);
-}
+MpvVideoItem::MpvVideoItem(QQuickItem* parent) : QQuickFramebufferObject(parent) {}
 
 QQuickFramebufferObject::Renderer* MpvVideoItem::createRenderer() const {
     return new MpvRenderer(const_cast<MpvVideoItem*>(this));
