@@ -101,8 +101,11 @@ class VideoPageTest(unittest.TestCase):
         screenshot(os.path.join(SHOTS, "video-continuous-off.png"))
         self.assertEqual(len(self.events("PLAY")), 1)
 
+        # The controls show on a move and fade in before the back control takes taps.
         subprocess.run(["xdotool", "mousemove", str(PLAYER_CENTRE[0]), str(PLAYER_CENTRE[1])], check=True)
-        time.sleep(0.3)
+        subprocess.run(["xdotool", "mousemove", str(BACK[0]), str(BACK[1])], check=True)
+        time.sleep(0.6)
+        screenshot(os.path.join(SHOTS, "video-controls.png"))
         click(*BACK)
         wait_for(lambda: len(self.events("PLAY")) == 2, 10, what="the PLAY of leaving")
         time.sleep(1)
