@@ -37,7 +37,7 @@ TEST_F(UserHelperTest, ABurstOfRefreshesSendsOneAndStoresTheRotatedSession) {
     EXPECT_TRUE(app->isVip());
     EXPECT_TRUE(server.requests[0].body.contains("\"r1\""));
     // The record was stored as it changed.
-    AppControl reread;
+    AppControl reread(nullptr);
     QCoro::waitFor(reread.initLocalInfo());
     EXPECT_EQ(reread.localInfo.refreshToken, "r2");
 }
@@ -91,7 +91,7 @@ TEST_F(UserHelperTest, LogoutClearsTheSessionButKeepsTheBalance) {
     EXPECT_FALSE(app->isLogin());
     EXPECT_FALSE(app->isVip());
     EXPECT_EQ(app->coinBalance(), 30);
-    AppControl reread;
+    AppControl reread(nullptr);
     QCoro::waitFor(reread.initLocalInfo());
     EXPECT_FALSE(reread.localInfo.token.has_value());
 }
