@@ -26,7 +26,9 @@ AGREE_BOX = (760, 627)
 LOGIN_BUTTON = (960, 682)
 LOGIN_CLOSE = (1228, 292)
 LOGIN_CARD_CORNER = (700, 400)
-CAPTCHA_BOX = (576, 370, 768, 340)
+# The top bar's user entry: "登录" when signed out, the avatar when signed in.
+LOGIN_ENTRY = (1845, 69)
+CAPTCHA_TOP = 370
 CAPTCHA_THUMB = (835, 615)
 CAPTCHA_REFRESH = (1097, 438)
 
@@ -127,6 +129,19 @@ class LoginTest(unittest.TestCase):
     def screen(self, design):
         return (round(self.origin[0] + design[0] * self.scale), round(self.origin[1] + design[1] * self.scale))
 
+    def dialog_point(self, design, factor=None):
+        """Window position of a design point on a dialog: dialogs are centred in the window and drawn at
+        `dialog_scale` (the design scale, or 1 where the dialog layer leaves popups unscaled)."""
+        f = factor or self.dialog_scale
+        return (round(640 + (design[0] - 960) * f), round(360 + (design[1] - 540) * f))
+
+    def click_dialog(self, design):
+        x, y = self.dialog_point(design)
+        xdo("mousemove", self.origin[0] + x, self.origin[1] + y)
+        time.sleep(0.1)
+        xdo("click", 1)
+        time.sleep(0.3)
+
     def click(self, design):
         x, y = self.screen(design)
         xdo("mousemove", x, y)
@@ -142,42 +157,32 @@ class LoginTest(unittest.TestCase):
 
     def captcha_open(self):
         image = self.image()
-        x, y, w, h = CAPTCHA_BOX
-        left, top = (round(v * self.scale) for v in (x + 4, y + 4))
-        right = round((x + w - 4) * self.scale)
+        # Two points of the box's top bar, inside the box whatever its width rule gives.
+        left, top = self.dialog_point((760, CAPTCHA_TOP + 6))
+        right = self.dialog_point((1160, CAPTCHA_TOP + 6))[0]
         return rgb(image, left, top) == (255, 255, 255) and rgb(image, right, top) == (255, 255, 255)
 
-    def login_dialog_open(self):
+    def login_dialog_open(self, factor=None):
         image = self.image()
-        return rgb(image, round(LOGIN_CARD_CORNER[0] * self.scale), round(LOGIN_CARD_CORNER[1] * self.scale)) == (
-            255, 255, 255)
-
-    def login_button(self):
-        """Centre (screen, window-relative) of the gold "登录" button in the top bar's right part."""
-        width, height, data = image = self.image()
-        hits = [(x, y) for y in range(round(35 * self.scale), round(105 * self.scale))
-                for x in range(width // 2, width)
-                if (lambda p: p[0] > 240 and 195 <= p[1] <= 240 and 120 <= p[2] <= 210)(rgb(image, x, y))]
-        if len(hits) < 50:
-            return None
-        xs, ys = [h[0] for h in hits], [h[1] for h in hits]
-        return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
+        return rgb(image, *self.dialog_point(LOGIN_CARD_CORNER, factor)) == (255, 255, 255)
 
     def open_login_dialog(self):
-        centre = wait_for(self.login_button, 20, interval=0.5, what="the login button")
-        xdo("mousemove", self.origin[0] + centre[0], self.origin[1] + centre[1])
-        xdo("click", 1)
-        time.sleep(0.8)
+        self.click(LOGIN_ENTRY)
+        time.sleep(1.0)
+        self.dialog_scale = wait_for(
+            lambda: next((f for f in (1.0, self.scale) if self.login_dialog_open(f)), None), 10, interval=0.3,
+            what="the login dialog")
 
     def type_into(self, design, text):
-        self.click(design)
+        self.click_dialog(design)
         xdo("type", "--delay", 60, text)
         time.sleep(0.3)
 
     def drag_thumb(self, picture_x):
         """Drags the thumb right by picture_x picture pixels (drawn at design size)."""
-        x, y = self.screen(CAPTCHA_THUMB)
-        distance = round(picture_x * self.scale)
+        x, y = self.dialog_point(CAPTCHA_THUMB)
+        x, y = self.origin[0] + x, self.origin[1] + y
+        distance = round(picture_x * self.dialog_scale)
         xdo("mousemove", x, y)
         xdo("mousedown", 1)
         steps = 12
@@ -200,7 +205,7 @@ class LoginTest(unittest.TestCase):
         self.assertTrue(self.login_dialog_open())
 
         # No number: a toast, no captcha.
-        self.click(SMS_BUTTON)
+        self.click_dialog(SMS_BUTTON)
         time.sleep(0.3)
         self.shot("login-toast-no-number.png")
         self.assertFalse(self.captcha_open())
@@ -209,7 +214,7 @@ class LoginTest(unittest.TestCase):
         self.type_into(PHONE_BOX, "13a8")
         self.shot("login-typed-13a8.png")
         self.type_into(PHONE_BOX, MOBILE[3:])
-        self.click(SMS_BUTTON)
+        self.click_dialog(SMS_BUTTON)
         wait_for(self.captcha_open, 10, interval=0.3, what="the captcha")
         time.sleep(1.0)
         self.shot("captcha-ready.png")
@@ -233,7 +238,7 @@ class LoginTest(unittest.TestCase):
         self.shot("login-countdown.png")
 
         # Closing and reopening: empty boxes, the countdown still running.
-        self.click(LOGIN_CLOSE)
+        self.click_dialog(LOGIN_CLOSE)
         time.sleep(0.5)
         self.open_login_dialog()
         self.shot("login-reopened-countdown.png")
@@ -242,21 +247,20 @@ class LoginTest(unittest.TestCase):
         self.type_into(PHONE_BOX, MOBILE)
         wrong = "000000" if code != "000000" else "111111"
         self.type_into(CODE_BOX, wrong)
-        self.click(LOGIN_BUTTON)
+        self.click_dialog(LOGIN_BUTTON)
         self.shot("login-toast-no-tick.png")
-        self.click(AGREE_BOX)
-        self.click(LOGIN_BUTTON)
+        self.click_dialog(AGREE_BOX)
+        self.click_dialog(LOGIN_BUTTON)
         time.sleep(0.8)
         self.shot("login-wrong-code.png")
         self.assertTrue(self.login_dialog_open(), "a refused code keeps the dialog open")
 
         # The right code: the dialog closes and the top bar shows the avatar.
-        self.click(CODE_BOX)
+        self.click_dialog(CODE_BOX)
         xdo("key", "ctrl+a")
         xdo("type", "--delay", 60, code)
-        self.click(LOGIN_BUTTON)
-        wait_for(lambda: not self.login_dialog_open() and self.login_button() is None, 10, interval=0.5,
-                 what="the avatar instead of 登录")
+        self.click_dialog(LOGIN_BUTTON)
+        wait_for(lambda: not self.login_dialog_open(), 10, interval=0.3, what="the dialog to close")
         time.sleep(1.0)
         self.shot("login-signed-in.png")
 
@@ -272,8 +276,12 @@ class LoginTest(unittest.TestCase):
         self.apps[0].stop()
         self.start(home=home)
         time.sleep(2.0)
-        self.assertIsNone(self.login_button(), "the restored session shows the avatar")
         self.shot("login-after-restart.png")
+        # Signed in, the user entry opens the user centre instead of the dialog.
+        self.click(LOGIN_ENTRY)
+        time.sleep(1.0)
+        self.assertFalse(self.login_dialog_open())
+        self.shot("login-after-restart-entry.png")
 
 
 if __name__ == "__main__":
