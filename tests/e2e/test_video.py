@@ -122,6 +122,8 @@ class VideoPageTest(unittest.TestCase):
         free = self.free_episodes(drama_id)
         click(*episode_tile(free))
         self.frame_shown("video-last-free-episode.png")
+        # The tap's own PLAY report may still be on its way; count once it has landed.
+        time.sleep(1.5)
         plays = len(self.events("PLAY"))
         time.sleep(7)
         screenshot(os.path.join(SHOTS, "video-login-on-lock.png"))

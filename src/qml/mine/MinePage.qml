@@ -1,4 +1,5 @@
 import QtQuick
+import Tangliguo.Core
 import Tangliguo.Ui
 import Tangliguo.Widgets
 
@@ -11,5 +12,9 @@ Item {
     PageBackground {
         anchors.fill: parent
         picture: ""
+    }
+    TopMenu {
+        isHome: false
+        onLogin: AppControl.showLoginDialog()
     }
 }

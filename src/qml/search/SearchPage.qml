@@ -1,4 +1,5 @@
 import QtQuick
+import Tangliguo.Core
 import Tangliguo.Ui
 import Tangliguo.Widgets
 
@@ -11,5 +12,11 @@ Item {
     PageBackground {
         anchors.fill: parent
         picture: ""
+    }
+    TopMenu {
+        isHome: false
+        isSearch: true
+        onUserCentre: Router.replace("/mine")
+        onLogin: AppControl.showLoginDialog()
     }
 }

@@ -53,11 +53,13 @@ Window {
 
         DialogLayer {
             anchors.fill: parent
+            factor: design.factor
             z: 20
         }
 
         ToastLayer {
             anchors.fill: parent
+            factor: design.factor
             z: 30
         }
     }

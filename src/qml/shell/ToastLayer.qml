@@ -7,33 +7,49 @@ import Tangliguo.Widgets
 Item {
     id: layer
 
-    Rectangle {
+    property real factor: 1
+
+    // A popup of its own, so that a toast shows above open dialogs too.
+    Popup {
         id: toast
         objectName: "toast"
         property alias text: label.text
-        anchors.centerIn: parent
-        width: label.implicitWidth + 64
-        height: label.implicitHeight + 32
-        radius: 12
-        color: "#E6251A0E"
-        border.color: MyTheme.colorD0B27E
-        border.width: 1
-        opacity: 0
-        visible: opacity > 0
-        Text {
-            id: label
-            anchors.centerIn: parent
-            color: MyTheme.colorFFE9C2
-            font.pixelSize: 26
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            width: Math.min(implicitWidth, 900)
+        parent: layer
+        // Positioned in design pixels, then scaled from its top-left corner like the design itself.
+        x: Math.round((layer.width - width) / 2)
+        y: Math.round((layer.height - height) / 2)
+        transformOrigin: Popup.TopLeft
+        scale: layer.factor
+        z: 1000
+        modal: false
+        focus: false
+        closePolicy: Popup.NoAutoClose
+        padding: 0
+        background: Rectangle {
+            radius: 12
+            color: "#E6251A0E"
+            border.color: MyTheme.colorD0B27E
+            border.width: 1
         }
-        Behavior on opacity { NumberAnimation { duration: 180 } }
+        contentItem: Item {
+            implicitWidth: label.width + 64
+            implicitHeight: label.implicitHeight + 32
+            Text {
+                id: label
+                anchors.centerIn: parent
+                color: MyTheme.colorFFE9C2
+                font.pixelSize: 26
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                width: Math.min(implicitWidth, 900)
+            }
+        }
+        enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 180 } }
+        exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 180 } }
         Timer {
             id: hideTimer
             interval: 2000
-            onTriggered: toast.opacity = 0
+            onTriggered: toast.close()
         }
     }
 
@@ -55,7 +71,7 @@ Item {
         target: ToastUtil
         function onToastRequested(text) {
             toast.text = text
-            toast.opacity = 1
+            toast.open()
             hideTimer.restart()
         }
     }

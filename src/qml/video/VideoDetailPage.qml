@@ -23,6 +23,14 @@ Rectangle {
         fillMode: Image.PreserveAspectFit
     }
 
+    TopMenu {
+        isHome: false
+        isVideo: true
+        visible: !playerArea.fullScreen
+        onUserCentre: Router.replace("/mine")
+        onLogin: AppControl.showLoginDialog()
+    }
+
     // The player area; in full screen it covers the whole window.
     Item {
         id: playerArea
