@@ -265,8 +265,9 @@ class LoginTest(unittest.TestCase):
         self.shot("login-signed-in.png")
 
         settings = os.path.join(self.apps[0].home, ".config", "tangliguo", "tangliguo.conf")
-        stored = wait_for(lambda: "_localInfo" in open(settings).read() and open(settings).read(), 5,
-                          what="the stored session")
+        # The first write may wait for the secret store to answer (or time out) before it seals.
+        stored = wait_for(lambda: os.path.exists(settings) and "_localInfo" in open(settings).read()
+                          and open(settings).read(), 15, what="the stored session")
         line = [l for l in stored.splitlines() if l.startswith("_localInfo=")][0]
         self.assertRegex(line, r"^_localInfo=tlg1[kf]:")
         self.assertNotIn("token", line.lower().split(":", 1)[1])
