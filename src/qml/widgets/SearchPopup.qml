@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Tangliguo.Core
 import Tangliguo.Ui
