@@ -120,13 +120,16 @@ Response ActionApi::view(int64_t userId, const Request& request) {
     }
     database_
         .prepare(
-            "INSERT INTO views(user_id, drama_id, episode_id, update_time) VALUES(?, ?, ?, ?) "
+            // Views within the same millisecond still keep their order: a view is never older than the last.
+            "INSERT INTO views(user_id, drama_id, episode_id, update_time) VALUES(?, ?, ?, "
+            "MAX(?, COALESCE((SELECT MAX(update_time) + 1 FROM views WHERE user_id = ?), 0))) "
             "ON CONFLICT(user_id, drama_id) DO UPDATE SET episode_id = excluded.episode_id, "
             "update_time = excluded.update_time")
         .bind(userId)
         .bind(*dramaId)
         .bind(*episodeId)
         .bind(TimeUtil::nowMs())
+        .bind(userId)
         .run();
     return Reply::ok("记录成功");
 }
