@@ -101,7 +101,6 @@ QCoro::Task<> PurchaseHelper::getCoinList() {
     result.yes([this](const CoinStoreEntity& answer) {
         if (!answer.data || answer.data->isEmpty()) return;
         coinPackages = *answer.data;
-        _selectedCoin = coinPackages.first();
         _selectedCoinIndex = 0;
         emit packagesChanged();
         emit selectionChanged();
@@ -115,7 +114,6 @@ QCoro::Task<> PurchaseHelper::getVIPList() {
     result.yes([this](const VipStoreEntity& answer) {
         if (!answer.data || answer.data->isEmpty()) return;
         vipPackages = *answer.data;
-        _selectedVip = vipPackages.first();
         _selectedVipIndex = 0;
         emit packagesChanged();
         emit selectionChanged();
@@ -124,9 +122,7 @@ QCoro::Task<> PurchaseHelper::getVIPList() {
 
 void PurchaseHelper::onTapCoinItem(int index) {
     if (index < 0 || index >= coinPackages.size()) return;
-    _selectedVip = VipStoreData{};
     _selectedVipIndex = -1;
-    _selectedCoin = coinPackages.at(index);
     _selectedCoinIndex = index;
     emit selectionChanged();
     _setOrderState(0, false);
@@ -135,9 +131,7 @@ void PurchaseHelper::onTapCoinItem(int index) {
 
 void PurchaseHelper::onTapVipItem(int index) {
     if (index < 0 || index >= vipPackages.size()) return;
-    _selectedCoin = CoinStoreData{};
     _selectedCoinIndex = -1;
-    _selectedVip = vipPackages.at(index);
     _selectedVipIndex = index;
     emit selectionChanged();
     _setOrderState(0, false);
@@ -164,7 +158,7 @@ QCoro::Task<> PurchaseHelper::_purchase(bool isVip) {
 
 QCoro::Task<> PurchaseHelper::purchaseCoin() {
     QPointer<PurchaseHelper> self(this);
-    const qint64 id = _selectedCoin.id.value_or(0);
+    const qint64 id = selectedCoin().id.value_or(0);
     const auto result = co_await ApiPurchaseService::instance().purchaseCoin(id);
     if (!self) co_return;
     QString merchantOrderId;
@@ -176,7 +170,7 @@ QCoro::Task<> PurchaseHelper::purchaseCoin() {
 
 QCoro::Task<> PurchaseHelper::purchaseVip() {
     QPointer<PurchaseHelper> self(this);
-    const qint64 id = _selectedVip.id.value_or(0);
+    const qint64 id = selectedVip().id.value_or(0);
     const auto result = co_await ApiPurchaseService::instance().purchaseVip(id);
     if (!self) co_return;
     QString merchantOrderId;
@@ -289,7 +283,6 @@ void PurchaseHelper::showLockDialog(int lockType, qint64 price, qint64 remaining
     const LockDialog dialog = chooseLockDialog(lockType, isCoinEnough(price));
     if (dialog == LockDialog::None) return;
     if (dialog != LockDialog::VipLock) {
-        _selectedCoin = CoinStoreData{};
         _selectedCoinIndex = -1;
         emit selectionChanged();
     }

@@ -50,8 +50,9 @@ public:
     int orderPollCount = 0;
     int userPollCount = 0;
 
-    const CoinStoreData& selectedCoin() const { return _selectedCoin; }
-    const VipStoreData& selectedVip() const { return _selectedVip; }
+    // The picked package is the one at its index; an empty package when none is picked.
+    CoinStoreData selectedCoin() const { return coinPackages.value(_selectedCoinIndex); }
+    VipStoreData selectedVip() const { return vipPackages.value(_selectedVipIndex); }
     const OrderData& payOrder() const { return _payOrder; }
     const SubmitPayData& submitPay() const { return _submitPay; }
 
@@ -59,7 +60,7 @@ public:
     QVariantList vipPackageList() const;
     int selectedCoinIndex() const { return _selectedCoinIndex; }
     int selectedVipIndex() const { return _selectedVipIndex; }
-    QString selectedVipName() const { return _selectedVip.vipName.value_or(QString()); }
+    QString selectedVipName() const { return selectedVip().vipName.value_or(QString()); }
     bool payAgreed() const { return _payAgreed; }
     void setPayAgreed(bool agreed);
     int orderStatus() const { return _orderStatus; }
@@ -111,9 +112,6 @@ signals:
     void payOrderChanged();
 
 protected:
-    CoinStoreData _selectedCoin;
-    VipStoreData _selectedVip;
-
 private:
     void _setOrderState(int status, bool finished);
     QCoro::Task<> _purchase(bool isVip);
