@@ -20,14 +20,18 @@ Item {
         objectName: "face"
         anchors.fill: parent
         radius: root.radius
-        color: root.color === undefined ? "transparent" : root.color
-        gradient: root.color === undefined ? goldGradient : null
+        visible: root.color === undefined
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: MyTheme.colorFFEBC8 }
+            GradientStop { position: 1; color: MyTheme.colorFFCF83 }
+        }
     }
-    Gradient {
-        id: goldGradient
-        orientation: Gradient.Horizontal
-        GradientStop { position: 0; color: MyTheme.colorFFEBC8 }
-        GradientStop { position: 1; color: MyTheme.colorFFCF83 }
+    Rectangle {
+        anchors.fill: parent
+        radius: root.radius
+        visible: root.color !== undefined
+        color: root.color === undefined ? "transparent" : root.color
     }
     Text {
         anchors.centerIn: parent
