@@ -1,5 +1,6 @@
 import QtQuick
 import Tangliguo.Core
+import Tangliguo.Dialogs
 import Tangliguo.Utils
 import Tangliguo.Widgets
 

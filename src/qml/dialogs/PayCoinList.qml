@@ -7,9 +7,13 @@ Item {
     id: root
     property real leftMargin: 25
     property real topMargin: 20
+    property real rightMargin: 25
+    // A positioner skips an item without width, so the row gives the list its width.
+    implicitWidth: leftMargin + tiles.width + rightMargin
     implicitHeight: topMargin + 136
 
     Row {
+        id: tiles
         x: root.leftMargin
         y: root.topMargin
         spacing: 12
