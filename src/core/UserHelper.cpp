@@ -94,13 +94,16 @@ QCoro::Task<> UserHelper::getUserInfo(bool isVideoLock) {
     const auto result = co_await ApiUserService::instance().getUserInfo();
     result.yes([&](const UserInfoEntity& answer) {
         if (!answer.data) return;
-        const UserInfoData& data = *answer.data;
-        setUserInfo(data);
-        setCoinBalance(data.coinQty.value_or(0));
-        setVipExpiry(data.vipExpireDate.value_or(0));
-        MarkCacheFileUtils::instance().userId = data.accountId ? QString::number(*data.accountId) : QString();
+        applyUserRecord(*answer.data);
         updateLoginStateView(isVideoLock);
     });
+}
+
+void UserHelper::applyUserRecord(const UserInfoData& data) {
+    setUserInfo(data);
+    setCoinBalance(data.coinQty.value_or(0));
+    setVipExpiry(data.vipExpireDate.value_or(0));
+    MarkCacheFileUtils::instance().userId = data.accountId ? QString::number(*data.accountId) : QString();
 }
 
 void UserHelper::updateLoginStateView(bool isVideoLock) {

@@ -33,6 +33,8 @@ public:
     // Starts a refresh, or joins the one under way.
     void refreshToken();
     QCoro::Task<> getUserInfo(bool isVideoLock = false);
+    // Takes a user record from the server: the record, the coin balance, the VIP expiry and the tracking id.
+    void applyUserRecord(const UserInfoData& data);
     void updateLoginStateView(bool isVideoLock = false);
     Q_INVOKABLE void logout();
     Q_INVOKABLE void delUser();

@@ -67,9 +67,9 @@ QCoro::Task<> HomePageLogic::getUserInfo() {
     if (!self) co_return;
     result.yes([&](const UserInfoEntity& answer) {
         if (!answer.data) return;
-        _appControl->setUserInfo(*answer.data);
-        MarkCacheFileUtils::instance().userId =
-            answer.data->accountId ? QString::number(*answer.data->accountId) : QString();
+        // The balance and VIP expiry follow this record too: after a restart it is the only record loaded,
+        // and a stale 0 balance would send a user with coins to the recharge dialog.
+        _appControl->applyUserRecord(*answer.data);
         update({homeView});
     });
 }

@@ -155,6 +155,17 @@ TEST_F(HomePageLogicLoadTest, ABackEndThatIsDownEndsTheLoadingWithToastsAndKeeps
     EXPECT_EQ(logic()->state.sectionList.size(), 1);
 }
 
+TEST_F(HomePageLogicLoadTest, TheHomeUserRecordAlsoSetsTheBalanceAndVipExpiryAfterARestart) {
+    server.answer("/app-api/user/member/get",
+                  ok(R"({"accountId":12,"nickname":"n","coinQty":130,"vipExpireDate":4102444800000})"));
+    QCoro::waitFor(logic()->getUserInfo());
+    EXPECT_EQ(app->userInfo().nickname, "n");
+    EXPECT_EQ(app->coinBalance(), 130);
+    EXPECT_TRUE(app->isCoinEnough(130));
+    EXPECT_EQ(app->vipExpiry(), 4102444800000);
+    EXPECT_TRUE(app->isVip());
+}
+
 TEST_F(HomePageLogicLoadTest, HistoryAsksForOneDramaOfThePastWeek) {
     const QString path = QStringLiteral("/app-api/business/action/view/getPlayletList");
     server.answer(path, ok("[]"));
