@@ -41,7 +41,8 @@ std::optional<std::string> PaymentService::createOrder(int64_t userId, const std
         auto package = database_.prepare("SELECT name, discount_price FROM vip_packages WHERE id = ?");
         package.bind(packageId);
         if (!package.step()) return std::nullopt;
-        subject = "会员 " + package.text(0);
+        // Clients tell a membership order from a coin order by "VIP" in its subject.
+        subject = "VIP会员 " + package.text(0);
         price = package.integer(1);
     }
     const int64_t now = TimeUtil::nowMs();

@@ -15,16 +15,14 @@ SERVER = os.environ.get("TANGLIGUO_SERVER", "")
 SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 MOBILE = "13800138123"
 
-# Design positions (1920 × 1080). The dialogs sit in the centre of the design area.
-AVATAR = (1836, 48)
-COIN_BUTTON = (1790, 330)
-VIP_BUTTON = (1790, 200)
-COIN_AGREE = (1468, 520)          # "同意并支付" of the coin dialog (844 × 466 at 538, 307)
-COIN_REFRESH = (1468, 480)        # refresh picture of the coin dialog's failed panel
-COIN_TILE_2 = (538 + 25 + 135 + 61, 307 + 64 + 198 + 20 + 68)
-VIP_AGREE = (1492, 560)           # "同意并支付" of the VIP dialog (844 × 548 at 538, 266)
-CLOSE = (1340, 339)
-
+# Design positions (1920 × 1080), read off screenshots. The dialogs sit in the centre of the design area.
+AVATAR = (1860, 72)
+VIP_BUTTON = (1670, 235)
+COIN_BUTTON = (1788, 337)
+COIN_AGREE = (1248, 475)          # "同意并支付" of the coin dialog (844 × 466 at 538, 307)
+COIN_REFRESH = (1247, 425)        # refresh picture of the coin dialog's failed panel
+COIN_TILE_2 = (759, 640)          # the second coin tile, whichever panel the payment area shows
+VIP_AGREE = (1212, 457)           # "同意并支付" of the VIP dialog (844 × 548 at 538, 266)
 
 def xdo(*args):
     subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
@@ -40,6 +38,14 @@ def call(url, path, body=None, token=None, method=None):
     with opener.open(request, timeout=10) as answer:
         text = answer.read()
     return json.loads(text) if text else None
+
+
+def pay(address, action):
+    """Completes ("confirm") or fails ("fail") the order of a pay page, as the page's buttons do."""
+    request = urllib.request.Request(address + "/" + action, data=b"", method="POST")
+    opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+    with opener.open(request, timeout=10) as answer:
+        return answer.read().decode()
 
 
 def aes(plain, key):
@@ -83,7 +89,6 @@ def decode_qr(path):
 
 
 @unittest.skipUnless(SERVER, "needs tangliguo-server")
-@unittest.skip("the top bar's user panel and the dialog positions below are not yet checked on screen")
 class PayTest(unittest.TestCase):
     def setUp(self):
         self.server = Server(SERVER, extra=["--dev"])
@@ -133,18 +138,17 @@ class PayTest(unittest.TestCase):
         self.click(COIN_AGREE)
         address = wait_for(lambda: decode_qr(self.shot("coin-qr")), 15, what="a readable QR code")
         self.assertRegex(address, r"^http://127\.0\.0\.1:\d+/pay/[0-9a-f]{64}$")
-        call(address, "/confirm", {})
+        pay(address, "confirm")
         self.assertEqual(self.balance(), 100 + 600)
-        time.sleep(6)
-        self.shot("coin-paid")
+        # The poll sees the payment: the code gives way to the paid panel without reopening the dialog.
+        wait_for(lambda: not decode_qr(self.shot("coin-paid")), 10, what="the paid panel")
 
         # A second order fails at the pay page; the refresh picture starts a new one with a new code.
         self.click(COIN_TILE_2)
         second = wait_for(lambda: (lambda a: a if a and a != address else None)(decode_qr(self.shot("coin-qr-2"))),
                           15, what="the second order's QR code")
-        call(second, "/fail", {})
-        time.sleep(4)
-        self.shot("coin-failed")
+        pay(second, "fail")
+        wait_for(lambda: not decode_qr(self.shot("coin-failed")), 10, what="the failed panel")
         self.click(COIN_REFRESH)
         third = wait_for(lambda: (lambda a: a if a and a not in (address, second) else None)(
             decode_qr(self.shot("coin-qr-3"))), 15, what="a new order after the refresh")
@@ -155,9 +159,12 @@ class PayTest(unittest.TestCase):
         self.shot("vip-prompt")
         self.click(VIP_AGREE)
         address = wait_for(lambda: decode_qr(self.shot("vip-qr")), 15, what="a readable QR code")
-        call(address, "/confirm", {})
-        time.sleep(6)
-        self.shot("vip-paid")
+        pay(address, "confirm")
+        wait_for(lambda: not decode_qr(self.shot("vip-paid")), 10, what="the paid panel")
+        member = call(self.server.url, "/app-api/user/member/get", token=self.session["accessToken"])["data"]
+        self.assertGreater(member["vipExpireDate"], time.time() * 1000)
+        time.sleep(3)  # the refreshes after the payment bring the expiry line into the dialog
+        self.shot("vip-paid-refreshed")
 
 
 if __name__ == "__main__":

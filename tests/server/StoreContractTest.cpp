@@ -200,7 +200,8 @@ TEST_F(StoreContract, WholeDramaNeedsEnoughCoinsAndThenUnlocksEveryEpisode) {
     EXPECT_EQ(buyEpisode(locked, token)["code"], 3001);
     EXPECT_EQ(user(token)["coinQty"], 100) << "a refused purchase costs nothing";
 
-    api.buyAndPay("coin", 3, token);  // 3600 coins
+    const std::string coinOrder = api.buyAndPay("coin", 3, token);  // 3600 coins
+    EXPECT_EQ(order(coinOrder, token)["data"]["subject"].get<std::string>().find("VIP"), std::string::npos);
     const int before = user(token)["coinQty"];
     EXPECT_EQ(buyEpisode(locked, token)["data"], true);
     EXPECT_EQ(user(token)["coinQty"], before - price);
@@ -217,7 +218,9 @@ TEST_F(StoreContract, VipOpensEveryLockedEpisodeOfEveryMode) {
     EXPECT_EQ(buyEpisode(locked, token)["code"], 3002);
     EXPECT_EQ(playUrl(locked, token)["code"], 2002);
 
-    api.buyAndPay("vip", 2, token);
+    const std::string vipOrder = api.buyAndPay("vip", 2, token);
+    // The paid panel tells a membership order by "VIP" in its subject.
+    EXPECT_NE(order(vipOrder, token)["data"]["subject"].get<std::string>().find("VIP"), std::string::npos);
     const Json member = user(token);
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
