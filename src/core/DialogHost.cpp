@@ -1,6 +1,10 @@
 #include "DialogHost.h"
 
+#include <QLoggingCategory>
 #include <QQmlEngine>
+
+// Off by default; end-to-end tests turn it on to see which dialog a tap opened.
+Q_LOGGING_CATEGORY(lcDialog, "tangliguo.dialog", QtWarningMsg)
 
 DialogHost& DialogHost::instance() {
     static DialogHost host;
@@ -13,6 +17,7 @@ DialogHost* DialogHost::create(QQmlEngine*, QJSEngine*) {
 }
 
 void DialogHost::show(const QUrl& content, const QVariantMap& properties, bool dismissible) {
+    qCInfo(lcDialog) << "dialog" << content.fileName();
     ++_depth;
     emit depthChanged();
     emit opened(content, properties, dismissible);

@@ -69,7 +69,7 @@ class App:
             "XDG_DATA_HOME": os.path.join(self.home, ".local/share"),
             "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
             "no_proxy": "127.0.0.1,localhost",
-            "QT_LOGGING_RULES": "tangliguo.startup.info=true",
+            "QT_LOGGING_RULES": "tangliguo.startup.info=true;tangliguo.dialog.info=true",
         })
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         self.process = subprocess.Popen([binary, *args], env=env, stdout=subprocess.PIPE,

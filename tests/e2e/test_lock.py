@@ -1,0 +1,157 @@
+"""Episode locks on the video page with real input against tangliguo-server: a signed-in user meets a coin
+episode with enough and with too few coins, unlocks one with "立即解锁", lets automatic unlocking buy the next,
+and meets a VIP episode, which is never bought automatically."""
+import os
+import sqlite3
+import subprocess
+import time
+import unittest
+
+from e2e import App, Server, screenshot, wait_for
+from test_pay import sign_in, write_session
+
+BINARY = os.environ["TANGLIGUO_BINARY"]
+SERVER = os.environ.get("TANGLIGUO_SERVER", "")
+SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
+
+# Design positions; the window is made 1920 × 1080 so that design pixels are screen pixels.
+FIRST_CHANNEL = (60, 201)
+BACK = (32, 142)
+PLAYER_CENTRE = (745, 595)
+EPISODE_GRID = (1555, 586)
+UNLOCK_BUTTON = (960, 680)        # "立即解锁" of the unlock confirmation (464 × 408 at 728, 336)
+AUTO_UNLOCK_ROW = (960, 626)      # "开启自动解锁" of the same
+CONFIRMATION_CLOSE = (1164, 364)
+COIN_LOCK_CLOSE = (1340, 246)     # close mark of the coin lock (844 × 650 at 538, 215)
+
+
+def cover(n):
+    """The n-th cover (from 1) of the first row of a channel grid."""
+    return 280 + 280 * (n - 1), 340
+
+
+def episode_tile(number):
+    index = (number - 1) % 30
+    return EPISODE_GRID[0] + 60 * (index % 6), EPISODE_GRID[1] + 60 * (index // 6)
+
+
+def click(point):
+    subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1]), "click", "1"], check=True)
+    time.sleep(0.5)
+
+
+@unittest.skipUnless(SERVER, "needs tangliguo-server")
+class LockTest(unittest.TestCase):
+    def setUp(self):
+        self.server = Server(SERVER, extra=["--dev"])
+        self.db = os.path.join(self.server.data_dir, "tangliguo.db")
+        self.session = sign_in(self.server)
+        channel = self.server.get_json("/app-api/business/home/baseColumn/getList")["data"][0]["columnId"]
+        page = self.server.get_json(f"/app-api/business/home/playlet/getListByColumn?columnId={channel}&page=1&size=18")
+        self.dramas = [d["id"] for d in page["data"]]
+        self.app = App(BINARY, self.server.app_args())
+        write_session(self.app.home, self.session)
+        self.app.stop()
+
+    def start(self):
+        self.app = App(BINARY, self.server.app_args(), home=self.app.home)
+        window = self.app.window()
+        subprocess.run(["xdotool", "windowmove", window, "0", "0"], check=True)
+        subprocess.run(["xdotool", "windowsize", window, "1920", "1080"], check=True)
+        wait_for(lambda: App.geometry(window)[2:] == (1920, 1080), 5, what="the resize")
+        time.sleep(3)
+
+    def tearDown(self):
+        self.app.stop()
+        self.app.cleanup()
+        self.server.stop()
+
+    def sql(self, statement, *args):
+        with sqlite3.connect(self.db, timeout=10) as db:
+            return db.execute(statement, args).fetchall()
+
+    def set_drama(self, n, charge_mode, episode_price=0, drama_price=0):
+        self.sql("UPDATE dramas SET charge_mode = ?, free_ep = 1, episode_price = ?, drama_price = ? WHERE id = ?",
+                 charge_mode, episode_price, drama_price, self.dramas[n - 1])
+
+    def bought(self, n):
+        """Sort numbers of the episodes of the n-th drama bought by the user."""
+        rows = self.sql("SELECT e.sort_id FROM episode_purchases p JOIN episodes e ON e.id = p.episode_id "
+                        "WHERE e.drama_id = ? ORDER BY e.sort_id", self.dramas[n - 1])
+        return [r[0] for r in rows]
+
+    def coins(self):
+        return self.sql("SELECT coin_qty FROM users")[0][0]
+
+    def shot(self, name):
+        subprocess.run(["xdotool", "mousemove", "1700", "1060"], check=True)
+        time.sleep(0.5)
+        return screenshot(os.path.join(SHOTS, "lock", name + ".png"))
+
+    def open_cover(self, n):
+        click(FIRST_CHANNEL)
+        time.sleep(2)
+        click(cover(n))
+        time.sleep(4)
+
+    def back(self):
+        """The back control takes taps once the controls have faded in on a move over the player."""
+        subprocess.run(["xdotool", "mousemove", *map(str, PLAYER_CENTRE)], check=True)
+        subprocess.run(["xdotool", "mousemove", *map(str, BACK)], check=True)
+        time.sleep(0.6)
+        click(BACK)
+        time.sleep(1)
+
+    def dialogs(self):
+        """The dialogs the run opened, in order, by their file names."""
+        output = self.app.stop()
+        return [line.split()[-1].strip('"') for line in output.splitlines() if line.startswith("tangliguo.dialog")]
+
+    def test_enough_coins_confirm_then_automatic_unlock_buys_the_next_but_never_a_vip_episode(self):
+        self.set_drama(1, 1, episode_price=30)
+        self.set_drama(2, 3)
+        self.start()
+        self.open_cover(1)
+        click(episode_tile(2))
+        time.sleep(1)
+        self.shot("unlock-confirmation")
+        click(AUTO_UNLOCK_ROW)
+        self.shot("unlock-confirmation-auto-on")
+        click(UNLOCK_BUTTON)
+        wait_for(lambda: self.bought(1) == [2], 10, what="the episode bought by 立即解锁")
+        self.assertEqual(self.coins(), 70)
+        click(CONFIRMATION_CLOSE)
+        # Episode 2 plays to its end; episode 3 is bought without a dialog.
+        wait_for(lambda: self.bought(1) == [2, 3], 30, what="the automatic unlock of episode 3")
+        self.shot("after-automatic-unlock")
+        self.back()
+        click(cover(2))
+        time.sleep(4)
+        click(episode_tile(2))
+        time.sleep(1)
+        self.shot("vip-lock")
+        time.sleep(2)
+        self.assertEqual(self.bought(2), [])
+        self.assertEqual(self.dialogs(), ["CoinLockEDialog.qml", "VipLockDialog.qml"])
+
+    def test_too_few_coins_opens_the_coin_lock_and_a_whole_drama_the_confirmation(self):
+        self.set_drama(1, 1, episode_price=500)
+        self.set_drama(2, 2, drama_price=60)
+        self.start()
+        self.open_cover(1)
+        click(episode_tile(2))
+        time.sleep(1)
+        self.shot("coin-lock")
+        click(COIN_LOCK_CLOSE)
+        self.back()
+        click(cover(2))
+        time.sleep(4)
+        click(episode_tile(2))
+        time.sleep(1)
+        self.shot("unlock-confirmation-whole-drama")
+        self.assertEqual(self.bought(2), [])
+        self.assertEqual(self.dialogs(), ["CoinLockDialog.qml", "CoinLockEDialog.qml"])
+
+
+if __name__ == "__main__":
+    unittest.main()
