@@ -198,18 +198,23 @@ QCoro::Task<> PurchaseHelper::getPayOrder(QString merchantOrderId) {
 
 QCoro::Task<> PurchaseHelper::submitPayOrder() {
     QPointer<PurchaseHelper> self(this);
+    // Another pick may replace the order while this one is submitted: the code shown, the order polled and
+    // the order the paid panel reads must stay one and the same.
+    const OrderData order = _payOrder;
     const auto result =
-        co_await ApiPurchaseService::instance().submitPayOrder(_payType, _payOrder.id, _payOrder.notifyUrl);
+        co_await ApiPurchaseService::instance().submitPayOrder(_payType, order.id, order.notifyUrl);
     if (!self) co_return;
-    result.yes([this](const SubmitPayEntity& answer) {
+    result.yes([&](const SubmitPayEntity& answer) {
         // A success without a submission result would leave the previous order's code on screen unexplained.
         if (!answer.data) {
             ToastUtil::showToast(QStringLiteral("订单提交失败"));
             return;
         }
+        _payOrder = order;
+        emit payOrderChanged();
         _submitPay = *answer.data;
         emit submitPayChanged();
-        startPolling(_payOrder.merchantOrderId.value_or(QString()));
+        startPolling(order.merchantOrderId.value_or(QString()));
     });
     result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
 }

@@ -127,6 +127,24 @@ TEST_F(PurchaseHelperTest, APickWhileAgreedBuysAtOnce) {
     EXPECT_EQ(app->payOrder().merchantOrderId, "M2");
 }
 
+TEST_F(PurchaseHelperTest, ADoubleTapWhileAgreedShowsPollsAndReportsOneAndTheSameOrder) {
+    loadPackages();
+    app->agreeAndPay(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->qrContent() == "http://127.0.0.1/pay/1"; }));
+    // Two picks: the first order's submission answers after the second's.
+    server.delaySubmission(2, 300);
+    app->onTapCoinItem(1);
+    app->onTapCoinItem(2);
+    settle(600);
+    EXPECT_EQ(server.count(coinPurchase), 3);
+    ASSERT_EQ(app->qrContent(), "http://127.0.0.1/pay/2");
+    EXPECT_EQ(app->payOrder().merchantOrderId, "M2");
+    server.setStatuses({10});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->orderStatus() == 10; }));
+    EXPECT_EQ(server.bodies(lookup).back(), "M2") << "the poll follows the order whose code is shown";
+    EXPECT_EQ(app->payOrder().merchantOrderId, "M2");
+}
+
 TEST_F(PurchaseHelperTest, FailedThenPaidEndsPaidWithOneToastAndFiveRefreshes) {
     loadPackages();
     server.setStatuses({0, 30, 30, 10});

@@ -1,6 +1,7 @@
 #include "StoreServer.h"
 
 #include <chrono>
+#include <cstdlib>
 
 StoreServer::StoreServer() {
     coinList = R"({"code":0,"msg":"","data":[
@@ -55,15 +56,23 @@ StoreServer::StoreServer() {
     });
     _server.Post("/app-api/pay/order/submit", [this](const auto& request, auto& response) {
         _record(request);
-        std::lock_guard lock(_mutex);
+        // The code names the order submitted: "pay/N" for order "MN".
+        const std::string body = request.body;
+        const std::size_t at = body.find(R"("id":)");
+        const int order = at == std::string::npos ? 0 : std::atoi(body.c_str() + at + 5);
+        std::unique_lock lock(_mutex);
+        if (order == _delayedSubmission) {
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(_submitDelayMs));
+            lock.lock();
+        }
         if (!_submitAnswer.empty()) {
             response.set_content(_submitAnswer, "application/json");
             return;
         }
-        const std::size_t count = _requests["/app-api/pay/order/submit"].size();
         response.set_content(R"({"code":0,"msg":"","data":{"status":0,"displayMode":"qrcode",)"
                              R"("displayContent":"http://127.0.0.1/pay/)" +
-                                 std::to_string(count) + R"("}})",
+                                 std::to_string(order) + R"("}})",
                              "application/json");
     });
     _server.Get("/app-api/user/member/get", [this](const auto& request, auto& response) {
@@ -101,6 +110,12 @@ void StoreServer::setPurchaseAnswer(std::string body) {
     _purchaseAnswer = std::move(body);
 }
 
+void StoreServer::delaySubmission(int n, int ms) {
+    std::lock_guard lock(_mutex);
+    _delayedSubmission = n;
+    _submitDelayMs = ms;
+}
+
 void StoreServer::setSubmitAnswer(std::string body) {
     std::lock_guard lock(_mutex);
     _submitAnswer = std::move(body);
@@ -125,7 +140,9 @@ std::vector<std::string> StoreServer::bodies(const std::string& path) const {
 
 void StoreServer::_record(const httplib::Request& request) {
     std::lock_guard lock(_mutex);
-    _requests[request.path].push_back(request.body);
+    // Order lookups are recorded by the order they ask for.
+    _requests[request.path].push_back(
+        request.has_param("merchantOrderId") ? request.get_param_value("merchantOrderId") : request.body);
 }
 
 void StoreServer::_answer(httplib::Response& response, const std::string& body) {

@@ -27,6 +27,8 @@ public:
     void setStatuses(std::deque<int> statuses);
     void setPurchaseAnswer(std::string body);
     void setSubmitAnswer(std::string body);
+    // The submission of order "Mn" answers only after `ms`, letting later ones overtake it.
+    void delaySubmission(int n, int ms);
     void setLookupAnswer(std::string body);
 
     int count(const std::string& path) const;
@@ -47,5 +49,7 @@ private:
     int _users = 0;
     std::string _purchaseAnswer;
     std::string _submitAnswer;
+    int _delayedSubmission = 0;
+    int _submitDelayMs = 0;
     std::string _lookupAnswer;
 };
