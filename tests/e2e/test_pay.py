@@ -3,6 +3,7 @@ opened from the top bar, the QR code read off the screen, the order paid or fail
 import base64
 import json
 import os
+import sqlite3
 import subprocess
 import time
 import unittest
@@ -22,6 +23,7 @@ COIN_BUTTON = (1788, 337)
 COIN_AGREE = (1248, 475)          # "同意并支付" of the coin dialog (844 × 466 at 538, 307)
 COIN_REFRESH = (1247, 425)        # refresh picture of the coin dialog's failed panel
 COIN_TILE_2 = (759, 640)          # the second coin tile, whichever panel the payment area shows
+VIP_TILE_2 = (759, 700)
 VIP_AGREE = (1212, 457)           # "同意并支付" of the VIP dialog (844 × 548 at 538, 266)
 
 def xdo(*args):
@@ -129,24 +131,38 @@ class PayTest(unittest.TestCase):
         self.click(button)
         time.sleep(1)
 
+    def double_click(self, point):
+        xdo("mousemove", *self.design(point))
+        time.sleep(0.2)
+        xdo("click", "--repeat", 2, "--delay", 80, 1)
+        time.sleep(0.5)
+
+    def orders(self):
+        with sqlite3.connect(os.path.join(self.server.data_dir, "tangliguo.db"), timeout=10) as db:
+            return db.execute("SELECT count(*) FROM orders").fetchone()[0]
+
     def balance(self):
         return call(self.server.url, "/app-api/user/member/get", token=self.session["accessToken"])["data"]["coinQty"]
 
     def test_coin_dialog_pays_through_the_pay_page(self):
         self.open_from_top_bar(COIN_BUTTON)
         self.shot("coin-prompt")
-        self.click(COIN_AGREE)
+        # A double tap on "同意并支付" makes one order: the second tap meets the code, not the button.
+        self.double_click(COIN_AGREE)
         address = wait_for(lambda: decode_qr(self.shot("coin-qr")), 15, what="a readable QR code")
         self.assertRegex(address, r"^http://127\.0\.0\.1:\d+/pay/[0-9a-f]{64}$")
+        self.assertEqual(self.orders(), 1)
         pay(address, "confirm")
         self.assertEqual(self.balance(), 100 + 600)
         # The poll sees the payment: the code gives way to the paid panel without reopening the dialog.
         wait_for(lambda: not decode_qr(self.shot("coin-paid")), 10, what="the paid panel")
 
-        # A second order fails at the pay page; the refresh picture starts a new one with a new code.
-        self.click(COIN_TILE_2)
+        # A double tap on a tile while agreed buys twice, each pick at once; the code shown is the one polled.
+        # That order fails at the pay page; the refresh picture starts a new one with a new code.
+        self.double_click(COIN_TILE_2)
         second = wait_for(lambda: (lambda a: a if a and a != address else None)(decode_qr(self.shot("coin-qr-2"))),
                           15, what="the second order's QR code")
+        self.assertEqual(self.orders(), 3)
         pay(second, "fail")
         wait_for(lambda: not decode_qr(self.shot("coin-failed")), 10, what="the failed panel")
         self.click(COIN_REFRESH)
@@ -165,6 +181,12 @@ class PayTest(unittest.TestCase):
         self.assertGreater(member["vipExpireDate"], time.time() * 1000)
         time.sleep(3)  # the refreshes after the payment bring the expiry line into the dialog
         self.shot("vip-paid-refreshed")
+
+        self.click(VIP_TILE_2)
+        second = wait_for(lambda: (lambda a: a if a and a != address else None)(decode_qr(self.shot("vip-qr-2"))),
+                          15, what="the second order's QR code")
+        pay(second, "fail")
+        wait_for(lambda: not decode_qr(self.shot("vip-failed")), 10, what="the failed panel")
 
 
 if __name__ == "__main__":
