@@ -1,6 +1,6 @@
 """Episode locks on the video page with real input against tangliguo-server: a signed-in user meets a coin
 episode with enough and with too few coins, unlocks one with "立即解锁", lets automatic unlocking buy the next,
-and meets a VIP episode, which is never bought automatically."""
+and meets a VIP episode, which is never bought automatically; the member tip sells VIP."""
 import os
 import sqlite3
 import subprocess
@@ -22,7 +22,9 @@ EPISODE_GRID = (1555, 586)
 UNLOCK_BUTTON = (960, 680)        # "立即解锁" of the unlock confirmation (464 × 408 at 728, 336)
 AUTO_UNLOCK_ROW = (960, 626)      # "开启自动解锁" of the same
 CONFIRMATION_CLOSE = (1164, 364)
-COIN_LOCK_CLOSE = (1340, 246)     # close mark of the coin lock (844 × 650 at 538, 215)
+COIN_LOCK_CLOSE = (1340, 246)
+MEMBER_TIP = (1704, 164)          # "开通VIP会员免费看" over the detail card
+VIP_DIALOG_CLOSE = (1340, 298)     # close mark of the coin lock (844 × 650 at 538, 215)
 
 
 def cover(n):
@@ -139,6 +141,11 @@ class LockTest(unittest.TestCase):
         self.set_drama(2, 2, drama_price=60)
         self.start()
         self.open_cover(1)
+        # The member tip of a signed-in user without VIP sells VIP.
+        click(MEMBER_TIP)
+        time.sleep(1)
+        self.shot("member-tip-vip-dialog")
+        click(VIP_DIALOG_CLOSE)
         click(episode_tile(2))
         time.sleep(1)
         self.shot("coin-lock")
@@ -150,7 +157,7 @@ class LockTest(unittest.TestCase):
         time.sleep(1)
         self.shot("unlock-confirmation-whole-drama")
         self.assertEqual(self.bought(2), [])
-        self.assertEqual(self.dialogs(), ["CoinLockDialog.qml", "CoinLockEDialog.qml"])
+        self.assertEqual(self.dialogs(), ["VipDialog.qml", "CoinLockDialog.qml", "CoinLockEDialog.qml"])
 
 
 if __name__ == "__main__":
