@@ -2,8 +2,11 @@
 """Start-up benchmark: process start to first frame and peak RSS of tangliguo beside a bare Qt Quick window.
 
 Usage: bench/startup/startup.py BUILD_DIR [RUNS]   (run under an X server, e.g. xvfb-run -a)
-Prints the median of RUNS runs (default 10) for each program and the ratios.
+Prints the median of RUNS runs (default 10) for each program and the ratios. tangliguo runs twice: as built,
+and with its player module moved out of reach, which shows what the player costs at start-up; whether libmpv
+is mapped at the first frame is printed too.
 """
+import glob
 import os
 import statistics
 import subprocess
@@ -20,6 +23,8 @@ def measure(command, env):
         if "first frame" in line:
             elapsed = (time.monotonic() - start) * 1000
             break
+    with open(f"/proc/{process.pid}/maps") as maps:
+        measure.mpv_mapped = measure.mpv_mapped or any("libmpv" in line for line in maps)
     with open(f"/proc/{process.pid}/status") as status:
         peak_kib = next(int(l.split()[1]) for l in status if l.startswith("VmHWM:"))
     process.terminate()
@@ -29,6 +34,9 @@ def measure(command, env):
     return elapsed, peak_kib / 1024
 
 
+measure.mpv_mapped = False
+
+
 def main():
     build = sys.argv[1]
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 10
@@ -36,22 +44,33 @@ def main():
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=f"{home}/.config", XDG_DATA_HOME=f"{home}/.local/share",
                QT_LOGGING_RULES="tangliguo.startup.info=true", no_proxy="127.0.0.1,localhost")
     env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    tangliguo = [f"{build}/src/app/tangliguo", "--api-host", "http://127.0.0.1:9"]
     programs = {
         "minimal Qt Quick window": [f"{build}/bench/startup/bench_minimal_window"],
-        "tangliguo": [f"{build}/src/app/tangliguo", "--api-host", "http://127.0.0.1:9"],
+        "tangliguo": tangliguo,
+        "tangliguo, no player module": tangliguo,
     }
+    module = glob.glob(f"{build}/src/player/mpv/libtlg_mpv*.so")[0]
     results = {name: [] for name in programs}
     for _ in range(runs):
-        for name, command in programs.items():  # interleaved, so drift hits both alike
-            results[name].append(measure(command, env))
+        for name, command in programs.items():  # interleaved, so drift hits all alike
+            hidden = "no player" in name
+            if hidden:
+                os.rename(module, module + ".off")
+            try:
+                results[name].append(measure(command, env))
+            finally:
+                if hidden:
+                    os.rename(module + ".off", module)
     medians = {}
     for name, samples in results.items():
         first_frame = statistics.median(s[0] for s in samples)
         rss = statistics.median(s[1] for s in samples)
         medians[name] = (first_frame, rss)
-        print(f"{name:26s} first frame {first_frame:7.1f} ms   peak RSS {rss:6.1f} MiB   ({runs} runs, median)")
+        print(f"{name:28s} first frame {first_frame:7.1f} ms   peak RSS {rss:6.1f} MiB   ({runs} runs, median)")
     base, app = medians["minimal Qt Quick window"], medians["tangliguo"]
-    print(f"{'ratio':26s} first frame {app[0] / base[0]:7.2f} x    peak RSS {app[1] / base[1]:6.2f} x")
+    print(f"{'ratio':28s} first frame {app[0] / base[0]:7.2f} x    peak RSS {app[1] / base[1]:6.2f} x")
+    print(f"libmpv mapped at the first frame: {'yes' if measure.mpv_mapped else 'no'}")
 
 
 if __name__ == "__main__":
