@@ -140,6 +140,49 @@ class VideoPageTest(unittest.TestCase):
         wait_for(lambda: len(self.events("PLAY")) > plays, 15, what="the replaced player's PLAY")
         self.frame_shown("video-after-guess.png")
 
+    def test_the_last_episode_sends_play_complete_and_nothing_follows(self):
+        drama_id = self.open_first_cover()
+        with sqlite3.connect(os.path.join(self.server.data_dir, "tangliguo.db"), timeout=10) as db:
+            total = db.execute("SELECT total_ep FROM dramas WHERE id = ?", (drama_id,)).fetchone()[0]
+            db.execute("UPDATE dramas SET free_ep = total_ep WHERE id = ?", (drama_id,))
+        # The page reads the unlocked episodes again on the way back in.
+        subprocess.run(["xdotool", "mousemove", str(PLAYER_CENTRE[0]), str(PLAYER_CENTRE[1])], check=True)
+        subprocess.run(["xdotool", "mousemove", str(BACK[0]), str(BACK[1])], check=True)
+        time.sleep(0.6)
+        click(*BACK)
+        time.sleep(1)
+        click(*FIRST_CHANNEL_COVER)
+        self.frame_shown("video-before-last.png")
+        click(*episode_tile(total))
+        wait_for(lambda: self.events("PLAY_COMPLETE"), 20, what="PLAY_COMPLETE")
+        self.assertEqual(self.events("PLAY_COMPLETE"), [{"dramaId": drama_id}])
+        plays = len(self.events("PLAY"))
+        time.sleep(3)
+        self.assertEqual(len(self.events("PLAY")), plays)
+        self.assertEqual(len(self.events("PLAY_COMPLETE")), 1)
+
+    def test_full_screen_by_key_and_back_by_escape(self):
+        self.open_first_cover()
+        self.frame_shown("video-windowed.png")
+        subprocess.run(["xdotool", "windowsize", self.window, "1280", "720"], check=True)
+        wait_for(lambda: App.geometry(self.window)[2:] == (1280, 720), 5, what="the resize")
+        x, y, _, _ = App.geometry(self.window)
+        side_panel = f"200x300+{x + 1040}+{y + 150}"
+
+        def panel_spread(name):
+            subprocess.run(["xdotool", "mousemove", str(x + 500), str(y + 700)], check=True)
+            time.sleep(0.5)
+            return spread(screenshot(os.path.join(SHOTS, name)), side_panel)
+        self.assertGreater(panel_spread("video-windowed-1280.png"), 0.02)
+        # A click gives the player the keys (and pauses it; the second click plays again).
+        click(x + 500, y + 400)
+        click(x + 500, y + 400)
+        subprocess.run(["xdotool", "key", "f"], check=True)
+        # The player covers the whole window, side panel included. (Xvfb runs no window manager, so the
+        # full-screen request leaves the window's own size as it is.)
+        wait_for(lambda: panel_spread("video-full-screen.png") < 0.01, 5, what="full screen")
+        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        wait_for(lambda: panel_spread("video-full-screen-left.png") > 0.02, 5, what="the side panel back")
 
 if __name__ == "__main__":
     unittest.main()

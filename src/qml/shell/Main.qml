@@ -49,6 +49,8 @@ Window {
         CaptionButtons {
             anchors { top: parent.top; right: parent.right }
             z: 10
+            // A full-screen video is left alone; Esc brings the window and its buttons back.
+            visible: window.visibility !== Window.FullScreen
         }
 
         DialogLayer {
