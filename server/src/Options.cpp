@@ -5,6 +5,9 @@
 
 namespace {
 
+// Each extra drama is a drawn cover and its episodes: enough for long lists, bounded in seeding time.
+constexpr int maxSeedExtra = 5000;
+
 std::optional<int> parseInt(std::string_view text, int low, int high) {
     int value = 0;
     auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -36,9 +39,10 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
             options.host = value;
         } else if (name == "--data-dir") {
             options.dataDir = value;
-        } else if (name == "--port" || name == "--auto-pay" || name == "--token-ttl") {
-            const auto number =
-                parseInt(value, name == "--token-ttl" ? 1 : 0, name == "--port" ? 65535 : 100000000);
+        } else if (name == "--port" || name == "--auto-pay" || name == "--token-ttl" ||
+                   name == "--seed-extra") {
+            const int high = name == "--port" ? 65535 : name == "--seed-extra" ? maxSeedExtra : 100000000;
+            const auto number = parseInt(value, name == "--token-ttl" ? 1 : 0, high);
             if (!number) {
                 error = "bad value for " + std::string(name) + ": " + std::string(value);
                 return std::nullopt;
@@ -46,6 +50,7 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
             if (name == "--port") options.port = *number;
             if (name == "--auto-pay") options.autoPaySeconds = *number;
             if (name == "--token-ttl") options.tokenTtlSeconds = *number;
+            if (name == "--seed-extra") options.seedExtra = *number;
         } else {
             error = "unknown option " + std::string(name);
             return std::nullopt;
@@ -68,6 +73,9 @@ std::string Options::usage() {
            "  --dev                 log SMS codes and enable the /dev/ endpoints for tests\n"
            "  --auto-pay SECONDS    submitted payment orders pay themselves after SECONDS\n"
            "  --token-ttl SECONDS   lifetime of access tokens (default 7200)\n"
+           "  --seed-extra N        a new data folder gets N more dramas in the first channel (at most "
+           "5000;\n"
+           "                        for benchmarks of long lists)\n"
            "  --help                this text\n"
            "\n"
            "Prints \"listening on http://HOST:PORT\" once it accepts requests.\n";

@@ -11,6 +11,7 @@ struct Options {
     bool dev = false;
     std::optional<int> autoPaySeconds;
     int tokenTtlSeconds = 7200;
+    int seedExtra = 0;  // more dramas for the first channel, when a new data folder is seeded
     bool help = false;
 
     // Options, or nothing with a message in error.

@@ -100,9 +100,14 @@ int totalEpisodes(int index) {
     return 10 + (index * 29) % 81;
 }
 
+std::string extraTitle(const std::string& channel, int number) {
+    return channel + "加映 第" + std::to_string(number) + "部";
+}
+
 }  // namespace
 
-Seeder::Seeder(Database& database, std::string dataDir) : database_(database), dataDir_(std::move(dataDir)) {}
+Seeder::Seeder(Database& database, std::string dataDir, int extraDramas)
+    : database_(database), dataDir_(std::move(dataDir)), extraDramas_(extraDramas) {}
 
 bool Seeder::run() {
     database_.execute(schema);
@@ -135,47 +140,21 @@ void Seeder::seedCatalogue() {
             .run();
     }
     const auto& dramas = CatalogueData::dramas();
-    for (int i = 0; i < static_cast<int>(dramas.size()); ++i) {
+    const int count = static_cast<int>(dramas.size());
+    for (int i = 0; i < count; ++i) {
         const auto& drama = dramas[i];
-        const int64_t id = i + 1;
-        const int total = totalEpisodes(i);
         // Newer dramas further down the list, a day apart, so "newest" has a meaning.
-        const int64_t created = now - (static_cast<int64_t>(dramas.size()) - i) * 86400000;
-        database_
-            .prepare(
-                "INSERT INTO dramas(id, drama_key, channel_id, title, details, tags, cover, total_ep, "
-                "free_ep, "
-                "charge_mode, episode_price, drama_price, hot, like_count, share_count, create_time) "
-                "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-            .bind(id)
-            .bind(Crypto::randomHex(8))
-            .bind(static_cast<int64_t>(drama.channel + 1))
-            .bind(drama.title)
-            .bind(drama.details)
-            .bind(nlohmann::json(drama.tags).dump())
-            .bind("/pictures/covers/" + std::to_string(id) + ".jpg")
-            .bind(static_cast<int64_t>(total))
-            .bind(static_cast<int64_t>(2 + i % 4))
-            .bind(static_cast<int64_t>(1 + i % 3))
-            .bind(static_cast<int64_t>(30 + 20 * (i % 4)))
-            .bind(static_cast<int64_t>(20 * total))
-            .bind(static_cast<int64_t>(hotness(i)))
-            .bind(static_cast<int64_t>(hotness(i) / 7))
-            .bind(static_cast<int64_t>(hotness(i) / 31))
-            .bind(created)
-            .run();
-        for (int sort = 1; sort <= total; ++sort) {
-            database_
-                .prepare(
-                    "INSERT INTO episodes(drama_id, sort_id, video_key, media_key, create_time) VALUES(?, ?, "
-                    "?, ?, ?)")
-                .bind(id)
-                .bind(static_cast<int64_t>(sort))
-                .bind(Crypto::randomHex(8))
-                .bind(Crypto::randomHex(16))
-                .bind(created + sort * 60000)
-                .run();
-        }
+        const int64_t created = now - static_cast<int64_t>(count - i) * 86400000;
+        addDrama(i + 1, drama.channel, drama.title, drama.details, drama.tags, i, hotness(i), created);
+    }
+    // Extra dramas are older and never hot, so the ranking, the hot list and "newest" stay as seeded.
+    const std::string& firstChannel = channels.front();
+    for (int k = 1; k <= extraDramas_; ++k) {
+        const int index = count + k - 1;
+        const int64_t created = now - static_cast<int64_t>(count + k) * 86400000;
+        addDrama(index + 1, 0, extraTitle(firstChannel, k),
+                 "为长列表加映的第" + std::to_string(k) + "部" + firstChannel + "短剧。", {firstChannel},
+                 index, 0, created);
     }
     for (size_t i = 0; i < CatalogueData::bannerDramas().size(); ++i) {
         const int64_t id = static_cast<int64_t>(i + 1);
@@ -213,6 +192,45 @@ void Seeder::seedCatalogue() {
     }
 }
 
+void Seeder::addDrama(int64_t id, int channel, const std::string& title, const std::string& details,
+                      const std::vector<std::string>& tags, int index, int hot, int64_t created) {
+    const int total = totalEpisodes(index);
+    database_
+        .prepare(
+            "INSERT INTO dramas(id, drama_key, channel_id, title, details, tags, cover, total_ep, free_ep, "
+            "charge_mode, episode_price, drama_price, hot, like_count, share_count, create_time) "
+            "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .bind(id)
+        .bind(Crypto::randomHex(8))
+        .bind(static_cast<int64_t>(channel + 1))
+        .bind(title)
+        .bind(details)
+        .bind(nlohmann::json(tags).dump())
+        .bind("/pictures/covers/" + std::to_string(id) + ".jpg")
+        .bind(static_cast<int64_t>(total))
+        .bind(static_cast<int64_t>(2 + index % 4))
+        .bind(static_cast<int64_t>(1 + index % 3))
+        .bind(static_cast<int64_t>(30 + 20 * (index % 4)))
+        .bind(static_cast<int64_t>(20 * total))
+        .bind(static_cast<int64_t>(hot))
+        .bind(static_cast<int64_t>(hot / 7))
+        .bind(static_cast<int64_t>(hot / 31))
+        .bind(created)
+        .run();
+    for (int sort = 1; sort <= total; ++sort) {
+        database_
+            .prepare(
+                "INSERT INTO episodes(drama_id, sort_id, video_key, media_key, create_time) VALUES(?, ?, "
+                "?, ?, ?)")
+            .bind(id)
+            .bind(static_cast<int64_t>(sort))
+            .bind(Crypto::randomHex(8))
+            .bind(Crypto::randomHex(16))
+            .bind(created + sort * 60000)
+            .run();
+    }
+}
+
 void Seeder::seedStore() {
     const auto& coins = CatalogueData::coinPackages();
     for (size_t i = 0; i < coins.size(); ++i) {
@@ -245,10 +263,13 @@ void Seeder::seedPictures() {
     const auto& channels = CatalogueData::channels();
     const auto& dramas = CatalogueData::dramas();
     bool written = true;
-    for (int i = 0; i < static_cast<int>(dramas.size()); ++i) {
+    const int count = static_cast<int>(dramas.size());
+    for (int i = 0; i < count + extraDramas_; ++i) {
         const std::string name = std::to_string(i + 1) + ".jpg";
-        written &= PictureMaker::cover(dataDir_ + "/pictures/covers/" + name, dramas[i].title,
-                                       channels[dramas[i].channel], totalEpisodes(i), i * 47);
+        const std::string title = i < count ? dramas[i].title : extraTitle(channels.front(), i - count + 1);
+        const std::string& channel = i < count ? channels[dramas[i].channel] : channels.front();
+        written &= PictureMaker::cover(dataDir_ + "/pictures/covers/" + name, title, channel,
+                                       totalEpisodes(i), i * 47);
         addFile("/pictures/covers/" + name, "pictures/covers/" + name, "image/jpeg");
     }
     for (size_t b = 0; b < CatalogueData::bannerDramas().size(); ++b) {

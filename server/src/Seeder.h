@@ -1,13 +1,16 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class Database;
 
 // Creates the schema and, on a new data folder, the catalogue, store packages and pictures.
 class Seeder {
 public:
-    Seeder(Database& database, std::string dataDir);
+    // `extraDramas` more dramas go into the first channel, after its own (long lists for benchmarks).
+    Seeder(Database& database, std::string dataDir, int extraDramas = 0);
 
     // True when this start seeded a new catalogue (false when the data folder was seeded before).
     bool run();
@@ -15,10 +18,13 @@ public:
 private:
     void createSchema();
     void seedCatalogue();
+    void addDrama(int64_t id, int channel, const std::string& title, const std::string& details,
+                  const std::vector<std::string>& tags, int index, int hot, int64_t created);
     void seedStore();
     void seedPictures();
     void addFile(const std::string& urlPath, const std::string& relativePath, const std::string& contentType);
 
     Database& database_;
     std::string dataDir_;
+    int extraDramas_;
 };

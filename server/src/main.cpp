@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(dataDir + "/media");
         Database database(dataDir + "/tangliguo.db");
         const auto seedStart = std::chrono::steady_clock::now();
-        if (Seeder(database, dataDir).run()) {
+        if (Seeder(database, dataDir, options->seedExtra).run()) {
             const auto elapsed = std::chrono::steady_clock::now() - seedStart;
             std::cout << "seeded " << dataDir << " in "
                       << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms"

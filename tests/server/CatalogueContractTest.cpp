@@ -228,4 +228,39 @@ TEST_F(CatalogueContract, PicturesPagesAndNothingElseFromTheDataFolder) {
     }
 }
 
+class SeedExtraContract : public testing::Test {};
+
+TEST_F(SeedExtraContract, FirstChannelHoldsTheExtraDramasAfterItsOwnWithTheirCovers) {
+    ServerProcess server({"--seed-extra", "40"});
+    ApiClient api(server);
+    Json channel = Json::array();
+    for (int page = 1;; ++page) {
+        const Json answer = api.get("/app-api/business/home/playlet/getListByColumn",
+                                    {{"columnId", "1"}, {"page", std::to_string(page)}, {"size", "18"}})
+                                .body["data"];
+        if (answer.empty()) break;
+        for (const auto& drama : answer) channel.push_back(drama);
+    }
+    ASSERT_EQ(channel.size(), 7u + 40u);
+    std::set<int64_t> ids;
+    for (size_t i = 0; i < channel.size(); ++i) {
+        ids.insert(channel[i]["id"].get<int64_t>());
+        const bool extra = channel[i]["title"].get<std::string>().find("加映") != std::string::npos;
+        EXPECT_EQ(extra, i >= 7) << i;
+    }
+    EXPECT_EQ(ids.size(), channel.size());
+    EXPECT_EQ(channel[7]["title"], "都市加映 第1部");
+    EXPECT_EQ(channel.back()["title"], "都市加映 第40部");
+    for (const auto& drama : {channel[7], channel.back()}) {
+        EXPECT_EQ(api.bare("GET", drama["coverImg"].get<std::string>()).text.substr(0, 3), "\xff\xd8\xff");
+        const Answer info = api.get("/app-api/business/play/playlet/getInfo",
+                                    {{"dramaKey", drama["unionKey"].get<std::string>()}});
+        EXPECT_FALSE(info.body["data"]["videos"].empty());
+    }
+    // Never hot: the hot list stays the seeded one.
+    for (const auto& hot : api.get("/app-api/business/search/playlet/getHotList").body["data"]) {
+        EXPECT_EQ(hot["title"].get<std::string>().find("加映"), std::string::npos);
+    }
+}
+
 }  // namespace
