@@ -9,6 +9,39 @@ Item {
     required property HomePageLogic logic
     readonly property var banners: list.logic.banners()
     readonly property var sections: list.logic.sections()
+
+    // One info line of "tangliguo.home" (off by default) at the first frame drawn after every picture of this
+    // featured view was decoded or had failed; benchmarks time the home page by it.
+    LoggingCategory {
+        id: homeLog
+        name: "tangliguo.home"
+        defaultLogLevel: LoggingCategory.Warning
+    }
+    property int completeFrames: 0
+    function picturesPending(item) {
+        let pending = 0
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            // Cached pictures say ready or failed; plain pictures have a loading status.
+            const cached = child.ready !== undefined && child.failed !== undefined
+            if (cached ? !child.ready && !child.failed : child.progress !== undefined && child.status === Image.Loading)
+                ++pending
+            pending += list.picturesPending(child)
+        }
+        return pending
+    }
+    Connections {
+        target: list.Window.window
+        enabled: list.Window.window !== null && list.completeFrames < 2 && !list.logic.isLoading
+                 && list.sections.length > 0
+        function onFrameSwapped() {
+            list.completeFrames = list.picturesPending(list) === 0 ? list.completeFrames + 1 : 0
+            if (list.completeFrames === 1)
+                list.Window.window.update()
+            else if (list.completeFrames === 2)
+                console.info(homeLog, "featured view complete")
+        }
+    }
     Flickable {
         id: scroll
         objectName: "featuredScroll"
