@@ -278,10 +278,6 @@ void HomePageLogic::continueWatching() {
     Router::instance().push(QStringLiteral("/video"), arguments);
 }
 
-void HomePageLogic::openUserCentre() {
-    Router::instance().push(QStringLiteral("/mine"));
-}
-
 void HomePageLogic::openLogin() {
     _appControl->showLoginDialog();
 }

@@ -51,7 +51,6 @@ public:
     Q_INVOKABLE void openSection(int section, int index);
     Q_INVOKABLE void openColumn(int index);
     Q_INVOKABLE void continueWatching();
-    Q_INVOKABLE void openUserCentre();
     Q_INVOKABLE void openLogin();
 
     // What the screen draws, read on every "home_view" rebuild.

@@ -3,7 +3,9 @@
 #include <QQmlEngine>
 
 #include "AppControl.h"
+#include "ControllerRegistry.h"
 #include "Router.h"
+#include "VideoLogic.h"
 
 namespace {
 constexpr int aloneHeight = 498;
@@ -129,17 +131,27 @@ void TopMenuLogic::clearHistory() {
     app->update({QStringLiteral("top_his_view")});
 }
 
-QString TopMenuLogic::openHot(int index, bool isVideo) {
+void TopMenuLogic::openHot(int index, bool isVideo) {
     const QList<PlayletContentInfoData>& hot = AppControl::instance()->hotSearchList;
-    if (index < 0 || index >= hot.size()) return QString();
+    if (index < 0 || index >= hot.size()) return;
     const PlayletContentInfoData& drama = hot[index];
     const QString key = drama.unionKey.value_or(QString());
-    if (isVideo) return key;
+    if (isVideo) {
+        if (VideoLogic* video = ControllerRegistry::instance().find<VideoLogic>())
+            video->getVideoDetail(key, 0);
+        return;
+    }
     Router::instance().replace(QStringLiteral("/video"),
                                {{QStringLiteral("dramaKey"), key},
                                 {QStringLiteral("dramaName"), drama.title.value_or(QString())},
                                 {QStringLiteral("dramaId"), drama.id ? QVariant(*drama.id) : QVariant()}});
-    return key;
+}
+
+void TopMenuLogic::openUserCentre(bool isHome) {
+    if (isHome)
+        Router::instance().push(QStringLiteral("/mine"));
+    else
+        Router::instance().replace(QStringLiteral("/mine"));
 }
 
 void TopMenuLogic::logout() {

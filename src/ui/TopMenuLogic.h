@@ -55,8 +55,10 @@ public:
     Q_INVOKABLE bool search(const QString& keyword, bool isHome, bool isSearch);
     Q_INVOKABLE void openHistoryKeyword(const QString& keyword, bool isHome);
     Q_INVOKABLE void clearHistory();
-    // Off the video page: replaces the page with the drama. Returns the drama key for the video page.
-    Q_INVOKABLE QString openHot(int index, bool isVideo);
+    // On the video page the open page loads the drama in place; elsewhere the page is replaced by it.
+    Q_INVOKABLE void openHot(int index, bool isVideo);
+    // The avatar: the user centre, pushed over the home page, replacing any other page.
+    Q_INVOKABLE void openUserCentre(bool isHome);
     Q_INVOKABLE void logout();
 
 private:

@@ -50,7 +50,6 @@ Item {
             TopMenu {
                 searchText: page.logic.searchText
                 onSearchTextChanged: page.logic.searchText = searchText
-                onUserCentre: page.logic.openUserCentre()
                 onLogin: page.logic.openLogin()
             }
             LeftMenu {

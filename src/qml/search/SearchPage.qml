@@ -16,7 +16,6 @@ Item {
     TopMenu {
         isHome: false
         isSearch: true
-        onUserCentre: Router.replace("/mine")
         onLogin: AppControl.showLoginDialog()
     }
 }

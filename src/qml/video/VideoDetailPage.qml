@@ -27,7 +27,6 @@ Rectangle {
         isHome: false
         isVideo: true
         visible: !playerArea.fullScreen
-        onUserCentre: Router.replace("/mine")
         onLogin: AppControl.showLoginDialog()
     }
 

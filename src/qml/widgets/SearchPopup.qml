@@ -8,7 +8,6 @@ Rectangle {
     id: root
     property bool isHome: true
     property bool isVideo: false
-    signal hotInPlace(string dramaKey)
 
     objectName: "searchPanel"
     width: 348
@@ -118,11 +117,7 @@ Rectangle {
                             textFormat: Text.PlainText
                         }
                         TapHandler {
-                            onTapped: {
-                                const key = TopMenuLogic.openHot(hotRow.index, root.isVideo)
-                                if (root.isVideo)
-                                    root.hotInPlace(key)
-                            }
+                            onTapped: TopMenuLogic.openHot(hotRow.index, root.isVideo)
                         }
                     }
                 }

@@ -4,18 +4,15 @@ import Tangliguo.Ui
 
 // The top bar every page carries: the window's drag strip, the logo, the channel menus (not in home mode),
 // the search box with its history and hot-list pop-up, and the sign-in button or the avatar with the user
-// panel. The page owns the search text and answers `userCentre`, `login` and, on the search page, `search`.
+// panel. The page owns the search text and answers `login` and, on the search page, `search`.
 Item {
     id: root
     property bool isHome: true
     property bool isSearch: false
     property bool isVideo: false
     property string searchText
-    signal userCentre
     signal login
     signal search(string keyword)
-    // On the video page a hot drama is loaded in place.
-    signal hotInPlace(string dramaKey)
 
     readonly property bool signedIn: AppControl.login
     readonly property var user: { AppControl.login; AppControl.vip; return TopMenuLogic.user() }
@@ -155,7 +152,6 @@ Item {
             popupContent: SearchPopup {
                 isHome: root.isHome
                 isVideo: root.isVideo
-                onHotInPlace: key => root.hotInPlace(key)
             }
             BorderedTextField {
                 objectName: "searchField"
@@ -212,7 +208,7 @@ Item {
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: root.userCentre()
+                        onClicked: TopMenuLogic.openUserCentre(root.isHome)
                     }
                 }
             }

@@ -16,6 +16,7 @@
 #include "FakePlayer.h"
 #include "PlayerFactory.h"
 #include "Router.h"
+#include "TopMenuLogic.h"
 #include "VideoLogic.h"
 
 namespace {
@@ -219,6 +220,23 @@ TEST_F(VideoLogicFlowTest, OnlyOnePlayerLivesAndAGuessSwitchesTheDramaInPlace) {
     EXPECT_EQ(logic->state.dramaId, 7);
     EXPECT_EQ(logic->videoController(), app->player);
     EXPECT_EQ(Router::instance().arguments().value("dramaKey"), "d1");
+}
+
+TEST_F(VideoLogicFlowTest, TheTopBarLoadsAHotDramaInPlaceAndReplacesThePageWithTheUserCentre) {
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    PlayletContentInfoData hot;
+    hot.unionKey = QStringLiteral("other");
+    app->hotSearchList = {hot};
+    TopMenuLogic::instance().openHot(0, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-1"); }, 5000));
+    EXPECT_EQ(Router::instance().currentName(), "/video");
+    EXPECT_EQ(Router::instance().stack().size(), 1u);
+
+    TopMenuLogic::instance().openUserCentre(false);
+    EXPECT_EQ(Router::instance().currentName(), "/mine");
+    EXPECT_EQ(Router::instance().stack().size(), 1u);
+    EXPECT_FALSE(ControllerRegistry::instance().isRegistered<VideoLogic>());
 }
 
 TEST_F(VideoLogicFlowTest, LeavingReportsOnePlayAndTheNextVisitDoesNotRepeatIt) {
