@@ -1,5 +1,7 @@
 #include "ControllerRegistry.h"
 
+#include <QTimer>
+
 ControllerRegistry& ControllerRegistry::instance() {
     static ControllerRegistry registry;
     return registry;
@@ -23,10 +25,11 @@ void ControllerRegistry::removeRoute(int routeId) {
             ++it;
         }
     }
-    // Deleted later: the page being taken down may still read its controller until it is gone.
+    // Deleted once the page being taken down is gone (its view deletes it later from this same turn of the
+    // event loop): until then it still reads its controller.
     for (Controller* c : closing) {
         c->onClose();
-        c->deleteLater();
+        QTimer::singleShot(0, c, &QObject::deleteLater);
     }
 }
 

@@ -33,6 +33,8 @@ class OtherLogic : public Controller {};
 class Global : public Controller {};
 
 void drainDeferredDeletes() {
+    // A removed controller is handed to deleteLater one turn after its page.
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
