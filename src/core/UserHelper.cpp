@@ -62,6 +62,12 @@ void UserHelper::refreshToken() {
     _refreshToken();
 }
 
+void UserHelper::onTokenInvalid(const std::optional<QString>& rejectedToken) {
+    if (!isNotEmpty(localInfo.refreshToken)) return;
+    if (rejectedToken != localInfo.token) return;
+    refreshToken();
+}
+
 QCoro::Task<> UserHelper::refreshFinished() {
     if (_refreshing) co_await qCoro(this, &UserHelper::refreshDone);
 }

@@ -32,6 +32,9 @@ public:
 
     // Starts a refresh, or joins the one under way.
     void refreshToken();
+    // A call carrying `rejectedToken` was refused: renews the session when it can (a refresh token is kept)
+    // and when that token is still the session's; a late refusal of a token renewed since changes nothing.
+    void onTokenInvalid(const std::optional<QString>& rejectedToken);
     QCoro::Task<> getUserInfo(bool isVideoLock = false);
     // Takes a user record from the server: the record, the coin balance, the VIP expiry and the tracking id.
     void applyUserRecord(const UserInfoData& data);

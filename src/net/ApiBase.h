@@ -43,7 +43,9 @@ public:
         return _call(std::move(path), true, false, false, std::move(form), {});
     }
 
-    static void tokenInvalid() { EventManager::instance().fire(TokenInvalidEvent{}); }
+    static void tokenInvalid(std::optional<QString> sentToken) {
+        EventManager::instance().fire(TokenInvalidEvent{std::move(sentToken)});
+    }
 
 private:
     static RequestData _body(const std::optional<OrderedJson>& data) {
@@ -56,11 +58,14 @@ private:
                                            RequestData data, QueryParameters parameters) {
         const bool isForm = std::holds_alternative<MultipartForm>(data);
         TransportBase<T> transport = createTransport();
+        const auto& source = Config::instance().tokenSource;
+        std::optional<QString> sentToken = source ? source() : std::nullopt;
         ExtResult<T> result =
             co_await transport.request(std::move(path), isPost, createHeaders(),
                                        isForm ? QStringLiteral("multipart/form-data") : QString(),
                                        std::move(data), std::move(parameters), isPut, isDelete);
-        if (result.hasError && (result.error->code == 401 || result.error->code == 403)) tokenInvalid();
+        if (result.hasError && (result.error->code == 401 || result.error->code == 403))
+            tokenInvalid(std::move(sentToken));
         co_return result;
     }
 };

@@ -16,10 +16,8 @@ MyApp::MyApp(QObject* parent) : QObject(parent), _appControl(AppControl::instanc
 void MyApp::initState() {
     // The root view may be made before start-up registers the controller; take it now.
     _appControl = AppControl::instance();
-    EventManager::instance().listen<TokenInvalidEvent>(this, [this](const TokenInvalidEvent&) {
-        const auto& refresh = _appControl->localInfo.refreshToken;
-        if (refresh && !refresh->isEmpty()) _appControl->refreshToken();
-    });
+    EventManager::instance().listen<TokenInvalidEvent>(
+        this, [this](const TokenInvalidEvent& event) { _appControl->onTokenInvalid(event.token); });
 }
 
 QQuickWindow* MyApp::build(QQmlApplicationEngine& engine) {

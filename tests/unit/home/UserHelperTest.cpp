@@ -23,6 +23,27 @@ protected:
     void settle() { QTest::qWait(100); }
 };
 
+TEST_F(UserHelperTest, ARefusalOfATokenRenewedSinceRefreshesNothing) {
+    server.answer(refreshPath, ok(R"({"accessToken":"t2","expireTime":5000,"refreshToken":"r2"})"));
+    app->onTokenInvalid(QStringLiteral("t1"));
+    app->onTokenInvalid(QStringLiteral("t1"));
+    QCoro::waitFor(app->refreshFinished());
+    EXPECT_EQ(server.count(refreshPath), 1);
+    // Calls sent with t1 before the renewal answer late: the session is already t2.
+    app->onTokenInvalid(QStringLiteral("t1"));
+    app->onTokenInvalid(std::nullopt);
+    EXPECT_EQ(server.count(refreshPath), 1);
+    // A refusal of the renewed token renews again.
+    app->onTokenInvalid(QStringLiteral("t2"));
+    QCoro::waitFor(app->refreshFinished());
+    EXPECT_EQ(server.count(refreshPath), 2);
+    // Without a refresh token nothing is sent.
+    app->localInfo.refreshToken = QString();
+    app->onTokenInvalid(app->localInfo.token);
+    settle();
+    EXPECT_EQ(server.count(refreshPath), 2);
+}
+
 TEST_F(UserHelperTest, ABurstOfRefreshesSendsOneAndStoresTheRotatedSession) {
     server.answer(refreshPath, ok(R"({"accessToken":"t2","expireTime":5000,"refreshToken":"r2"})"));
     QSignalSpy coins(app, &UserHelper::coinBalanceChanged);
