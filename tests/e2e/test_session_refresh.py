@@ -173,8 +173,6 @@ class SessionRefreshTest(unittest.TestCase):
         return ", ".join(f"{e.path.rsplit('/', 1)[-1]} [{labels.get(e.token, 'none')}] {e.answer.get('code')}"
                          for e in self.proxy.seen())
 
-    @unittest.skip("a 401 answered after the refresh has finished, to a call that carried the replaced token, "
-                   "starts a second refresh (seen in most runs)")
     def test_a_burst_of_401_answers_is_renewed_with_one_refresh(self):
         session, refreshes, _ = self.renew_from_a_burst()
         self.assertEqual(len(refreshes), 1, self.trace(session, refreshes))
