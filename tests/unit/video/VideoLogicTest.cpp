@@ -16,6 +16,7 @@
 #include "FakePlayer.h"
 #include "PlayerFactory.h"
 #include "Router.h"
+#include "ToastUtil.h"
 #include "TopMenuLogic.h"
 #include "VideoLogic.h"
 
@@ -31,6 +32,10 @@ public:
         });
         server.Get("/app-api/business/play/playlet/getPlayInfo", [this](const auto& request, auto& response) {
             while (holdAddresses) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (failAddresses) {
+                response.set_content(R"({"code":500,"msg":"服务繁忙","data":null})", "application/json");
+                return;
+            }
             const std::string key = request.get_param_value("videoKey");
             response.set_content(
                 R"({"code":0,"msg":"","data":{"playUrl":"http://127.0.0.1:9/)" + key + R"(.mp4"}})",
@@ -102,6 +107,7 @@ public:
     int episodes = 6;
     int free = 6;
     std::atomic_bool holdAddresses = false;
+    std::atomic_bool failAddresses = false;
     std::string collectAnswer = "收藏成功";
     QList<QPair<QString, QJsonObject>> events;
     QList<QJsonObject> reports;
@@ -237,6 +243,42 @@ TEST_F(VideoLogicFlowTest, TheTopBarLoadsAHotDramaInPlaceAndReplacesThePageWithT
     EXPECT_EQ(Router::instance().currentName(), "/mine");
     EXPECT_EQ(Router::instance().stack().size(), 1u);
     EXPECT_FALSE(ControllerRegistry::instance().isRegistered<VideoLogic>());
+}
+
+TEST_F(VideoLogicFlowTest, BadAnswersLeaveThePageUsable) {
+    QStringList toasts;
+    QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, app,
+                     [&](const QString& text) { toasts.append(text); });
+    // An empty episode list: the drama shows, nothing plays.
+    backend.episodes = 0;
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->state.detail.has_value(); }, 5000));
+    QTest::qWait(200);
+    EXPECT_EQ(toasts, QStringList{"该剧暂无可播放的剧集"});
+    EXPECT_TRUE(!player() || player()->opened.isEmpty());
+    logic->tapEpisode(1);
+    logic->tapEpisode(99);
+
+    // A play address that fails: nothing is shown and the fresh player stays idle; a later tap plays once the
+    // addresses come back.
+    backend.episodes = 6;
+    backend.failAddresses = true;
+    toasts.clear();
+    logic->getVideoDetail("d1", 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player() != nullptr; }, 5000));
+    QTest::qWait(300);
+    EXPECT_TRUE(player()->opened.isEmpty());
+    EXPECT_TRUE(toasts.isEmpty());
+    backend.failAddresses = false;
+    logic->tapEpisode(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+
+    // The back end gone mid-episode: the drama load toasts its error and the episode on screen stays.
+    Config::instance().host = QStringLiteral("http://127.0.0.1:9");
+    logic->getVideoDetail("other", 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts.isEmpty(); }, 5000));
+    EXPECT_TRUE(playing("d1-2"));
+    EXPECT_EQ(logic->state.detail->dramaKey, "d1");
 }
 
 TEST_F(VideoLogicFlowTest, LeavingReportsOnePlayAndTheNextVisitDoesNotRepeatIt) {
