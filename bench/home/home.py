@@ -1,0 +1,254 @@
+#!/usr/bin/env python3
+"""Home page benchmarks of tangliguo against a local tangliguo-server on loopback.
+
+Usage: bench/home/home.py BUILD_DIR [RUNS] [PART ...]
+       (under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" bench/home/home.py build-bench)
+PART is one of featured, memory, scroll, cache (default: all four); RUNS (default 7) is the number of starts
+the featured part takes the median of. Each part prints its numbers; none passes or fails.
+
+- featured: window shown ("first frame" of tangliguo.startup) to the featured view drawn with every picture
+  decoded ("featured view complete" of tangliguo.home), with an empty picture cache and again with the cache
+  the first start filled.
+- memory: resident memory on the featured view, then on the first channel's grid.
+- scroll: frame times while wheel clicks scroll a channel of 500 covers to its end (QSG_RENDER_TIMING output:
+  the render thread's "frame rendered" lines, their spacing and their own duration).
+- cache: picture downloads of two starts with the same HOME: covers through the picture cache
+  (tangliguo.picture) and network pictures decoded without it (qt.quick.image).
+The app runs at its default size (1280 x 720); the server seeds 493 extra dramas into the first channel.
+"""
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
+from e2e import Server, wait_for  # noqa: E402  (the end-to-end tests' back-end fixture)
+
+CHANNEL_SIZE = 500
+SEEDED_FIRST_CHANNEL = 7
+PAGE_SIZE = 18
+LINE = re.compile(r"^\s*(\d+\.\d+) (\S+) (.*)$")
+
+
+class App:
+    """The app with its own HOME, its log (with the process time of each line) in a file."""
+
+    def __init__(self, build, server, home, rules, extra_env=None, name="app"):
+        self.log_path = os.path.join(home, name + ".log")
+        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=f"{home}/.config", XDG_DATA_HOME=f"{home}/.local/share",
+                   XDG_CACHE_HOME=f"{home}/.cache", no_proxy="127.0.0.1,localhost", QT_LOGGING_RULES=rules,
+                   QT_MESSAGE_PATTERN="%{time process} %{category} %{message}", **(extra_env or {}))
+        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self._log = open(self.log_path, "w")
+        self.process = subprocess.Popen([f"{build}/src/app/tangliguo", *server.app_args()], env=env,
+                                        stdout=self._log, stderr=subprocess.STDOUT)
+
+    def lines(self, start=0, end=None):
+        """(process time in s, category, message) of the log lines between two byte offsets."""
+        with open(self.log_path, "rb") as log:
+            log.seek(start)
+            text = log.read(None if end is None else end - start).decode("utf-8", "replace")
+        return [(float(m[1]), m[2], m[3]) for m in map(LINE.match, text.splitlines()) if m]
+
+    def offset(self):
+        return os.path.getsize(self.log_path)
+
+    def wait_line(self, text, timeout=30.0):
+        """Process time of the first line containing text."""
+        def seen():
+            if self.process.poll() is not None:
+                raise RuntimeError(f"the app ended while waiting for {text!r}")
+            return next((t for t, _, message in self.lines() if text in message), None)
+        return wait_for(seen, timeout, 0.02, repr(text))
+
+    def count(self, text):
+        return sum(text in message for _, _, message in self.lines())
+
+    def memory_mib(self):
+        """(resident, peak resident) in MiB."""
+        with open(f"/proc/{self.process.pid}/status") as status:
+            values = {l.split(":")[0]: int(l.split()[1]) for l in status if l.startswith(("VmRSS", "VmHWM"))}
+        return values["VmRSS"] / 1024, values["VmHWM"] / 1024
+
+    def window(self):
+        def visible():
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "糖栗果视频"],
+                                 capture_output=True, text=True).stdout.split()
+            return out[0] if out else None
+        window = wait_for(visible, 20, what="the main window")
+        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True)
+        values = dict(line.split("=") for line in out.stdout.split())
+        self.origin = (int(values["X"]), int(values["Y"]))
+        self.scale = int(values["WIDTH"]) / 1920
+        return window
+
+    def point(self, design_x, design_y):
+        return round(self.origin[0] + design_x * self.scale), round(self.origin[1] + design_y * self.scale)
+
+    def click(self, design_x, design_y):
+        xdo("mousemove", *self.point(design_x, design_y))
+        time.sleep(0.1)
+        xdo("click", 1)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self._log.close()
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
+
+
+def percentile(values, fraction):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, round(fraction * (len(ordered) - 1)))]
+
+
+def open_first_channel(app):
+    """The first channel of the left column, under "精选"; waits for its first page."""
+    pages = app.count("getListByColumn")
+    app.click(60, 105 + 64 + 32)
+    wait_for(lambda: app.count("getListByColumn") > pages, 15, 0.05, "the channel's first page")
+
+
+HOME_RULES = "tangliguo.startup.info=true;tangliguo.home.info=true"
+
+
+def featured(build, server, runs):
+    samples = {"empty picture cache": [], "filled picture cache": []}
+    for _ in range(runs):
+        home = tempfile.mkdtemp(prefix="tlg-bench-home-")
+        for kind in samples:  # the second start finds the pictures the first one kept
+            app = App(build, server, home, HOME_RULES, name=kind.split()[0])
+            try:
+                shown = app.wait_line("first frame")
+                complete = app.wait_line("featured view complete")
+                samples[kind].append((shown, complete))
+            finally:
+                app.stop()
+        shutil.rmtree(home, ignore_errors=True)
+    print(f"featured view ({runs} starts each, median; times from process start)")
+    for kind, values in samples.items():
+        shown = statistics.median(s for s, _ in values)
+        complete = statistics.median(c for _, c in values)
+        spans = [(c - s) * 1000 for s, c in values]
+        print(f"  {kind:22s} window shown {shown * 1000:6.0f} ms   complete {complete * 1000:6.0f} ms   "
+              f"shown -> complete {statistics.median(spans):6.0f} ms (min {min(spans):.0f}, max {max(spans):.0f})")
+
+
+def memory(build, server):
+    home = tempfile.mkdtemp(prefix="tlg-bench-home-")
+    app = App(build, server, home, HOME_RULES + ";tangliguo.http.debug=true")
+    try:
+        app.window()
+        app.wait_line("featured view complete")
+        time.sleep(2)
+        on_featured = app.memory_mib()
+        open_first_channel(app)
+        time.sleep(3)
+        on_channel = app.memory_mib()
+    finally:
+        app.stop()
+        shutil.rmtree(home, ignore_errors=True)
+    print("memory (VmRSS, MiB)")
+    print(f"  featured view complete     {on_featured[0]:6.1f}   (peak {on_featured[1]:.1f})")
+    print(f"  first channel's grid       {on_channel[0]:6.1f}   (peak {on_channel[1]:.1f})")
+
+
+def scroll(build, server):
+    home = tempfile.mkdtemp(prefix="tlg-bench-home-")
+    app = App(build, server, home, HOME_RULES + ";tangliguo.http.debug=true", {"QSG_RENDER_TIMING": "1"})
+    pages_for_all = -(-CHANNEL_SIZE // PAGE_SIZE) + 1  # the last, empty page ends the loading
+    try:
+        app.window()
+        app.wait_line("featured view complete")
+        open_first_channel(app)
+        time.sleep(2)
+        xdo("mousemove", *app.point(1040, 700))
+        start, began = app.offset(), time.monotonic()
+        while app.count("getListByColumn") < pages_for_all and time.monotonic() - began < 240:
+            xdo("click", "--repeat", 20, "--delay", 15, 5)
+        for _ in range(10):  # past the last page to the grid's end
+            xdo("click", "--repeat", 20, "--delay", 15, 5)
+        end, seconds = app.offset(), time.monotonic() - began
+        pages = app.count("getListByColumn")
+        after = app.memory_mib()
+        scrolled = app.lines(start, end)
+        frames = [(t, int(m[1])) for t, _, message in scrolled
+                  if (m := re.search(r"syncAndRender: frame rendered in (\d+)ms", message))]
+        answers = [t for t, _, message in scrolled if "getListByColumn" in message]
+    finally:
+        app.stop()
+        shutil.rmtree(home, ignore_errors=True)
+    spacing = [(b[0] - a[0]) * 1000 for a, b in zip(frames, frames[1:])]
+    work = [ms for _, ms in frames]
+    print(f"scrolling the first channel by wheel ({seconds:.0f} s, {pages} of {pages_for_all} pages asked, "
+          f"{len(frames)} frames)")
+    print(f"  frame spacing    median {statistics.median(spacing):5.0f} ms   95th {percentile(spacing, 0.95):5.0f} ms"
+          f"   max {max(spacing):5.0f} ms   over 50 ms: {sum(s > 50 for s in spacing)}")
+    long_frames = [b[0] for a, b in zip(frames, frames[1:]) if (b[0] - a[0]) * 1000 > 100]
+    after_page = sum(any(0 <= t - answer < 0.5 for answer in answers) for t in long_frames)
+    print(f"  frames over 100 ms: {len(long_frames)}, of which {after_page} ended within 0.5 s of a page's answer")
+    print(f"  frame rendering  median {statistics.median(work):5.0f} ms   95th {percentile(work, 0.95):5.0f} ms"
+          f"   max {max(work):5.0f} ms   (render thread: sync + render + swap)")
+    print(f"  memory after the scroll: VmRSS {after[0]:.1f} MiB (peak {after[1]:.1f})")
+
+
+def cache(build, server):
+    home = tempfile.mkdtemp(prefix="tlg-bench-home-")
+    rules = HOME_RULES + ";tangliguo.http.debug=true;tangliguo.picture.debug=true;qt.quick.image.debug=true"
+    print("picture downloads of two starts with the same HOME (featured view, then the first channel)")
+    try:
+        for run in ("first start", "second start"):
+            app = App(build, server, home, rules, name=run.split()[0])
+            try:
+                app.window()
+                app.wait_line("featured view complete")
+                open_first_channel(app)
+                time.sleep(3)
+            finally:
+                app.stop()
+            lines = app.lines()
+            cached = sum(c == "tangliguo.picture" and m.startswith("download") for _, c, m in lines)
+            uncached = {m.split('"')[1] for _, c, m in lines
+                        if c == "qt.quick.image" and m.startswith('QUrl("http')}
+            print(f"  {run:13s} covers through the picture cache: {cached:3d} downloads   "
+                  f"network pictures outside the cache: {len(uncached):3d}")
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 and sys.argv[2].isdigit() else 7
+    parts = [a for a in sys.argv[2:] if not a.isdigit()] or ["featured", "memory", "scroll", "cache"]
+    server = Server(f"{build}/server/tangliguo-server",
+                    extra=["--seed-extra", str(CHANNEL_SIZE - SEEDED_FIRST_CHANNEL)])
+    try:
+        for part in parts:
+            if part == "featured":
+                featured(build, server, runs)
+            elif part == "memory":
+                memory(build, server)
+            elif part == "scroll":
+                scroll(build, server)
+            elif part == "cache":
+                cache(build, server)
+            else:
+                raise SystemExit(f"unknown part {part}")
+    finally:
+        server.stop()
+
+
+if __name__ == "__main__":
+    main()
