@@ -68,7 +68,10 @@ void apply(const Response& response, httplib::Response& target) {
 HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) {
     server_->new_task_queue = [] { return new httplib::ThreadPool(workerCount); };
     server_->set_payload_max_length(maxBodyBytes);
-    server_->set_keep_alive_max_count(1000);
+    // One request per connection. Picture loaders pipeline their requests, and the HTTP library answers only
+    // the first of a pipelined batch, then waits out the keep-alive timeout: closing after each answer makes
+    // the client send the rest again at once. New connections on loopback cost next to nothing.
+    server_->set_keep_alive_max_count(1);
     // Headers and body go out in separate writes; Nagle plus delayed ACKs would hold every answer ~40 ms.
     server_->set_tcp_nodelay(true);
     server_->set_exception_handler(

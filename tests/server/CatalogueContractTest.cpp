@@ -1,6 +1,12 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <set>
 
 #include "ApiClient.h"
@@ -81,6 +87,31 @@ TEST_F(CatalogueContract, HomePageListsHaveTheirShapes) {
 
     const Answer guesses = api.get("/app-api/business/play/playlet/getLikeList", {{"size", "6"}});
     EXPECT_EQ(guesses.body["data"].size(), 6u);
+}
+
+TEST_F(CatalogueContract, PipelinedRequestsAreNeverLeftWaiting) {
+    // Picture loaders send several requests at once on one connection. Each must be answered, or the
+    // connection closed at once so that the client sends the rest again: never a wait for a timeout.
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(server->port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    timeval timeout{10, 0};
+    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::string requests;
+    for (int n = 1; n <= 3; ++n)
+        requests += "GET /pictures/banners/" + std::to_string(n) + ".jpg HTTP/1.1\r\nHost: x\r\n\r\n";
+    ASSERT_EQ(send(sock, requests.data(), requests.size(), 0), static_cast<ssize_t>(requests.size()));
+    const auto start = std::chrono::steady_clock::now();
+    std::string answers;
+    char buffer[65536];
+    for (ssize_t got; (got = recv(sock, buffer, sizeof buffer, 0)) > 0;) answers.append(buffer, got);
+    close(sock);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(answers.rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_LT(waited, std::chrono::seconds(2)) << "the connection was held open on unanswered requests";
 }
 
 TEST_F(CatalogueContract, CatalogueHasSixtyDramasWithEveryChargeMode) {
