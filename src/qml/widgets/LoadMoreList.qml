@@ -7,6 +7,8 @@ import QtQuick.Controls
 Item {
     id: root
     required property Item list
+    // Rows scrolled out of the list's box stay out of sight (under the heading and the top bar).
+    clip: true
     property bool enableLoad: false
     property bool loading: false
     signal load
