@@ -8,6 +8,7 @@
 #include "AppControl.h"
 #include "AppPages.h"
 #include "EventManager.h"
+#include "RoundedPictureProvider.h"
 #include "Router.h"
 #include "TokenInvalidEvent.h"
 
@@ -25,6 +26,7 @@ QQuickWindow* MyApp::build(QQmlApplicationEngine& engine) {
     installFonts();
     Router::instance().setRoutes(AppPages::routes());
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.addImageProvider(QLatin1String(RoundedPictureProvider::name), new RoundedPictureProvider);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Shell/Main.qml")));
     if (engine.rootObjects().isEmpty()) return nullptr;
     return qobject_cast<QQuickWindow*>(engine.rootObjects().first());

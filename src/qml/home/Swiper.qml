@@ -34,7 +34,9 @@ Item {
                 source: slide.banner.bigImg
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
-                sourceSize.width: 1920
+                // Decoded at its width on screen (the design is scaled to the window's width).
+                sourceSize.width: Math.ceil(slide.width * (slide.Window.window ? slide.Window.window.width / 1920 : 1)
+                                            * Screen.devicePixelRatio)
             }
             Rectangle {
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom }

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tangliguo.Utils
 
 // A network picture kept in the picture cache: grey box while it loads, the "icon_load_fail" box when it
@@ -43,17 +42,17 @@ Item {
         id: picture
         anchors.fill: parent
         visible: root.ready
-        source: loader.source
+        // Rounded corners are cut when the picture is decoded: no offscreen layer per picture.
+        source: root.radius > 0 && loader.source.toString() !== ""
+                ? "image://rounded/" + Math.round(root.radius * picture.pixelScale) + "/" + loader.source
+                : loader.source
         asynchronous: true
         fillMode: Image.PreserveAspectCrop
-        sourceSize: Qt.size(Math.max(1, Math.ceil(root.width * 2)), Math.max(1, Math.ceil(root.height * 2)))
-        layer.enabled: root.radius > 0 && visible
-        layer.effect: OpacityMask {
-            maskSource: Rectangle {
-                width: picture.width
-                height: picture.height
-                radius: root.radius
-            }
-        }
+        // Decoded at the size it is drawn on screen: the design is scaled to the window's width. The scale is
+        // rounded up to quarter steps, so that resizing the window decodes again only now and then.
+        readonly property real pixelScale: Math.ceil((root.Window.window ? root.Window.window.width / 1920 : 1)
+                                                     * Screen.devicePixelRatio * 4) / 4
+        sourceSize: Qt.size(Math.max(1, Math.ceil(root.width * pixelScale)),
+                            Math.max(1, Math.ceil(root.height * pixelScale)))
     }
 }

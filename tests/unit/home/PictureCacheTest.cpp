@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "PictureCache.h"
+#include "RoundedPictureProvider.h"
 #include "RouteServer.h"
 
 namespace {
@@ -73,6 +74,38 @@ TEST_F(PictureCacheTest, OnlyWebAddressesAreFetched) {
     for (const QString& url :
          {QStringLiteral(""), QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://x/y")})
         EXPECT_TRUE(QCoro::waitFor(cache.fetch(url)).isEmpty()) << url.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RoundedPictureProviderTest, FillsTheBoxFromTheMiddleWithTransparentCorners) {
+    QTemporaryDir dir;
+    // A wide picture: red left third, green middle, blue right third.
+    QImage wide(300, 100, QImage::Format_RGB32);
+    wide.fill(Qt::green);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            wide.setPixel(x, y, qRgb(255, 0, 0));
+            wide.setPixel(200 + x, y, qRgb(0, 0, 255));
+        }
+    const QString path = dir.filePath("wide.png");
+    ASSERT_TRUE(wide.save(path));
+
+    const QImage out = RoundedPictureProvider::rounded(path, QSize(50, 50), 10);
+    ASSERT_EQ(out.size(), QSize(50, 50));
+    EXPECT_EQ(qAlpha(out.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(out.pixel(49, 49)), 0);
+    EXPECT_EQ(out.pixel(25, 25), qRgb(0, 255, 0)) << "cropped from the middle";
+    EXPECT_EQ(out.pixel(25, 0), qRgb(0, 255, 0)) << "edges between the corners stay";
+
+    EXPECT_TRUE(RoundedPictureProvider::rounded(dir.filePath("missing.png"), QSize(50, 50), 10).isNull());
+    QFile junk(dir.filePath("junk.png"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture");
+    junk.close();
+    EXPECT_TRUE(RoundedPictureProvider::rounded(junk.fileName(), QSize(50, 50), 10).isNull());
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QQuickImageProvider>
+
+// Decodes a cached picture file cropped to fill the requested size, with its corners rounded, so that rounded
+// covers need no offscreen layer each. Ids read "RADIUS/FILE-URL", the radius in the requested size's pixels.
+class RoundedPictureProvider : public QQuickImageProvider {
+public:
+    static constexpr const char* name = "rounded";
+
+    RoundedPictureProvider();
+
+    QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
+
+    // The picture at `path` scaled to cover `box`, cropped to it, corners of `radius` made transparent. A
+    // null image when the file cannot be read.
+    static QImage rounded(const QString& path, QSize box, qreal radius);
+};
