@@ -23,6 +23,7 @@ UNLOCK_BUTTON = (960, 680)        # "立即解锁" of the unlock confirmation (4
 AUTO_UNLOCK_ROW = (960, 626)      # "开启自动解锁" of the same
 CONFIRMATION_CLOSE = (1164, 364)
 COIN_LOCK_CLOSE = (1340, 246)
+CONTINUOUS_PLAY_SWITCH = (1820, 398)
 MEMBER_TIP = (1704, 164)          # "开通VIP会员免费看" over the detail card
 VIP_DIALOG_CLOSE = (1340, 298)     # close mark of the coin lock (844 × 650 at 538, 215)
 
@@ -91,17 +92,29 @@ class LockTest(unittest.TestCase):
         return screenshot(os.path.join(SHOTS, "lock", name + ".png"))
 
     def open_cover(self, n):
+        """Opens the n-th drama of the first channel; its 4 s first episode is still playing on return."""
         click(FIRST_CHANNEL)
         time.sleep(2)
         click(cover(n))
-        time.sleep(4)
+        time.sleep(2.5)
+
+    def plays(self):
+        return self.sql("SELECT count(*) FROM tracking WHERE name = 'PLAY'")[0][0]
 
     def back(self):
-        """The back control takes taps once the controls have faded in on a move over the player."""
-        subprocess.run(["xdotool", "mousemove", *map(str, PLAYER_CENTRE)], check=True)
-        subprocess.run(["xdotool", "mousemove", *map(str, BACK)], check=True)
-        time.sleep(0.6)
-        click(BACK)
+        """The back control takes taps once the controls have faded in on a move over the player. Leaving the
+        page reports its PLAY event; a tap that met the page while it reloaded is tried again."""
+        before = self.plays()
+        for _ in range(3):
+            subprocess.run(["xdotool", "mousemove", *map(str, PLAYER_CENTRE)], check=True)
+            subprocess.run(["xdotool", "mousemove", *map(str, BACK)], check=True)
+            time.sleep(0.6)
+            click(BACK)
+            try:
+                wait_for(lambda: self.plays() > before, 5, what="the page left")
+                break
+            except AssertionError:
+                continue
         time.sleep(1)
 
     def dialogs(self):
@@ -125,10 +138,13 @@ class LockTest(unittest.TestCase):
         click(CONFIRMATION_CLOSE)
         # Episode 2 plays to its end; episode 3 is bought without a dialog.
         wait_for(lambda: self.bought(1) == [2, 3], 30, what="the automatic unlock of episode 3")
+        time.sleep(1.5)  # the page reloads on the bought episode
         self.shot("after-automatic-unlock")
+        # "连播" off, so that no further episode reloads the page while the test leaves it.
+        click(CONTINUOUS_PLAY_SWITCH)
         self.back()
         click(cover(2))
-        time.sleep(4)
+        time.sleep(2.5)
         click(episode_tile(2))
         time.sleep(1)
         self.shot("vip-lock")
@@ -141,6 +157,7 @@ class LockTest(unittest.TestCase):
         self.set_drama(2, 2, drama_price=60)
         self.start()
         self.open_cover(1)
+        click(CONTINUOUS_PLAY_SWITCH)  # the end of episode 1 must not meet the lock by itself
         # The member tip of a signed-in user without VIP sells VIP.
         click(MEMBER_TIP)
         time.sleep(1)
@@ -152,7 +169,7 @@ class LockTest(unittest.TestCase):
         click(COIN_LOCK_CLOSE)
         self.back()
         click(cover(2))
-        time.sleep(4)
+        time.sleep(2.5)
         click(episode_tile(2))
         time.sleep(1)
         self.shot("unlock-confirmation-whole-drama")
