@@ -1,10 +1,15 @@
 """Shared helpers for end-to-end tests: run the real app in a real X window and look at it."""
+import json
 import os
 import shutil
 import socket
 import subprocess
 import tempfile
+import threading
 import time
+import urllib.error
+import urllib.request
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 
 def free_port():
@@ -43,8 +48,6 @@ class Server:
                 "--picture-host", self.url]
 
     def get_json(self, path):
-        import json
-        import urllib.request
         opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
         with opener.open(self.url + path, timeout=10) as answer:
             return json.loads(answer.read())
@@ -113,3 +116,80 @@ def screenshot(path, window=None):
     target = window if window else "root"
     subprocess.run(["import", "-window", target, path], check=True)
     return path
+
+
+class Exchange:
+    """One API call seen by the proxy: its path, the bearer token it carried, its body and the answer."""
+
+    def __init__(self, path, token, body):
+        self.path, self.token, self.body = path, token, body
+        self.answer = None
+
+
+class RecordingProxy:
+    """Passes every API call on to the back end and keeps each one with its answer."""
+
+    def __init__(self, target):
+        self.exchanges = []
+        self.lock = threading.Lock()
+        proxy = self
+
+        class Handler(BaseHTTPRequestHandler):
+            def forward(self):
+                length = int(self.headers.get("Content-Length") or 0)
+                body = self.rfile.read(length) if length else None
+                bearer = self.headers.get("Authorization", "")
+                exchange = Exchange(self.path.split("?")[0], bearer.removeprefix("Bearer "),
+                                    json.loads(body) if body else None)
+                with proxy.lock:
+                    proxy.exchanges.append(exchange)
+                request = urllib.request.Request(target + self.path, data=body, method=self.command)
+                for name, value in self.headers.items():
+                    if name.lower() not in ("host", "content-length", "connection"):
+                        request.add_header(name, value)
+                opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+                try:
+                    answer = opener.open(request, timeout=30)
+                except urllib.error.HTTPError as error:
+                    answer = error
+                data = answer.read()
+                self.send_response(answer.status)
+                for name, value in answer.headers.items():
+                    if name.lower() not in ("transfer-encoding", "connection", "content-length"):
+                        self.send_header(name, value)
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                self.wfile.write(data)
+                try:
+                    decoded = json.loads(data)
+                except ValueError:
+                    decoded = {}
+                with proxy.lock:
+                    exchange.answer = decoded
+
+            do_GET = do_POST = do_PUT = do_DELETE = forward
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}"
+
+    def seen(self, path=None, token=None, code=None):
+        """Answered calls, optionally of one path, token and answer code."""
+        with self.lock:
+            return [e for e in self.exchanges if e.answer is not None and (path is None or e.path == path)
+                    and (token is None or e.token == token) and (code is None or e.answer.get("code") == code)]
+
+    def waiting(self):
+        with self.lock:
+            return [e for e in self.exchanges if e.answer is None]
+
+    def clear(self):
+        with self.lock:
+            self.exchanges.clear()
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()

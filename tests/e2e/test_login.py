@@ -1,17 +1,12 @@
 """Signing in with real input on the real window: the login dialog, the block-puzzle captcha and the SMS code,
 against tangliguo-server --dev (which tells the test the puzzle's gap and the texted code)."""
-import json
 import os
 import subprocess
 import sys
-import threading
 import time
 import unittest
-import urllib.error
-import urllib.request
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-from e2e import App, Server, screenshot, wait_for
+from e2e import App, RecordingProxy, Server, screenshot, wait_for
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
@@ -49,52 +44,6 @@ def rgb(image, x, y):
     width, _, data = image
     i = (y * width + x) * 3
     return data[i], data[i + 1], data[i + 2]
-
-
-class RecordingProxy:
-    """Passes every API request on to the back end and remembers the token of each puzzle it hands out, so that
-    the test can ask the back end where that puzzle's gap is."""
-
-    def __init__(self, target):
-        self.tokens = []
-        proxy = self
-
-        class Handler(BaseHTTPRequestHandler):
-            def forward(self):
-                length = int(self.headers.get("Content-Length") or 0)
-                body = self.rfile.read(length) if length else None
-                request = urllib.request.Request(target + self.path, data=body, method=self.command)
-                for name, value in self.headers.items():
-                    if name.lower() not in ("host", "content-length", "connection"):
-                        request.add_header(name, value)
-                opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
-                try:
-                    answer = opener.open(request, timeout=30)
-                except urllib.error.HTTPError as error:
-                    answer = error
-                data = answer.read()
-                if self.path.startswith("/admin-api/system/captcha/get"):
-                    proxy.tokens.append(json.loads(data)["repData"]["token"])
-                self.send_response(answer.status)
-                for name, value in answer.headers.items():
-                    if name.lower() not in ("transfer-encoding", "connection", "content-length"):
-                        self.send_header(name, value)
-                self.send_header("Content-Length", str(len(data)))
-                self.end_headers()
-                self.wfile.write(data)
-
-            do_GET = do_POST = do_PUT = do_DELETE = forward
-
-            def log_message(self, *args):
-                pass
-
-        self.httpd = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
-        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}"
-
-    def stop(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
 
 
 @unittest.skipUnless(SERVER, "needs tangliguo-server")
@@ -194,8 +143,9 @@ class LoginTest(unittest.TestCase):
 
     def puzzle_gap(self):
         """The gap of the newest puzzle, the one on screen."""
-        self.assertTrue(self.proxy.tokens, "a puzzle was loaded")
-        answer = self.server.get_json("/dev/captcha-answer?token=" + self.proxy.tokens[-1])
+        puzzles = self.proxy.seen("/admin-api/system/captcha/get")
+        self.assertTrue(puzzles, "a puzzle was loaded")
+        answer = self.server.get_json("/dev/captcha-answer?token=" + puzzles[-1].answer["repData"]["token"])
         return answer["data"]["x"]
 
     def test_sign_in_with_captcha_and_sms_code_then_restart(self):
