@@ -46,6 +46,13 @@ QCoro::Task<std::optional<QByteArray>> SealKeyStore::keyFor(Source source) {
 QCoro::Task<std::optional<QByteArray>> SealKeyStore::_keychainKey() {
     if (_keychainCache) co_return _keychainCache;
     if (_keychainFailed || !useKeychain) co_return std::nullopt;
+    if (!sessionBusKnown()) {
+        // Asking would autolaunch a bus daemon: a blocking wait the timeout cannot cut, and a daemon left
+        // behind.
+        qCInfo(lcSeal) << "no session bus; using the key file";
+        _keychainFailed = true;
+        co_return std::nullopt;
+    }
     // Any error counts as "no secret store": a headless machine answers with errors, not with "no backend".
     const auto timeout = std::chrono::milliseconds(keychainTimeoutMs);
     auto read = std::make_unique<QKeychain::ReadPasswordJob>(service);
@@ -81,6 +88,17 @@ QCoro::Task<std::optional<QByteArray>> SealKeyStore::_keychainKey() {
     }
     _keychainCache = fresh;
     co_return _keychainCache;
+}
+
+bool SealKeyStore::sessionBusKnown() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+#else
+    // Elsewhere the secret store is the system's own service, not reached over D-Bus.
+    return true;
+#endif
 }
 
 std::optional<QByteArray> SealKeyStore::_fileKey() {

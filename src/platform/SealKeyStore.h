@@ -31,6 +31,10 @@ public:
 
     void forget();
 
+    // Whether a D-Bus session bus can be reached without launching one (always true where the secret store is
+    // not a D-Bus service).
+    static bool sessionBusKnown();
+
 private:
     QCoro::Task<std::optional<QByteArray>> _keychainKey();
     std::optional<QByteArray> _fileKey();

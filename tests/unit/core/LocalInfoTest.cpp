@@ -153,6 +153,32 @@ TEST_F(LocalInfoTest, AnUnwritableStoreReportsFailureAndKeepsTheOldValue) {
 
 namespace {
 
+TEST(SealKeyStoreTest, WithoutASessionBusTheKeyFileServesAtOnce) {
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir dir;
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
+    EXPECT_FALSE(SealKeyStore::sessionBusKnown());
+    auto& keys = SealKeyStore::instance();
+    keys.forget();
+    keys.useKeychain = true;
+    keys.keyFilePath = dir.filePath("seal.key");
+    const std::optional<SealKeyStore::Key> key = QCoro::waitFor(keys.sealingKey());
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(key->source, SealKeyStore::Source::File);
+    // A bus socket in the runtime folder counts as a bus.
+    QFile socket(dir.filePath("bus"));
+    ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+    socket.close();
+    EXPECT_TRUE(SealKeyStore::sessionBusKnown());
+    keys.forget();
+    keys.keyFilePath.clear();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    if (address.isEmpty()) qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
 // Runs only inside a session bus with an unlocked keyring (see CMakeLists.txt): the real secret-store path.
 TEST(LocalInfoKeychainTest, SealsWithTheSecretStoreKeyWhenOneAnswers) {
     if (qEnvironmentVariableIsEmpty("TLG_KEYCHAIN_TEST"))
