@@ -26,7 +26,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "e2e"))
-from e2e import Server, wait_for  # noqa: E402  (the end-to-end tests' back-end fixture)
+import e2e  # noqa: E402  (the end-to-end tests' app and back-end fixtures)
+from e2e import Server, wait_for  # noqa: E402
 
 CHANNEL_SIZE = 500
 SEEDED_FIRST_CHANNEL = 7
@@ -34,18 +35,14 @@ PAGE_SIZE = 18
 LINE = re.compile(r"^\s*(\d+\.\d+) (\S+) (.*)$")
 
 
-class App:
+class App(e2e.App):
     """The app with its own HOME, its log (with the process time of each line) in a file."""
 
     def __init__(self, build, server, home, rules, extra_env=None, name="app"):
         self.log_path = os.path.join(home, name + ".log")
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=f"{home}/.config", XDG_DATA_HOME=f"{home}/.local/share",
-                   XDG_CACHE_HOME=f"{home}/.cache", no_proxy="127.0.0.1,localhost", QT_LOGGING_RULES=rules,
-                   QT_MESSAGE_PATTERN="%{time process} %{category} %{message}", **(extra_env or {}))
-        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        self._log = open(self.log_path, "w")
-        self.process = subprocess.Popen([f"{build}/src/app/tangliguo", *server.app_args()], env=env,
-                                        stdout=self._log, stderr=subprocess.STDOUT)
+        env = {"QT_LOGGING_RULES": rules, "QT_MESSAGE_PATTERN": "%{time process} %{category} %{message}",
+               **(extra_env or {})}
+        super().__init__(f"{build}/src/app/tangliguo", server.app_args(), home, env, self.log_path)
 
     def lines(self, start=0, end=None):
         """(process time in s, category, message) of the log lines between two byte offsets."""
@@ -93,16 +90,6 @@ class App:
         xdo("mousemove", *self.point(design_x, design_y))
         time.sleep(0.1)
         xdo("click", 1)
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        self._log.close()
 
 
 def xdo(*args):

@@ -63,7 +63,8 @@ class Server:
 class App:
     """The tangliguo binary with its own HOME, so preferences and keys never touch the user's."""
 
-    def __init__(self, binary, args=(), home=None):
+    def __init__(self, binary, args=(), home=None, extra_env=None, log_path=None):
+        """`extra_env` adds to or overrides the environment; with `log_path` the output goes to that file."""
         self.home = home or tempfile.mkdtemp(prefix="tlg-home-")
         env = dict(os.environ)
         env.update({
@@ -74,8 +75,10 @@ class App:
             "no_proxy": "127.0.0.1,localhost",
             "QT_LOGGING_RULES": "tangliguo.startup.info=true;tangliguo.dialog.info=true",
         })
+        env.update(extra_env or {})
         env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        self.process = subprocess.Popen([binary, *args], env=env, stdout=subprocess.PIPE,
+        self._log = open(log_path, "w") if log_path else None
+        self.process = subprocess.Popen([binary, *args], env=env, stdout=self._log or subprocess.PIPE,
                                         stderr=subprocess.STDOUT, text=True)
 
     def window(self, timeout=30.0):
@@ -104,6 +107,9 @@ class App:
                 self.process.wait(10)
             except subprocess.TimeoutExpired:
                 self.process.kill()
+                self.process.wait()
+        if self._log:
+            self._log.close()
         output = self.process.stdout.read() if self.process.stdout else ""
         return output
 
