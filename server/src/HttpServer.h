@@ -16,7 +16,8 @@ public:
     HttpServer();
     ~HttpServer();
 
-    // The bound port (the chosen one when port is 0), or -1 when the address cannot be bound.
+    // The bound port (the chosen one when port is 0), or -1 when the address cannot be bound. Requests from
+    // then on pass the RequestGate for that host.
     int bind(const std::string& host, int port);
     void setRoutes(const Router& router);
     // Serves until stop(); false when serving failed.

@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
     const std::string dataDir = std::filesystem::absolute(options->dataDir).string();
     try {
         std::filesystem::create_directories(dataDir);
+        // Accounts, sessions and uploads: for this user alone.
+        std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
         std::filesystem::create_directories(dataDir + "/media");
         Database database(dataDir + "/tangliguo.db");
         const auto seedStart = std::chrono::steady_clock::now();
@@ -90,7 +93,7 @@ int main(int argc, char** argv) {
         AccountApi account(database, auth, dataDir, baseUrl);
         StoreApi store(database, auth, payments, baseUrl);
         StaticPages pages(database, dataDir);
-        DevApi dev(auth, captcha);
+        DevApi dev(auth, captcha, payments);
 
         Router router;
         catalogue.addRoutes(router);

@@ -1,6 +1,7 @@
 #include "ToastUtil.h"
 
 #include <QQmlEngine>
+#include <QStringList>
 
 ToastUtil& ToastUtil::instance() {
     static ToastUtil toast;
@@ -13,7 +14,15 @@ ToastUtil* ToastUtil::create(QQmlEngine*, QJSEngine*) {
 }
 
 void ToastUtil::showToast(const QString& text) {
-    if (!text.isEmpty()) emit instance().toastRequested(text);
+    if (text.isEmpty()) return;
+    // Server messages reach toasts unchecked: a few short lines at most, the rest cut off.
+    QStringList lines = text.split(QLatin1Char('\n'));
+    const bool tooManyLines = lines.size() > maxLines;
+    lines = lines.mid(0, maxLines);
+    QString shown = lines.join(QLatin1Char('\n'));
+    if (tooManyLines || shown.size() > maxCharacters)
+        shown = shown.left(maxCharacters - 1) + QStringLiteral("…");
+    emit instance().toastRequested(shown);
 }
 
 void ToastUtil::showLoading() {

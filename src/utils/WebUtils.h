@@ -4,7 +4,7 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
+#include <QUrl>
 
 class QQmlEngine;
 class QJSEngine;
@@ -20,8 +20,9 @@ public:
     // Returns at once; the window lives until the user closes it.
     Q_INVOKABLE static void openUrl(const QString& title, const QString& url);
 
-    // Hosts (with port) a window may navigate to: the agreements and static hosts.
-    static QStringList allowedHosts();
+    // Whether an agreement window may show `url`: the scheme, host and port of the agreements host or of the
+    // static-resources host, and nothing else.
+    Q_INVOKABLE static bool isAllowed(const QUrl& url);
 
 private:
     // Not default-constructible from outside: QML must take the one instance from create().

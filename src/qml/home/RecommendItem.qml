@@ -27,7 +27,7 @@ Column {
         NetworkImage {
             anchors.verticalCenter: parent.verticalCenter
             visible: sectionView.section.icon !== ""
-            source: sectionView.section.icon
+            url: sectionView.section.icon
         }
     }
     ListView {

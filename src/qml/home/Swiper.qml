@@ -29,14 +29,9 @@ Item {
             readonly property var banner: swiper.banners[index]
             width: slides.width
             height: slides.height
-            Image {
+            CachedNetworkImage {
                 anchors.fill: parent
-                source: slide.banner.bigImg
-                fillMode: Image.PreserveAspectCrop
-                asynchronous: true
-                // Decoded at its width on screen (the design is scaled to the window's width).
-                sourceSize.width: Math.ceil(slide.width * (slide.Window.window ? slide.Window.window.width / 1920 : 1)
-                                            * Screen.devicePixelRatio)
+                url: slide.banner.bigImg
             }
             Rectangle {
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom }

@@ -67,11 +67,9 @@ Item {
                     radius: 8
                     color: "#33FFFFFF"
                     clip: true
-                    Image {
+                    CachedNetworkImage {
                         anchors.fill: parent
-                        source: tile.modelData.coverImg
-                        fillMode: Image.PreserveAspectCrop
-                        asynchronous: true
+                        url: tile.modelData.coverImg
                     }
                     Text {
                         anchors { right: parent.right; bottom: parent.bottom; margins: 8 }

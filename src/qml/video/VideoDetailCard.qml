@@ -28,11 +28,9 @@ Rectangle {
                 radius: 6
                 color: "#33FFFFFF"
                 clip: true
-                Image {
+                CachedNetworkImage {
                     anchors.fill: parent
-                    source: card.detail.coverImg || ""
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
+                    url: card.detail.coverImg || ""
                 }
             }
             Column {
@@ -47,8 +45,10 @@ Rectangle {
                     font.pixelSize: 20
                     elide: Text.ElideRight
                     HoverHandler { id: titleHover }
-                    ToolTip.visible: titleHover.hovered && truncated
-                    ToolTip.text: text
+                    PlainToolTip {
+                        visible: titleHover.hovered && parent.truncated
+                        text: parent.text
+                    }
                 }
                 Text {
                     text: (card.detail.totalEp || 0) + "集全"
@@ -183,8 +183,10 @@ Rectangle {
             maximumLineCount: 3
             elide: Text.ElideRight
             HoverHandler { id: descHover }
-            ToolTip.visible: descHover.hovered && truncated
-            ToolTip.text: text
+            PlainToolTip {
+                visible: descHover.hovered && parent.truncated
+                text: parent.text
+            }
         }
         Rectangle {
             width: 350
