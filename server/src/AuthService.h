@@ -24,8 +24,8 @@ public:
     static constexpr int maxDailySends = 10;
     static constexpr int maxDailyFailures = 15;
     // Per remote address and minute: far above one person's use, far below a flood.
-    static constexpr int maxSendsPerMinute = 20;
-    static constexpr int maxLoginsPerMinute = 30;
+    static constexpr int maxSendsPerMinute = 30;
+    static constexpr int maxLoginsPerMinute = 60;
 
     AuthService(Database& database, CaptchaService& captcha, int tokenTtlSeconds, bool dev);
 

@@ -77,11 +77,15 @@ QCoro::Task<> HomePageLogic::getUserInfo() {
 QCoro::Task<> HomePageLogic::homeDataInit() {
     QPointer<HomePageLogic> self(this);
     _setLoading(true);
-    co_await getBannerList();
+    // All three at once: a stalled back end costs one time-out, not three in a row.
+    QCoro::Task<> banners = getBannerList();
+    QCoro::Task<> channels = getChannelList();
+    QCoro::Task<> sections = getContentList();
+    co_await banners;
     if (!self) co_return;
-    co_await getChannelList();
+    co_await channels;
     if (!self) co_return;
-    co_await getContentList();
+    co_await sections;
     if (!self) co_return;
     _setLoading(false);
 }

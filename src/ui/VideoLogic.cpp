@@ -178,6 +178,8 @@ QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey) {
     if (result.hasError || !result.data.data || state.currentIndex < 0 || state.currentIndex >= videos.size())
         co_return;
     const PlayletInfoVideos& video = videos[state.currentIndex];
+    // The user has moved on while this answer was slow: it must not play under the current episode's title.
+    if (video.videoKey.value_or(QString()) != videoKey) co_return;
     state.dramaName = state.detail->title.value_or(QString());
     state.videoName = episodeLabel(video);
     state.videoId = video.videoId;

@@ -32,6 +32,8 @@ public:
         });
         server.Get("/app-api/business/play/playlet/getPlayInfo", [this](const auto& request, auto& response) {
             while (holdAddresses) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (request.get_param_value("videoKey") == slowKey)
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
             if (failAddresses) {
                 response.set_content(R"({"code":500,"msg":"服务繁忙","data":null})", "application/json");
                 return;
@@ -108,6 +110,7 @@ public:
     int free = 6;
     std::atomic_bool holdAddresses = false;
     std::atomic_bool failAddresses = false;
+    std::string slowKey;  // set before the server is asked
     std::string collectAnswer = "收藏成功";
     QList<QPair<QString, QJsonObject>> events;
     QList<QJsonObject> reports;
@@ -164,6 +167,19 @@ TEST_F(VideoLogicFlowTest, RouteIndexFivePlaysEpisodeFiveWithTrackingFromEpisode
     EXPECT_EQ(logic->state.videoName, QStringLiteral("第5集"));
     EXPECT_EQ(logic->playerTitle(), QStringLiteral("剧d1 第5集"));
     EXPECT_TRUE(player()->noRepeat);
+}
+
+TEST_F(VideoLogicFlowTest, ASlowAddressOfAnEpisodeLeftBehindIsDropped) {
+    backend.slowKey = "d1-3";
+    open({{"index", 3}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->state.detail.has_value(); }, 5000));
+    logic->tapEpisode(4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-4"); }, 5000));
+    // Episode 3's address lands afterwards: episode 4 keeps playing under its own title.
+    QTest::qWait(1200);
+    EXPECT_TRUE(playing("d1-4"));
+    EXPECT_EQ(player()->opened.size(), 1);
+    EXPECT_EQ(logic->state.videoName, QStringLiteral("第4集"));
 }
 
 TEST_F(VideoLogicFlowTest, ARouteIndexOutsideTheListPlaysTheFirstEpisode) {
