@@ -50,6 +50,8 @@ public:
     bool hasVideo() const { return _hasVideo; }
 
     static bool isAllowedAddress(const QString& url);
+    // Whether libmpv can create an engine here (it fails on an unusable locale or out of memory).
+    static bool engineAvailable();
 
     const MpvCorePtr& core() const { return _core; }
     // A renderer made its render context for this core: pending files may load now.
@@ -76,6 +78,8 @@ private:
 
     MpvCorePtr _core;
     bool _renderReady = false;
+    // Every hardening option was taken and the engine started.
+    bool _hardened = false;
     QString _pendingTarget;
     std::function<void()> _onOpened;
     std::function<void(bool)> _completed;
