@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -13,6 +14,7 @@
 #include "ControllerRegistry.h"
 #include "HttpManager.h"
 #include "MyApp.h"
+#include "PictureCache.h"
 #include "QmlPlugins.h"
 #include "Settings.h"
 #include "WindowUtil.h"
@@ -30,7 +32,8 @@ QStringList rawArguments(int argc, char** argv) {
 // expiry check, the window and the root view. Only the session load is waited for.
 QCoro::Task<> startUp(QQmlApplicationEngine* engine, MyApp* app) {
     HttpManager::baseUrl = Config::instance().host;
-    AppControl* appControl = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
+    AppControl* appControl =
+        ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
     Config::instance().tokenSource = [appControl] { return appControl->localInfo.token; };
     co_await appControl->initLocalInfo();
     appControl->tokenExpired();
@@ -70,6 +73,8 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("糖栗果视频"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/app_icon.png")));
+    // No picture from outside, whatever path it takes, may make the decoder allocate more than this.
+    QImageReader::setAllocationLimit(PictureCache::decodeLimitMiB);
     // libmpv parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");
 

@@ -42,6 +42,8 @@ public:
     qint64 maxPixels = 4096LL * 4096;
     qint64 diskBudgetBytes = 256LL * 1024 * 1024;
     qint64 memoryBudgetBytes = 64LL * 1024 * 1024;
+    // The decoder's allocation limit for the whole app, set at start: a 4096 × 4096 picture in 32 bits.
+    static constexpr int decodeLimitMiB = 64;
 
     // Requests sent since start; benchmarks read it.
     int requestCount() const { return _requestCount; }
