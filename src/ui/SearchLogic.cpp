@@ -1,5 +1,6 @@
 #include "SearchLogic.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 
 #include "ApiCommonService.h"
@@ -11,6 +12,8 @@
 #include "Router.h"
 #include "SearchWidget.h"
 #include "ToastUtil.h"
+
+Q_LOGGING_CATEGORY(lcSearch, "tangliguo.search", QtWarningMsg)
 
 namespace {
 const QString searchView = QStringLiteral("search_view");
@@ -86,6 +89,7 @@ QCoro::Task<> SearchLogic::_getSearchList(QString keyword, int page) {
         _setLoadingMore(true);
     }
     const int serial = _searchSerial;
+    qCInfo(lcSearch) << "search page" << page;
     const ExtResult<SearchEntity> result = co_await ApiHomeService::instance().getSearchList(keyword, page);
     // A newer search has started since: this answer belongs to results no longer on screen.
     if (!self || serial != _searchSerial) co_return;
