@@ -11,6 +11,7 @@
 #include "DialogUtils.h"
 #include "EpisodeGroupItemView.h"
 #include "EpisodeUnlock.h"
+#include "GuessLikeList.h"
 #include "MarkUtils.h"
 #include "PlayerFactory.h"
 #include "Router.h"
@@ -295,14 +296,9 @@ void VideoLogic::getGuessLikeList() {
 
 QCoro::Task<> VideoLogic::_getGuessLikeList() {
     QPointer<VideoLogic> self(this);
-    const ExtResult<ContentEntity> result = co_await ApiVideoService::instance().getLikeList();
-    if (!self) co_return;
-    if (result.hasError) {
-        ToastUtil::showToast(result.error->toString());
-        co_return;
-    }
-    if (!result.data.data || result.data.data->isEmpty()) co_return;
-    state.guessLikeList = *result.data.data;
+    const std::optional<QList<ContentData>> list = co_await GuessLikeList::load();
+    if (!self || !list) co_return;
+    state.guessLikeList = *list;
     emit guessLikeListChanged();
 }
 
@@ -413,16 +409,7 @@ void VideoLogic::setReportText(const QString& text) {
 }
 
 QVariantList VideoLogic::guessLikeModel() const {
-    QVariantList list;
-    for (const ContentData& entry : state.guessLikeList) {
-        list.append(QVariantMap{{QStringLiteral("id"), entry.id.value_or(0)},
-                                {QStringLiteral("unionKey"), entry.unionKey.value_or(QString())},
-                                {QStringLiteral("title"), entry.title.value_or(QString())},
-                                {QStringLiteral("details"), entry.details.value_or(QString())},
-                                {QStringLiteral("coverImg"), entry.coverImg.value_or(QString())},
-                                {QStringLiteral("totalEp"), entry.totalEp.value_or(0)}});
-    }
-    return list;
+    return GuessLikeList::tiles(state.guessLikeList);
 }
 
 QString VideoLogic::playerTitle() const {
