@@ -31,8 +31,8 @@ ClipMaker::ClipMaker(std::string mediaDir, int seconds, int width, int height)
     : mediaDir_(std::move(mediaDir)), seconds_(seconds), width_(width), height_(height) {}
 
 std::string ClipMaker::fileName(int64_t episodeId) const {
-    return "clip-" + std::to_string(episodeId) + "-" + std::to_string(seconds_) + "s-" + std::to_string(width_) +
-           "x" + std::to_string(height_) + ".mp4";
+    return "clip-" + std::to_string(episodeId) + "-" + std::to_string(seconds_) + "s-" +
+           std::to_string(width_) + "x" + std::to_string(height_) + ".mp4";
 }
 
 std::optional<std::string> ClipMaker::clipFor(int64_t episodeId, const std::string& title, int sortId,
@@ -55,44 +55,46 @@ std::optional<std::string> ClipMaker::clipFor(int64_t episodeId, const std::stri
     if (!font.empty()) {
         const int fontSize = std::max(12, width_ / 12);
         filters += ",drawtext=fontfile=" + font + ":textfile=" + labelName +
-                   ":expansion=none:fontsize=" + std::to_string(fontSize) + ":fontcolor=white:line_spacing=" +
-                   std::to_string(fontSize * 2 / 3) + ":x=(w-tw)/2:y=(h-th)/2";
+                   ":expansion=none:fontsize=" + std::to_string(fontSize) +
+                   ":fontcolor=white:line_spacing=" + std::to_string(fontSize * 2 / 3) +
+                   ":x=(w-tw)/2:y=(h-th)/2";
     }
     const std::string duration = std::to_string(seconds_);
     const std::string partName = name + ".part.mp4";
-    const bool made = runFfmpeg({"-nostdin",
-                                 "-hide_banner",
-                                 "-loglevel",
-                                 "error",
-                                 "-y",
-                                 "-f",
-                                 "lavfi",
-                                 "-i",
-                                 "testsrc2=size=" + std::to_string(width_) + "x" + std::to_string(height_) +
-                                     ":rate=25:duration=" + duration,
-                                 "-f",
-                                 "lavfi",
-                                 "-i",
-                                 "sine=frequency=" + std::to_string(300 + sortId * 20 % 500) + ":duration=" + duration,
-                                 "-vf",
-                                 filters,
-                                 "-c:v",
-                                 "libx264",
-                                 "-preset",
-                                 "ultrafast",
-                                 "-crf",
-                                 "30",
-                                 "-pix_fmt",
-                                 "yuv420p",
-                                 "-c:a",
-                                 "aac",
-                                 "-b:a",
-                                 "64k",
-                                 "-shortest",
-                                 "-movflags",
-                                 "+faststart",
-                                 partName},
-                                mediaDir_);
+    const bool made =
+        runFfmpeg({"-nostdin",
+                   "-hide_banner",
+                   "-loglevel",
+                   "error",
+                   "-y",
+                   "-f",
+                   "lavfi",
+                   "-i",
+                   "testsrc2=size=" + std::to_string(width_) + "x" + std::to_string(height_) +
+                       ":rate=25:duration=" + duration,
+                   "-f",
+                   "lavfi",
+                   "-i",
+                   "sine=frequency=" + std::to_string(300 + sortId * 20 % 500) + ":duration=" + duration,
+                   "-vf",
+                   filters,
+                   "-c:v",
+                   "libx264",
+                   "-preset",
+                   "ultrafast",
+                   "-crf",
+                   "30",
+                   "-pix_fmt",
+                   "yuv420p",
+                   "-c:a",
+                   "aac",
+                   "-b:a",
+                   "64k",
+                   "-shortest",
+                   "-movflags",
+                   "+faststart",
+                   partName},
+                  mediaDir_);
     std::error_code ignored;
     std::filesystem::remove(mediaDir_ + "/" + labelName, ignored);
     if (!made) {

@@ -4,9 +4,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <unistd.h>
-
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -303,9 +302,10 @@ class ClipOptionsContract : public testing::Test {
 protected:
     // ffprobe's "key=value" lines about a clip's first video stream and its container.
     static std::map<std::string, std::string> probe(const std::string& file) {
-        const std::string command = "ffprobe -v error -select_streams v:0 -show_entries "
-                                    "stream=width,height:format=duration -of default=noprint_wrappers=1 '" +
-                                    file + "'";
+        const std::string command =
+            "ffprobe -v error -select_streams v:0 -show_entries "
+            "stream=width,height:format=duration -of default=noprint_wrappers=1 '" +
+            file + "'";
         std::map<std::string, std::string> values;
         FILE* output = popen(command.c_str(), "r");
         if (!output) return values;
@@ -321,9 +321,9 @@ protected:
     }
 
     static int exitCode(const std::string& arguments) {
-        const int status = std::system(
-            (std::string(TLG_SERVER_BINARY) + " --data-dir /nonexistent/never " + arguments + " >/dev/null 2>&1")
-                .c_str());
+        const int status = std::system((std::string(TLG_SERVER_BINARY) + " --data-dir /nonexistent/never " +
+                                        arguments + " >/dev/null 2>&1")
+                                           .c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 };
