@@ -14,12 +14,14 @@ PlayPositionStore::PlayPositionStore() {
     reload();
     // A quit in the middle of an episode keeps its second.
     if (QCoreApplication* app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { PlayPositionStore::instance().save(); });
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app,
+                         [] { PlayPositionStore::instance().save(); });
 }
 
 std::unique_ptr<QSettings> PlayPositionStore::_open() const {
-    return storePath.isEmpty() ? std::make_unique<QSettings>(QStringLiteral("tangliguo"), QStringLiteral("positions"))
-                               : std::make_unique<QSettings>(storePath, QSettings::IniFormat);
+    return storePath.isEmpty()
+               ? std::make_unique<QSettings>(QStringLiteral("tangliguo"), QStringLiteral("positions"))
+               : std::make_unique<QSettings>(storePath, QSettings::IniFormat);
 }
 
 void PlayPositionStore::reload() {
@@ -60,7 +62,8 @@ void PlayPositionStore::record(qint64 videoId, qint64 seconds, qint64 duration) 
 void PlayPositionStore::save() {
     if (!_dirty) return;
     QJsonArray stored;
-    for (const Entry& entry : _entries) stored.append(QJsonArray{entry.videoId, entry.seconds, entry.duration});
+    for (const Entry& entry : _entries)
+        stored.append(QJsonArray{entry.videoId, entry.seconds, entry.duration});
     auto settings = _open();
     settings->setValue(key, QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
     settings->sync();

@@ -14,9 +14,12 @@ public:
     virtual QObject* object() = 0;
 
     // Stops what plays and loads the address paused at startSeconds. onOpened runs once the file is loaded,
-    // and never when a later open replaced it first. Addresses other than plain http/https are refused (false).
+    // and never when a later open replaced it first. Addresses other than plain http/https are refused
+    // (false).
     virtual bool open(const QString& url, qint64 startSeconds, std::function<void()> onOpened) = 0;
-    bool open(const QString& url, std::function<void()> onOpened) { return open(url, 0, std::move(onOpened)); }
+    bool open(const QString& url, std::function<void()> onOpened) {
+        return open(url, 0, std::move(onOpened));
+    }
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void seekTo(double seconds) = 0;

@@ -1,7 +1,7 @@
 #include "NextEpisodeRule.h"
 
-bool NextEpisodeRule::playsWithoutAsking(const QList<PlayletInfoVideos>& videos, int index, bool continuousPlay,
-                                         bool isLogin, bool isVip) {
+bool NextEpisodeRule::playsWithoutAsking(const QList<PlayletInfoVideos>& videos, int index,
+                                         bool continuousPlay, bool isLogin, bool isVip) {
     const int next = index + 1;
     if (!continuousPlay || index < 0 || next >= videos.size()) return false;
     // The server unlocks bought episodes in the list itself.

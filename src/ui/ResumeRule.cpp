@@ -1,6 +1,7 @@
 #include "ResumeRule.h"
 
-ResumeRule::Decision ResumeRule::decide(const std::optional<PlayPositionStore::Entry>& stored, bool nextPlayable) {
+ResumeRule::Decision ResumeRule::decide(const std::optional<PlayPositionStore::Entry>& stored,
+                                        bool nextPlayable) {
     if (!stored) return {};
     const bool nearEnd = stored->duration > 0 && stored->seconds >= stored->duration - endMarginSeconds;
     if (nearEnd) return nextPlayable ? Decision{Start::NextEpisode, 0} : Decision{};

@@ -1,9 +1,10 @@
 #include "VideoLogic.h"
 
+#include <qcoro/qcorotimer.h>
+
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
-#include <qcoro/qcorotimer.h>
 
 #include "ApiCommonService.h"
 #include "ApiPurchaseService.h"
@@ -15,8 +16,8 @@
 #include "MarkUtils.h"
 #include "NextEpisodeRule.h"
 #include "PlayPositionStore.h"
-#include "ReconnectSchedule.h"
 #include "PlayerFactory.h"
+#include "ReconnectSchedule.h"
 #include "Router.h"
 #include "ToastUtil.h"
 #include "VideoPlayer.h"
@@ -174,8 +175,9 @@ QCoro::Task<> VideoLogic::_getVideoDetail(QString dramaKey, std::optional<int> i
 ResumeRule::Decision VideoLogic::_resumeAt(const QList<PlayletInfoVideos>& videos) const {
     const std::optional<qint64> videoId = videos[state.currentIndex].videoId;
     if (!videoId) return {};
-    const bool nextPlayable = NextEpisodeRule::playsWithoutAsking(
-        videos, state.currentIndex, _appControl->continuousPlay(), _appControl->isLogin(), _appControl->isVip());
+    const bool nextPlayable =
+        NextEpisodeRule::playsWithoutAsking(videos, state.currentIndex, _appControl->continuousPlay(),
+                                            _appControl->isLogin(), _appControl->isVip());
     return ResumeRule::decide(PlayPositionStore::instance().find(*videoId), nextPlayable);
 }
 
@@ -231,7 +233,8 @@ QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey, qint64 startSeconds) {
     if (!self || _closed) co_return;
     // The back end gone: ask again on the back-off schedule until it answers; what follows the answer
     // (viewing record, tracking) happens once, then.
-    for (int attempt = 0; result.hasError && ReconnectSchedule::isUnreachable(result.error->code); ++attempt) {
+    for (int attempt = 0; result.hasError && ReconnectSchedule::isUnreachable(result.error->code);
+         ++attempt) {
         _setRetrying(true, result.error->toString());
         co_await QCoro::sleepFor(ReconnectSchedule::delay(attempt));
         if (!self || _closed || request != _playRequest) co_return;

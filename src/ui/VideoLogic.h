@@ -143,7 +143,7 @@ private:
     int _playRequest = 0;
     bool _retrying = false;
     QString _failureText;
-    int _failures = 0;  // failed reopens in a row
+    int _failures = 0;         // failed reopens in a row
     qint64 _lastPosition = 0;  // the opened episode's last second seen, where a reopen starts
     bool _stallShown = false;
     QTimer* _stallTimer;

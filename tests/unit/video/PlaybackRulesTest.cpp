@@ -40,8 +40,9 @@ TEST(NextEpisodeRuleTest, OnlyANextEpisodeThatPlaysWithoutAskingQualifies) {
         {"empty list", {}, 0, true, true, true, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(NextEpisodeRule::playsWithoutAsking(c.videos, c.index, c.continuousPlay, c.isLogin, c.isVip),
-                  c.expected)
+        EXPECT_EQ(
+            NextEpisodeRule::playsWithoutAsking(c.videos, c.index, c.continuousPlay, c.isLogin, c.isVip),
+            c.expected)
             << c.name;
     }
 }

@@ -16,8 +16,8 @@
 #include "ControllerRegistry.h"
 #include "FakePlayer.h"
 #include "PlayPositionStore.h"
-#include "ReconnectSchedule.h"
 #include "PlayerFactory.h"
+#include "ReconnectSchedule.h"
 #include "Router.h"
 #include "ToastUtil.h"
 #include "TopMenuLogic.h"
@@ -395,7 +395,8 @@ TEST(ReconnectScheduleTest, BacksOffThenTriesEveryFifteenSeconds) {
     EXPECT_EQ(ReconnectSchedule::delaySeconds(100000), 15);
     for (int code : {-1, 502, 503, 504}) EXPECT_TRUE(ReconnectSchedule::isUnreachable(code)) << code;
     // Answers that refuse are not a lost network.
-    for (int code : {0, 401, 404, 500, 999, 2002}) EXPECT_FALSE(ReconnectSchedule::isUnreachable(code)) << code;
+    for (int code : {0, 401, 404, 500, 999, 2002})
+        EXPECT_FALSE(ReconnectSchedule::isUnreachable(code)) << code;
 }
 
 TEST_F(VideoLogicFlowTest, AnAdvanceWhileTheBackEndIsDownWaitsForItAndTracksOnceItIsBack) {
