@@ -34,11 +34,6 @@ class VideoLogic : public Controller {
     Q_PROPERTY(QString resumeHint READ resumeHint NOTIFY resumeHintChanged)
     Q_PROPERTY(bool reconnecting READ reconnecting NOTIFY reconnectingChanged)
 public:
-    // What a switch to a target episode does.
-    enum class SwitchAction { Play, Login, Purchase, LockDialog };
-    static SwitchAction decideSwitch(bool isLock, bool isLogin, bool isVip, bool autoUnlock,
-                                     qint64 chargeMode, bool coinEnough);
-
     explicit VideoLogic(QObject* parent = nullptr);
 
     void onInit() override;
