@@ -226,6 +226,7 @@ QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey, qint64 startSeconds) {
     // (viewing record, tracking) happens once, then.
     for (int attempt = 0; result.hasError && ReconnectSchedule::isUnreachable(result.error->code);
          ++attempt) {
+        if (attempt == 0) qCInfo(lcVideo) << "play address unreachable; retrying";
         _setRetrying(true, result.error->toString());
         co_await QCoro::sleepFor(ReconnectSchedule::delay(attempt));
         if (!self || _closed || request != _playRequest) co_return;
@@ -265,6 +266,7 @@ void VideoLogic::_playWhenOpened(qint64 videoId, qint64 startSeconds) {
     qCDebug(lcVideo) << "opened";
     if (videoId > 0) _openedVideoId = videoId;
     if (startSeconds > 0) {
+        qCInfo(lcVideo) << "episode" << videoId << "resumed at" << startSeconds << "s";
         _setResumeHint(ResumeRule::hintText(startSeconds));
         _hintTimer->start();
     }
@@ -494,6 +496,7 @@ void VideoLogic::_recordPosition() {
 }
 
 void VideoLogic::_onPlayerFailed() {
+    qCInfo(lcVideo) << "playback lost at" << _lastPosition << "s; reconnecting";
     _setRetrying(true, playbackFailed);
     _reopen();
 }
