@@ -1,7 +1,11 @@
 #include "ToastUtil.h"
 
+#include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QStringList>
+
+// Off unless the logging rules enable it (end-to-end tests do).
+Q_LOGGING_CATEGORY(lcToast, "tangliguo.toast", QtWarningMsg)
 
 ToastUtil& ToastUtil::instance() {
     static ToastUtil toast;
@@ -22,6 +26,7 @@ void ToastUtil::showToast(const QString& text) {
     QString shown = lines.join(QLatin1Char('\n'));
     if (tooManyLines || shown.size() > maxCharacters)
         shown = shown.left(maxCharacters - 1) + QStringLiteral("…");
+    qCInfo(lcToast).noquote() << "toast:" << shown;
     emit instance().toastRequested(shown);
 }
 
