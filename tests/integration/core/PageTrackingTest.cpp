@@ -18,7 +18,8 @@ public:
     TrackingSink() { server.answer(path, R"({"code":0,"data":true})"); }
     // The contents of the page reports among the reports, once `count` reports arrived.
     QList<QJsonObject> pages(int count) {
-        QTest::qWaitFor([&] { return server.count(path) >= count; }, 4000);
+        // A short count shows in the caller's checks.
+        (void)QTest::qWaitFor([&] { return server.count(path) >= count; }, 4000);
         QList<QJsonObject> contents;
         for (const RecordedRequest& request : server.requests(path)) {
             const QJsonObject body =

@@ -54,7 +54,7 @@ TEST_F(LocalInfoTest, TokensNeverLieOnDiskInTheClear) {
     EXPECT_FALSE(onDisk.isEmpty());
     EXPECT_FALSE(onDisk.contains("SECRET"));
     EXPECT_FALSE(onDisk.contains("token"));
-    EXPECT_EQ(QFile(dir.filePath("seal.key")).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_EQ(QFile(clean.filePath("seal.key")).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 }
 
 TEST_F(LocalInfoTest, ExpireTimeIsReadFromTextsFractionsAndExponents) {

@@ -49,7 +49,8 @@ TEST_F(UserHelperTest, ABurstOfRefreshesSendsOneAndStoresTheRotatedSession) {
     QSignalSpy coins(app, &UserHelper::coinBalanceChanged);
     for (int i = 0; i < 5; ++i) app->refreshToken();
     QCoro::waitFor(app->refreshFinished());
-    ASSERT_TRUE(coins.wait(3000));
+    // The user record may have arrived while the refresh finished.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !coins.isEmpty(); }, 3000));
     EXPECT_EQ(server.count(refreshPath), 1);
     EXPECT_EQ(app->localInfo.token, "t2");
     EXPECT_EQ(app->localInfo.expireTime, 5000);
