@@ -141,7 +141,11 @@ QString ScriptedServer::url(const QString& path) const {
 }
 
 void ScriptedServer::answer(const std::string& path, std::string body) {
-    answer(path, [body = std::move(body)](const RecordedRequest&) { return ScriptedReply(body); });
+    answer(path, ScriptedReply(std::move(body)));
+}
+
+void ScriptedServer::answer(const std::string& path, ScriptedReply reply) {
+    answer(path, [reply = std::move(reply)](const RecordedRequest&) { return reply; });
 }
 
 void ScriptedServer::answer(const std::string& path, Script script) {

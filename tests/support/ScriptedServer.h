@@ -53,8 +53,9 @@ public:
     // The default answer.
     void reply(int status, std::string body, std::string extraHeaders = {});
     void hang();
-    // The answer of one path: a JSON body with status 200, or one made from the request.
+    // The answer of one path: a JSON body with status 200, a whole reply, or one made from the request.
     void answer(const std::string& path, std::string body);
+    void answer(const std::string& path, ScriptedReply reply);
     void answer(const std::string& path, Script script);
     // GET of a path without a script reads the file of that name in `folder` (Range requests honoured).
     void serveFiles(const QString& folder);
