@@ -13,6 +13,7 @@
 #include "DialogUtils.h"
 #include "EpisodeGroupItemView.h"
 #include "EpisodeUnlock.h"
+#include "GuessLikeList.h"
 #include "MarkUtils.h"
 #include "NextEpisodeRule.h"
 #include "PlayPositionStore.h"
@@ -369,14 +370,9 @@ void VideoLogic::getGuessLikeList() {
 
 QCoro::Task<> VideoLogic::_getGuessLikeList() {
     QPointer<VideoLogic> self(this);
-    const ExtResult<ContentEntity> result = co_await ApiVideoService::instance().getLikeList();
-    if (!self) co_return;
-    if (result.hasError) {
-        ToastUtil::showToast(result.error->toString());
-        co_return;
-    }
-    if (!result.data.data || result.data.data->isEmpty()) co_return;
-    state.guessLikeList = *result.data.data;
+    const std::optional<QList<ContentData>> list = co_await GuessLikeList::load();
+    if (!self || !list) co_return;
+    state.guessLikeList = *list;
     emit guessLikeListChanged();
 }
 
@@ -580,16 +576,7 @@ void VideoLogic::setReportText(const QString& text) {
 }
 
 QVariantList VideoLogic::guessLikeModel() const {
-    QVariantList list;
-    for (const ContentData& entry : state.guessLikeList) {
-        list.append(QVariantMap{{QStringLiteral("id"), entry.id.value_or(0)},
-                                {QStringLiteral("unionKey"), entry.unionKey.value_or(QString())},
-                                {QStringLiteral("title"), entry.title.value_or(QString())},
-                                {QStringLiteral("details"), entry.details.value_or(QString())},
-                                {QStringLiteral("coverImg"), entry.coverImg.value_or(QString())},
-                                {QStringLiteral("totalEp"), entry.totalEp.value_or(0)}});
-    }
-    return list;
+    return GuessLikeList::tiles(state.guessLikeList);
 }
 
 QString VideoLogic::playerTitle() const {
