@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +11,7 @@
 
 #include "AppControl.h"
 #include "AppPages.h"
+#include "CleanState.h"
 #include "Config.h"
 #include "ControllerRegistry.h"
 #include "FakePlayer.h"
@@ -19,6 +19,7 @@
 #include "PlayerFactory.h"
 #include "ReconnectSchedule.h"
 #include "Router.h"
+#include "ScriptedServer.h"
 #include "ToastUtil.h"
 #include "TopMenuLogic.h"
 #include "VideoLogic.h"
@@ -30,62 +31,46 @@ namespace {
 class VideoBackend {
 public:
     VideoBackend() {
-        server.Get("/app-api/business/play/playlet/getInfo", [this](const auto& request, auto& response) {
-            response.set_content(drama(request.get_param_value("dramaKey")), "application/json");
+        server.answer("/app-api/business/play/playlet/getInfo", [this](const RecordedRequest& request) {
+            return ScriptedReply(drama(request.queryValue("dramaKey").toStdString()));
         });
-        server.Get("/app-api/business/play/playlet/getPlayInfo", [this](const auto& request, auto& response) {
+        server.answer("/app-api/business/play/playlet/getPlayInfo", [this](const RecordedRequest& request) {
             while (holdAddresses) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             if (request.get_param_value("videoKey") == slowKey)
                 std::this_thread::sleep_for(std::chrono::milliseconds(800));
             ++addressRequests;
-            if (down) {
-                response.status = 503;
-                return;
-            }
-            if (failAddresses) {
-                response.set_content(R"({"code":500,"msg":"服务繁忙","data":null})", "application/json");
-                return;
-            }
-            const std::string key = request.get_param_value("videoKey");
-            response.set_content(
-                R"({"code":0,"msg":"","data":{"playUrl":"http://127.0.0.1:9/)" + key + R"(.mp4"}})",
-                "application/json");
+            if (down) return ScriptedReply("", 503);
+            if (failAddresses) return ScriptedReply(R"({"code":500,"msg":"服务繁忙","data":null})");
+            const std::string key = request.queryValue("videoKey").toStdString();
+            return ScriptedReply(R"({"code":0,"msg":"","data":{"playUrl":"http://127.0.0.1:9/)" + key +
+                                 R"(.mp4"}})");
         });
-        server.Get("/app-api/business/play/playlet/getLikeList", [](const auto&, auto& response) {
-            response.set_content(
-                R"({"code":0,"data":[{"id":7,"unionKey":"other","title":"别处","totalEp":3},{"id":8,"unionKey":"d8"}]})",
-                "application/json");
-        });
-        server.Post("/app-api/report/data/tracking-single", [this](const auto& request, auto& response) {
+        server.answer(
+            "/app-api/business/play/playlet/getLikeList",
+            R"({"code":0,"data":[{"id":7,"unionKey":"other","title":"别处","totalEp":3},{"id":8,"unionKey":"d8"}]})");
+        server.answer("/app-api/report/data/tracking-single", [this](const RecordedRequest& request) {
             const QJsonObject event =
                 QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object();
             std::lock_guard lock(mutex);
             events.append({event["name"].toString(),
                            QJsonDocument::fromJson(event["content"].toString().toUtf8()).object()});
-            response.set_content(R"({"code":0,"data":true})", "application/json");
+            return ScriptedReply(R"({"code":0,"data":true})");
         });
-        server.Post("/app-api/business/action/collect/submit", [this](const auto&, auto& response) {
+        server.answer("/app-api/business/action/collect/submit", [this](const RecordedRequest&) {
             std::lock_guard lock(mutex);
-            response.set_content(R"({"code":0,"data":")" + collectAnswer + R"("})", "application/json");
+            return ScriptedReply(R"({"code":0,"data":")" + collectAnswer + R"("})");
         });
-        server.Post("/app-api/business/action/tipoff/submit", [this](const auto& request, auto& response) {
+        server.answer("/app-api/business/action/tipoff/submit", [this](const RecordedRequest& request) {
             std::lock_guard lock(mutex);
             reports.append(QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object());
-            response.set_content(R"({"code":0,"data":"ok"})", "application/json");
+            return ScriptedReply(R"({"code":0,"data":"ok"})");
         });
-        server.Post("/app-api/business/action/view/submit", [this](const auto&, auto& response) {
+        server.answer("/app-api/business/action/view/submit", [this](const RecordedRequest&) {
             ++viewRecords;
-            response.set_content(R"({"code":0,"data":"ok"})", "application/json");
+            return ScriptedReply(R"({"code":0,"data":"ok"})");
         });
-        server.set_keep_alive_max_count(1);
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
     }
-    ~VideoBackend() {
-        holdAddresses = false;
-        server.stop();
-        thread.join();
-    }
+    ~VideoBackend() { holdAddresses = false; }
 
     std::string drama(const std::string& key) const {
         const int count = key == "other" ? 3 : episodes;
@@ -109,11 +94,8 @@ public:
         return found;
     }
 
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+    QString url() const { return server.url(); }
 
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
     std::mutex mutex;
     int episodes = 6;
     int free = 6;
@@ -127,14 +109,14 @@ public:
     std::string collectAnswer = "收藏成功";
     QList<QPair<QString, QJsonObject>> events;
     QList<QJsonObject> reports;
+    // Last, so it stops before the catalogue's state goes.
+    ScriptedServer server;
 };
 
 class VideoLogicFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Config::instance().host = backend.url();
-        ControllerRegistry::instance().clear();
-        Router::instance().reset();
         app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
         PlayerFactory::creator = [] { return new FakePlayer; };
         Router::instance().setRoutes(AppPages::routes());
@@ -143,6 +125,7 @@ protected:
         ReconnectSchedule::millisecondsPerSecond = 20;
     }
     void TearDown() override {
+        // The page closes (and keeps its position) before the position store goes back to its default.
         Router::instance().reset();
         ControllerRegistry::instance().clear();
         PlayerFactory::creator = nullptr;
@@ -166,6 +149,7 @@ protected:
     }
 
     VideoBackend backend;
+    CleanState clean;
     QTemporaryDir positions;
     AppControl* app = nullptr;
     VideoLogic* logic = nullptr;
