@@ -36,7 +36,7 @@ public:
         });
         server.answer("/app-api/business/play/playlet/getPlayInfo", [this](const RecordedRequest& request) {
             while (holdAddresses) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (request.get_param_value("videoKey") == slowKey)
+            if (request.queryValue("videoKey").toStdString() == slowKey)
                 std::this_thread::sleep_for(std::chrono::milliseconds(800));
             ++addressRequests;
             if (down) return ScriptedReply("", 503);
