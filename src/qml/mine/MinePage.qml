@@ -14,7 +14,6 @@ Item {
         picture: ""
     }
     TopMenu {
-        isHome: false
         onLogin: AppControl.showLoginDialog()
     }
 }

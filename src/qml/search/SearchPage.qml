@@ -14,8 +14,6 @@ Item {
         picture: ""
     }
     TopMenu {
-        isHome: false
-        isSearch: true
         onLogin: AppControl.showLoginDialog()
     }
 }

@@ -6,8 +6,6 @@ import Tangliguo.Ui
 // "top_his_view" refresh.
 Rectangle {
     id: root
-    property bool isHome: true
-    property bool isVideo: false
 
     objectName: "searchPanel"
     width: 348
@@ -70,7 +68,7 @@ Rectangle {
                                 maximumLineCount: 1
                                 textFormat: Text.PlainText
                             }
-                            TapHandler { onTapped: TopMenuLogic.openHistoryKeyword(parent.modelData, root.isHome) }
+                            TapHandler { onTapped: TopMenuLogic.openHistoryKeyword(parent.modelData) }
                         }
                     }
                 }
@@ -117,7 +115,7 @@ Rectangle {
                             textFormat: Text.PlainText
                         }
                         TapHandler {
-                            onTapped: TopMenuLogic.openHot(hotRow.index, root.isVideo)
+                            onTapped: TopMenuLogic.openHot(hotRow.index)
                         }
                     }
                 }
