@@ -164,6 +164,8 @@ void TopMenuLogic::openHot(int index) {
 }
 
 void TopMenuLogic::openUserCentre() {
+    // On the user centre itself the avatar does nothing: the user is already there.
+    if (page() == Page::Mine) return;
     if (page() == Page::Home)
         Router::instance().push(QStringLiteral("/mine"));
     else
