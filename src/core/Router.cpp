@@ -114,11 +114,13 @@ Router::Entry Router::_open(const Route& route, const QVariantMap& arguments) {
 }
 
 bool Router::_returnTo(const QString& name, const QVariantMap& arguments) {
-    // Below the top only: replacing the top page with its own route still makes a fresh page.
-    if (_stack.size() < 2) return false;
-    const auto below =
-        std::find_if(_stack.begin(), _stack.end() - 1, [&](const Entry& e) { return e.name == name; });
-    if (below == _stack.end() - 1) return false;
+    if (_stack.empty()) return false;
+    // The top page itself only when nothing of it would be made fresh: its controllers outlive it (home).
+    // A page with controllers of its own is made again by replacing it with its route.
+    const bool topIsKept = ControllerRegistry::instance().controllersOf(_stack.back().id).empty();
+    const auto searched = topIsKept ? _stack.end() : _stack.end() - 1;
+    const auto below = std::find_if(_stack.begin(), searched, [&](const Entry& e) { return e.name == name; });
+    if (below == searched) return false;
     const auto keep = static_cast<std::size_t>(below - _stack.begin()) + 1;
     while (_stack.size() > keep) {
         Entry old = _stack.back();

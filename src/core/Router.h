@@ -15,7 +15,8 @@ class QJSEngine;
 
 // Named routes with push / replace / back and an argument map. Each route entry on the stack has its own id;
 // the controllers its page registers are bound to that id and removed with it. A route is on the stack at
-// most once: opening a route that lies below the top returns to that page, removing the pages over it. The
+// most once: opening a route that lies below the top returns to that page, removing the pages over it; a top page
+// whose controllers outlive it (home) is returned to as well instead of being built again. The
 // QML StackView follows the signals.
 class Router : public QObject {
     Q_OBJECT

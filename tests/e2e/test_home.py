@@ -27,6 +27,11 @@ def xdo(*args):
     subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
 
 
+def read(path):
+    with open(path) as text:
+        return text.read()
+
+
 def difference(first, second, crop):
     """Mean absolute difference (0 to 1) of two screenshots inside a crop "WxH+X+Y"."""
     out = subprocess.run(["compare", "-metric", "MAE", "(", first, "-crop", crop, ")", "(", second, "-crop", crop,
@@ -45,7 +50,7 @@ class HomeTest(unittest.TestCase):
         self.app = None
 
     def tearDown(self):
-        self.proxy.release()
+        self.proxy.release_all()
         output = self.app.stop() if self.app else ""
         self.proxy.stop()
         self.server.stop()
@@ -92,21 +97,25 @@ class HomeTest(unittest.TestCase):
         column = dict(p.split("=") for p in first.query.split("&"))["columnId"]
         top = self.shot(f"channel-top-{size}.png")
         grid = self.crop(180, 192, 1200, 500)
+        # The grid asks for the next page whenever its end is on screen: each waits at the proxy.
+        self.proxy.hold(COLUMN)
         for arrival in range(2, 5):
-            self.proxy.hold(f"page={arrival}")
             self.move(900, 700)
-            for _ in range(30):
-                xdo("click", 5)
-            wait_for(lambda: any(f"page={arrival}" in e.query for e in self.proxy.waiting()), 15,
-                     what=f"page {arrival} asked for at the end of the grid")
+
+            def asked():
+                xdo("click", "--repeat", 10, "--delay", 30, 5)
+                return any(f"page={arrival}" in e.query for e in self.proxy.waiting())
+            wait_for(asked, 30, 0.5, what=f"page {arrival} asked for at the end of the grid")
             before = self.shot(f"channel-page{arrival}-before-{size}.png")
             self.proxy.release()
             wait_for(lambda: arrival in self.pages_asked(column), 15, what=f"page {arrival} answered")
             after = self.shot(f"channel-page{arrival}-after-{size}.png")
             self.assertGreater(difference(top, before, grid), 0.02, "the grid was scrolled down")
             self.assertLess(difference(before, after, grid), 0.02, f"page {arrival} left the grid where it was")
+        self.proxy.release_all()
         # One request per page, in order, and nothing asked twice.
-        self.assertEqual(self.pages_asked(column), [1, 2, 3, 4])
+        self.assertEqual(self.pages_asked(column)[:4], [1, 2, 3, 4])
+        self.assertEqual(len(set(self.pages_asked(column))), len(self.pages_asked(column)))
 
     def test_scroll_positions_survive_new_pages_and_login_changes(self):
         session = sign_in(self.server)
@@ -125,7 +134,8 @@ class HomeTest(unittest.TestCase):
         for _ in range(6):
             xdo("click", 5)
         scrolled = self.shot("featured-scrolled-1280x720.png")
-        view = self.crop(180, 200, 1300, 600)
+        # The sections below the slideshow, left of the card: the slideshow itself moves on by its own.
+        view = self.crop(180, 300, 1300, 300)
         self.click(1920 - 40 - 6 - 12, 1080 - 40 - 326 + 6 + 12)
         closed = self.shot("featured-card-closed-1280x720.png")
         self.assertLess(difference(scrolled, closed, view), 0.02, "closing the card kept the featured view")
@@ -134,10 +144,11 @@ class HomeTest(unittest.TestCase):
         time.sleep(0.8)
         self.shot("user-panel-1280x720.png")
         record = os.path.join(self.home, ".config", "tangliguo", "tangliguo.conf")
-        stored = open(record).read()
+        stored = read(record)
         self.move(1920 - 60 - 332 + 40, 95 + 100)
         self.click(1920 - 60 - 332 + 20 + 52 + 15, 95 + 16 + 36)
-        wait_for(lambda: open(record).read() != stored, 10, what="the session record rewritten by the sign-out")
+        wait_for(lambda: read(record) != stored, 10, what="the session record rewritten by the sign-out")
+        self.move(900, 1000)
         signed_out = self.shot("featured-signed-out-1280x720.png")
         self.assertLess(difference(scrolled, signed_out, view), 0.02, "signing out kept the featured view")
 

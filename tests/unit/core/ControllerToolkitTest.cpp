@@ -148,6 +148,21 @@ TEST_F(ControllerToolkitTest, OpeningARouteThatLiesBelowReturnsToIt) {
     }
 }
 
+// Signing out or the logo on the home page itself: its permanent controller keeps the same page.
+TEST_F(ControllerToolkitTest, ReplacingAPageWhoseControllersOutliveItKeepsIt) {
+    auto& router = Router::instance();
+    router.setRoutes({{"/home", QUrl("qrc:/home.qml"), [](int) -> Controller* {
+                           return ControllerRegistry::instance().put<Global>([] { return new Global; });
+                       }}});
+    ASSERT_TRUE(router.push("/home"));
+    const int id = router.current()->id;
+    QSignalSpy replaced(&router, &Router::replaced);
+    ASSERT_TRUE(router.replace("/home", {{"key", "again"}}));
+    EXPECT_EQ(replaced.count(), 0);
+    EXPECT_EQ(router.current()->id, id);
+    EXPECT_EQ(router.arguments().value("key"), "again");
+}
+
 TEST_F(ControllerToolkitTest, ReadyRunsOnceAfterTheFirstFrameOfItsOwnPage) {
     QSignalSpy pushed(&Router::instance(), &Router::pushed);
     ASSERT_TRUE(Router::instance().push("/a"));
