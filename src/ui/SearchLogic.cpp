@@ -1,16 +1,18 @@
 #include "SearchLogic.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 
 #include "ApiCommonService.h"
 #include "ApiHomeService.h"
-#include "ApiVideoService.h"
 #include "AppControl.h"
 #include "DialogHost.h"
 #include "EpisodeUnlock.h"
+#include "GuessLikeList.h"
 #include "Router.h"
 #include "SearchWidget.h"
-#include "ToastUtil.h"
+
+Q_LOGGING_CATEGORY(lcSearch, "tangliguo.search", QtWarningMsg)
 
 namespace {
 const QString searchView = QStringLiteral("search_view");
@@ -50,14 +52,9 @@ void SearchLogic::getGuessLikeList() {
 
 QCoro::Task<> SearchLogic::_getGuessLikeList() {
     QPointer<SearchLogic> self(this);
-    const ExtResult<ContentEntity> result = co_await ApiVideoService::instance().getLikeList();
-    if (!self) co_return;
-    if (result.hasError) {
-        ToastUtil::showError(*result.error);
-        co_return;
-    }
-    if (!result.data.data || result.data.data->isEmpty()) co_return;
-    state.guessLikeList = *result.data.data;
+    const std::optional<QList<ContentData>> list = co_await GuessLikeList::load();
+    if (!self || !list) co_return;
+    state.guessLikeList = *list;
     emit guessLikeListChanged();
 }
 
@@ -86,6 +83,7 @@ QCoro::Task<> SearchLogic::_getSearchList(QString keyword, int page) {
         _setLoadingMore(true);
     }
     const int serial = _searchSerial;
+    qCInfo(lcSearch) << "search page" << page;
     const ExtResult<SearchEntity> result = co_await ApiHomeService::instance().getSearchList(keyword, page);
     // A newer search has started since: this answer belongs to results no longer on screen.
     if (!self || serial != _searchSerial) co_return;
@@ -207,16 +205,7 @@ QStringList SearchLogic::hotTitles() const {
 }
 
 QVariantList SearchLogic::guessLikeModel() const {
-    QVariantList list;
-    for (const ContentData& entry : state.guessLikeList) {
-        list.append(QVariantMap{{QStringLiteral("id"), entry.id.value_or(0)},
-                                {QStringLiteral("unionKey"), entry.unionKey.value_or(QString())},
-                                {QStringLiteral("title"), entry.title.value_or(QString())},
-                                {QStringLiteral("details"), entry.details.value_or(QString())},
-                                {QStringLiteral("coverImg"), entry.coverImg.value_or(QString())},
-                                {QStringLiteral("totalEp"), entry.totalEp.value_or(0)}});
-    }
-    return list;
+    return GuessLikeList::tiles(state.guessLikeList);
 }
 
 void SearchLogic::_setLoading(bool loading) {

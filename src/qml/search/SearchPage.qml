@@ -13,6 +13,26 @@ Rectangle {
     required property var arguments
     color: MyTheme.color251A0E
 
+    // Off by default: the search benchmark times the first frame drawn with a page of results by it.
+    LoggingCategory {
+        id: searchLog
+        name: "tangliguo.search"
+        defaultLogLevel: LoggingCategory.Warning
+    }
+    property bool resultsPending: false
+    Connections {
+        target: page.logic
+        function onResultsChanged() { page.resultsPending = true }
+    }
+    Connections {
+        target: page.Window.window
+        enabled: page.resultsPending
+        function onFrameSwapped() {
+            page.resultsPending = false
+            console.info(searchLog, "results drawn", page.logic.resultCount)
+        }
+    }
+
     Image {
         width: parent.width
         source: "qrc:/assets/images/home_background.png"

@@ -79,6 +79,8 @@ Item {
             cellWidth: 54
             cellHeight: 54
             boundsBehavior: Flickable.StopAtBounds
+            // Only the rows in sight are made: a long list of dramas holds many grids.
+            cacheBuffer: 0
             // A grid of two rows or less leaves the wheel to the result list.
             interactive: contentHeight > height
             model: item.episodes

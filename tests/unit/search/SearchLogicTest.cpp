@@ -8,9 +8,11 @@
 #include "Config.h"
 #include "ControllerRegistry.h"
 #include "DialogHost.h"
+#include "EpisodeTileModel.h"
 #include "Router.h"
 #include "SearchBackend.h"
 #include "SearchLogic.h"
+#include "SearchResultModel.h"
 #include "SearchWidget.h"
 #include "ToastUtil.h"
 
@@ -279,6 +281,42 @@ TEST_F(SearchLogicTest, OpenAndHotTapsLeadToTheVideoPage) {
     EXPECT_EQ(Router::instance().currentName(), "/video");
     EXPECT_EQ(Router::instance().arguments()["dramaName"].toString(), "热二");
     EXPECT_EQ(Router::instance().arguments()["dramaKey"].toString(), "");
+}
+
+TEST(SearchResultModelTest, ADramaWithoutEpisodesTagsOrCoverDrawsEmptyPartsAndLaterPagesInsertRows) {
+    PlayletInfoVideos locked;
+    locked.sortId = 7;
+    locked.isLock = true;
+    PlayletInfoData full;
+    full.title = QStringLiteral("全");
+    full.totalEp = 12;
+    full.chargeMode = 3;
+    full.tags = QList<QString>{"a", "b", "c", "d"};
+    full.videos = QList<PlayletInfoVideos>{locked};
+    SearchResultModel model;
+    model.reset({PlayletInfoData{}});
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.append({full});
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 1);
+
+    const auto role = [&](int row, SearchResultModel::Role r) { return model.data(model.index(row), r); };
+    EXPECT_EQ(role(0, SearchResultModel::TitleRole).toString(), "");
+    EXPECT_EQ(role(0, SearchResultModel::CoverImgRole).toString(), "");
+    EXPECT_EQ(role(0, SearchResultModel::EpisodeTextRole).toString(), "0集全");
+    EXPECT_TRUE(role(0, SearchResultModel::TagsRole).toStringList().isEmpty());
+    EXPECT_EQ(qobject_cast<QAbstractItemModel*>(role(0, SearchResultModel::EpisodesRole).value<QObject*>())
+                  ->rowCount(),
+              0);
+
+    // Every tag shows here, not only three; locked tiles carry their tag and none is current.
+    EXPECT_EQ(role(1, SearchResultModel::TagsRole).toStringList().size(), 4);
+    auto* tiles =
+        qobject_cast<QAbstractItemModel*>(role(1, SearchResultModel::EpisodesRole).value<QObject*>());
+    ASSERT_EQ(tiles->rowCount(), 1);
+    EXPECT_EQ(tiles->data(tiles->index(0, 0), EpisodeTileModel::SortIdRole).toInt(), 7);
+    EXPECT_FALSE(tiles->data(tiles->index(0, 0), EpisodeTileModel::IsCurrentRole).toBool());
+    EXPECT_EQ(tiles->data(tiles->index(0, 0), EpisodeTileModel::LockTagRole).toString(), "icon_vip_tag");
 }
 
 }  // namespace
