@@ -101,7 +101,7 @@ TEST_F(HomePageLogicPagingTest, TheChannelModelInsertsLaterPagesAndResetsOnlyFor
     EXPECT_EQ(resets.size() + changes.size(), 0);
     EXPECT_EQ(covers->data(covers->index(39), CoverListModel::TitleRole).toString(), "t39");
 
-    server.answer(columnPath, [](const RouteServer::Request&) { return ok(dramas(100, 5)); });
+    server.answer(columnPath, [](const RecordedRequest&) { return ok(dramas(100, 5)); });
     open(9);
     EXPECT_EQ(resets.size(), 1);
     EXPECT_EQ(covers->rowCount(), 5);
