@@ -122,6 +122,7 @@ bool Seeder::run() {
     seedCatalogue();
     seedStore();
     seedPictures();
+    seedDemoUser();
     database_.prepare("INSERT INTO meta(key, value) VALUES('seeded', ?)")
         .bind(TimeUtil::dateTimeText(TimeUtil::nowMs()))
         .run();
@@ -293,6 +294,152 @@ void Seeder::seedPictures() {
     written &= PictureMaker::serviceQr(dataDir_ + "/pictures/qebkh.jpg", "糖栗果视频客服：tangliguo_kefu");
     addFile("/static/qebkh.jpg", "pictures/qebkh.jpg", "image/jpeg");
     if (!written) throw std::runtime_error("could not write the seeded pictures under " + dataDir_);
+}
+
+void Seeder::seedDemoUser() {
+    const int64_t now = TimeUtil::nowMs();
+    const int64_t hour = 3600000;
+    const int64_t day = 24 * hour;
+    database_
+        .prepare(
+            "INSERT INTO users(mobile, openid, nickname, coin_qty, free_coin_qty, vip_expire, create_time) "
+            "VALUES(?, ?, ?, 0, 0, ?, ?)")
+        .bind(std::string(demoMobile))
+        .bind(Crypto::randomHex(12))
+        .bind(std::string("糖友体验官"))
+        .bind(now + 30 * day)
+        .bind(now - 40 * day)
+        .run();
+    const int64_t userId = database_.lastInsertId();
+    int64_t paid = 0;
+    int64_t free = 0;
+    auto trade = [&](int direction, int type, int64_t coins, int64_t freeCoins, int64_t time) {
+        database_
+            .prepare(
+                "INSERT INTO coin_trades(trade_no, user_id, direction, type, coin_qty, free_coin_qty, "
+                "create_time) VALUES(?, ?, ?, ?, ?, ?, ?)")
+            .bind("T" + Crypto::randomHex(10))
+            .bind(userId)
+            .bind(int64_t{direction})
+            .bind(int64_t{type})
+            .bind(coins)
+            .bind(freeCoins)
+            .bind(time)
+            .run();
+        const int64_t sign = direction == 1 ? 1 : -1;
+        paid += sign * coins;
+        free += sign * freeCoins;
+    };
+    auto order = [&](const std::string& kind, int64_t packageId, const std::string& subject, int64_t yuan,
+                     int64_t time) {
+        database_
+            .prepare(
+                "INSERT INTO orders(merchant_order_id, user_id, kind, package_id, subject, body, price, "
+                "status, "
+                "channel_code, create_time, expire_time, submit_time, success_time) "
+                "VALUES(?, ?, ?, ?, ?, ?, ?, 10, 'alipay_qr', ?, ?, ?, ?)")
+            .bind("TLG" + std::to_string(time) + Crypto::randomDigits(6))
+            .bind(userId)
+            .bind(kind)
+            .bind(packageId)
+            .bind(subject)
+            .bind("糖栗果视频 " + subject)
+            .bind(yuan * 100)
+            .bind(time - 60000)
+            .bind(time + 840000)
+            .bind(time - 30000)
+            .bind(time)
+            .run();
+    };
+
+    trade(1, 3, 0, 100, now - 40 * day);
+    // Twelve coin purchases: more than one page of records.
+    const auto& coins = CatalogueData::coinPackages();
+    for (int i = 0; i < 12; ++i) {
+        const auto& package = coins[i % coins.size()];
+        const int64_t time = now - (36 - 3 * i) * day;
+        order("coin", static_cast<int64_t>(i % coins.size() + 1),
+              "金币充值 " + std::to_string(package.coinQty + package.freeCoinQty) + "金币", package.price,
+              time);
+        trade(1, 2, package.coinQty, package.freeCoinQty, time);
+    }
+    // Three memberships, one after the other, the last running for another month.
+    const auto& vips = CatalogueData::vipPackages();
+    const int64_t lengths[] = {7 * day, 7 * day, 30 * day};
+    const int vipPackages[] = {0, 0, 1};
+    int64_t begin = now - 14 * day;
+    for (int i = 0; i < 3; ++i) {
+        const auto& package = vips[vipPackages[i]];
+        order("vip", vipPackages[i] + 1, "VIP会员 " + package.name, package.discountPrice, begin);
+        database_
+            .prepare(
+                "INSERT INTO vip_records(user_id, name, begin_time, end_time, paid_amount, create_time) "
+                "VALUES(?, ?, ?, ?, ?, ?)")
+            .bind(userId)
+            .bind(package.name)
+            .bind(begin)
+            .bind(begin + lengths[i])
+            .bind(static_cast<int64_t>(package.discountPrice))
+            .bind(begin)
+            .run();
+        begin += lengths[i];
+    }
+    // Coins in from sign-in and tasks, out for episodes and expired free coins.
+    for (int i = 0; i < 6; ++i) {
+        trade(1, 5, 0, 10, now - (20 - i) * day);
+        trade(1, 6, 0, 20, now - (20 - i) * day + hour);
+        trade(1, 7, 0, 15, now - (20 - i) * day + 2 * hour);
+    }
+    trade(2, 9, 0, 30, now - 12 * day);
+    // Two episodes unlocked with coins: the free ones go first.
+    for (int i = 0; i < 2; ++i) {
+        auto episode = database_.prepare(
+            "SELECT e.id, d.episode_price FROM episodes e JOIN dramas d ON d.id = e.drama_id "
+            "WHERE d.charge_mode = 1 AND e.sort_id = d.free_ep + 1 ORDER BY d.id LIMIT 1 OFFSET ?");
+        episode.bind(int64_t{i});
+        if (!episode.step()) break;
+        const int64_t price = episode.integer(1);
+        const int64_t fromFree = std::min(free, price);
+        database_
+            .prepare(
+                "INSERT INTO episode_purchases(user_id, episode_id, price, create_time) VALUES(?, ?, ?, ?)")
+            .bind(userId)
+            .bind(episode.integer(0))
+            .bind(price)
+            .bind(now - (10 - i) * day)
+            .run();
+        trade(2, 1, price - fromFree, fromFree, now - (10 - i) * day);
+    }
+    database_.prepare("UPDATE users SET coin_qty = ?, free_coin_qty = ? WHERE id = ?")
+        .bind(paid + free)
+        .bind(free)
+        .bind(userId)
+        .run();
+
+    // A week of history: 24 dramas, each at some episode, newest first; three older views outside the week.
+    const int64_t dramaCount = static_cast<int64_t>(CatalogueData::dramas().size());
+    for (int64_t i = 0; i < 27; ++i) {
+        const int64_t dramaId = 1 + (i * 7) % dramaCount;
+        const int64_t time = i < 24 ? now - i * 5 * hour : now - (10 + i) * day;
+        database_
+            .prepare(
+                "INSERT INTO views(user_id, drama_id, episode_id, update_time) "
+                "SELECT ?, d.id, e.id, ? FROM dramas d JOIN episodes e ON e.drama_id = d.id "
+                "WHERE d.id = ? AND e.sort_id = 1 + ? % d.total_ep")
+            .bind(userId)
+            .bind(time)
+            .bind(dramaId)
+            .bind(i * 3 + 2)
+            .run();
+    }
+    // Twenty favourites: more than one page.
+    for (int64_t i = 0; i < 20; ++i) {
+        database_.prepare("INSERT INTO collects(user_id, drama_id, create_time) VALUES(?, ?, ?)")
+            .bind(userId)
+            .bind(1 + (i * 11) % dramaCount)
+            .bind(now - i * hour)
+            .run();
+    }
 }
 
 void Seeder::addFile(const std::string& urlPath, const std::string& relativePath,

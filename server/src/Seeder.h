@@ -9,6 +9,10 @@ class Database;
 // Creates the schema and, on a new data folder, the catalogue, store packages and pictures.
 class Seeder {
 public:
+    // The seeded account: a week of history, favourites, coin and VIP purchases and coin movements of every
+    // trade type. Any other number signs up as a new, empty account.
+    static constexpr const char* demoMobile = "18800008888";
+
     // `extraDramas` more dramas go into the first channel, after its own (long lists for benchmarks).
     Seeder(Database& database, std::string dataDir, int extraDramas = 0);
 
@@ -22,6 +26,7 @@ private:
                   const std::vector<std::string>& tags, int index, int hot, int64_t created);
     void seedStore();
     void seedPictures();
+    void seedDemoUser();
     void addFile(const std::string& urlPath, const std::string& relativePath, const std::string& contentType);
 
     Database& database_;

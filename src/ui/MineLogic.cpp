@@ -1,10 +1,99 @@
 #include "MineLogic.h"
 
 #include "AppControl.h"
+#include "Config.h"
+#include "DateUtil.h"
+#include "Router.h"
 
 MineLogic::MineLogic(QObject* parent) : Controller(parent), _appControl(AppControl::instance()) {}
 
 void MineLogic::onInit() {
-    connect(_appControl, &AppControl::loginStateViewUpdate, this,
-            [this] { update({QStringLiteral("mine_view")}); });
+    if (const Router::Entry* route = Router::instance().current()) _routeId = route->id;
+    connect(_appControl, &AppControl::userInfoChanged, this, &MineLogic::userChanged);
+    connect(_appControl, &AppControl::loginStateViewUpdate, this, [this] {
+        emit userChanged();
+        update({QStringLiteral("mine_view")});
+    });
+    _appControl->getUserInfo(false);
+    _appControl->onEnterPage(QStringLiteral("mine-0"), QStringLiteral("mine-") + state.menuTitles.first());
+}
+
+QString MineLogic::vipLine(const std::optional<qint64>& vipExpireDate, bool isVip) {
+    if (!vipExpireDate) return {};
+    const QString date = DateUtil::int2TimeStr(*vipExpireDate);
+    return isVip ? QStringLiteral("会员") + date + QStringLiteral("到期")
+                 : QStringLiteral("会员已于") + date + QStringLiteral("到期");
+}
+
+void MineLogic::selectMenu(int index) {
+    if (index == state.selectedIndex || index < 0 || index >= state.menuTitles.size()) return;
+    state.selectedIndex = index;
+    emit selectedIndexChanged();
+    _appControl->onEnterPage(QStringLiteral("mine-") + QString::number(index),
+                             QStringLiteral("mine-") + state.menuTitles.at(index));
+}
+
+void MineLogic::onClickCoin() {
+    _appControl->showCoinDialog(true);
+}
+
+void MineLogic::onClickVip() {
+    _appControl->showVipDialog(true);
+}
+
+void MineLogic::logout() {
+    _appControl->logout();
+}
+
+void MineLogic::openLogin() {
+    _appControl->showLoginDialog();
+}
+
+OrderLogic* MineLogic::orderLogic() {
+    OrderLogic* logic = subLogic<OrderLogic>(_routeId);
+    logic->routeId = _routeId;
+    return logic;
+}
+
+UseCoinLogic* MineLogic::useCoinLogic() {
+    return subLogic<UseCoinLogic>(_routeId);
+}
+
+ServiceLogic* MineLogic::serviceLogic() {
+    return subLogic<ServiceLogic>(_routeId);
+}
+
+SettingLogic* MineLogic::settingLogic() {
+    return subLogic<SettingLogic>(_routeId);
+}
+
+void MineLogic::setSearchText(const QString& text) {
+    if (state.searchController == text) return;
+    state.searchController = text;
+    emit searchTextChanged();
+}
+
+QString MineLogic::nickname() const {
+    return _appControl->userInfo().nickname.value_or(QString());
+}
+
+QString MineLogic::avatar() const {
+    const QString avatar = _appControl->userInfo().avatar.value_or(QString());
+    return avatar.isEmpty() ? Config::instance().pictureHost + QStringLiteral("/avatar.webp") : avatar;
+}
+
+QString MineLogic::vipText() const {
+    return vipLine(_appControl->userInfo().vipExpireDate, _appControl->isVip());
+}
+
+bool MineLogic::isVip() const {
+    return _appControl->isVip();
+}
+
+qint64 MineLogic::coinQty() const {
+    return _appControl->userInfo().coinQty.value_or(0);
+}
+
+qint64 MineLogic::freeCoinQty() const {
+    return _appControl->userInfo().freeCoinQty.value_or(0);
 }

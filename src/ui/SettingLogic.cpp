@@ -1,8 +1,10 @@
 #include "SettingLogic.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QPointer>
+#include <QStandardPaths>
 
 #include "ApiCommonService.h"
 #include "ApiUserService.h"
@@ -260,6 +262,11 @@ QString SettingLogic::sex() const {
     const auto& sex = _appControl->userInfo().sex;
     if (!sex) return unset;
     return *sex == 1 ? QStringLiteral("男") : QStringLiteral("女");
+}
+
+QUrl SettingLogic::avatarFolder() const {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QUrl::fromLocalFile(QDir(pictures).exists() ? pictures : QDir::homePath());
 }
 
 void SettingLogic::setNicknameController(const QString& text) {

@@ -36,6 +36,7 @@ class SettingLogic : public Controller {
     Q_PROPERTY(QString areaText READ areaText NOTIFY pendingChanged)
     Q_PROPERTY(int sexShown READ sexShown NOTIFY sexShownChanged)
     Q_PROPERTY(bool deleting READ deleting NOTIFY deletingChanged)
+    Q_PROPERTY(QUrl avatarFolder READ avatarFolder CONSTANT)
 public:
     // What the server keeps of a nickname is far longer; a name beyond this is not a name.
     static constexpr int nicknameMaxLength = 30;
@@ -97,6 +98,8 @@ public:
     // The option the sex editor shows chosen: 1 male, 2 female, 0 neither.
     int sexShown() const;
     bool deleting() const { return _deleting; }
+    // Where the file chooser starts: the user's pictures, or home when there is no such folder.
+    QUrl avatarFolder() const;
 
 signals:
     void userChanged();

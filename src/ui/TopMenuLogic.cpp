@@ -148,6 +148,8 @@ void TopMenuLogic::openHot(int index, bool isVideo) {
 }
 
 void TopMenuLogic::openUserCentre(bool isHome) {
+    // On the user centre itself the avatar does nothing: the user is already there.
+    if (Router::instance().currentName() == QStringLiteral("/mine")) return;
     if (isHome)
         Router::instance().push(QStringLiteral("/mine"));
     else

@@ -5,12 +5,12 @@
 #include <QTimer>
 
 #include "ApiCommonService.h"
-#include "ApiPurchaseService.h"
 #include "ApiVideoService.h"
 #include "AppControl.h"
 #include "DialogHost.h"
 #include "DialogUtils.h"
 #include "EpisodeGroupItemView.h"
+#include "EpisodeUnlock.h"
 #include "MarkUtils.h"
 #include "PlayerFactory.h"
 #include "Router.h"
@@ -43,15 +43,6 @@ std::optional<qint64> argument(const QVariantMap& arguments, const char* key) {
     return ok ? std::optional(number) : std::nullopt;
 }
 }  // namespace
-
-VideoLogic::SwitchAction VideoLogic::decideSwitch(bool isLock, bool isLogin, bool isVip, bool autoUnlock,
-                                                  qint64 chargeMode, bool coinEnough) {
-    if (!isLock) return SwitchAction::Play;
-    if (!isLogin) return SwitchAction::Login;
-    if (isVip) return SwitchAction::Play;
-    if (autoUnlock && chargeMode != 3 && coinEnough) return SwitchAction::Purchase;
-    return SwitchAction::LockDialog;
-}
 
 VideoLogic::VideoLogic(QObject* parent) : Controller(parent), _appControl(AppControl::instance()) {
     connect(this, &Controller::refreshed, this, [this](const QString& id) {
@@ -241,15 +232,13 @@ void VideoLogic::tapEpisode(int number) {
 QCoro::Task<> VideoLogic::_switchTo(PlayletInfoVideos target, int index, bool pauseForLogin) {
     QPointer<VideoLogic> self(this);
     const qint64 chargeMode = state.detail ? state.detail->chargeMode.value_or(0) : 0;
-    const qint64 price = target.priceInfo ? target.priceInfo->price.value_or(0) : 0;
-    const SwitchAction action =
-        decideSwitch(target.isLock.value_or(false), _appControl->isLogin(), _appControl->isVip(),
-                     _appControl->autoUnlock(), chargeMode, _appControl->isCoinEnough(price));
+    const qint64 price = EpisodeUnlock::price(target);
+    const EpisodeUnlock::Action action = EpisodeUnlock::decide(*_appControl, target, chargeMode);
     const qint64 dramaId = state.detail ? state.detail->dramaId.value_or(0) : 0;
     const QString title = state.detail ? state.detail->title.value_or(QString()) : QString();
     const QString videoKey = target.videoKey.value_or(QString());
     switch (action) {
-        case SwitchAction::Play: {
+        case EpisodeUnlock::Action::Play: {
             setCurrentIndex(index);
             co_await _getVideoUrl(videoKey);
             if (!self || _closed) co_return;
@@ -257,17 +246,17 @@ QCoro::Task<> VideoLogic::_switchTo(PlayletInfoVideos target, int index, bool pa
                                    state.lastVideoName.value_or(QString()));
             co_return;
         }
-        case SwitchAction::Login:
+        case EpisodeUnlock::Action::Login:
             if (pauseForLogin) {
                 if (VideoPlayer* player = _player()) player->pause();
             }
             _appControl->showLoginDialog();
             co_return;
-        case SwitchAction::Purchase:
+        case EpisodeUnlock::Action::Purchase:
             purchaseEpisode(index, dramaId, title, state.lastVideoId.value_or(0), videoKey,
                             state.lastVideoName.value_or(QString()));
             co_return;
-        case SwitchAction::LockDialog: {
+        case EpisodeUnlock::Action::LockDialog: {
             if (VideoPlayer* player = _player()) player->pause();
             const qint64 remaining = state.detail ? state.detail->leaveLockEp.value_or(0) : 0;
             const qint64 videoId = state.lastVideoId.value_or(0);
@@ -292,10 +281,8 @@ void VideoLogic::purchaseEpisode(int index, qint64 dramaId, QString dramaName, q
 QCoro::Task<> VideoLogic::_purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
                                            QString videoKey, QString videoName) {
     QPointer<VideoLogic> self(this);
-    const ExtResult<CommonBoolEntity> result =
-        co_await ApiPurchaseService::instance().purchaseEpisode(videoKey);
-    if (!self || _closed) co_return;
-    if (result.hasError || !result.data.data.has_value()) co_return;
+    const bool bought = co_await EpisodeUnlock::purchase(videoKey);
+    if (!self || _closed || !bought) co_return;
     setCurrentIndex(index);
     // Refreshes the coin balance, then reloads this page on the bought episode.
     _appControl->getUserInfo(true);

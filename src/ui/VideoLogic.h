@@ -30,11 +30,6 @@ class VideoLogic : public Controller {
     Q_PROPERTY(QString memberTipCaption READ memberTipCaption NOTIFY viewChanged)
     Q_PROPERTY(QString reportText READ reportText WRITE setReportText NOTIFY reportTextChanged)
 public:
-    // What a switch to a target episode does.
-    enum class SwitchAction { Play, Login, Purchase, LockDialog };
-    static SwitchAction decideSwitch(bool isLock, bool isLogin, bool isVip, bool autoUnlock,
-                                     qint64 chargeMode, bool coinEnough);
-
     explicit VideoLogic(QObject* parent = nullptr);
 
     void onInit() override;

@@ -56,8 +56,9 @@ def aes(plain, key):
     return base64.b64encode(out).decode()
 
 
-def sign_in(server):
-    """A session of a new account through the dev endpoints: the puzzle's gap and the texted code."""
+def sign_in(server, mobile=MOBILE):
+    """A session of `mobile` (a new account unless seeded) through the dev endpoints: the puzzle's gap and the
+    texted code."""
     puzzle = call(server.url, "/admin-api/system/captcha/get", {"captchaType": "blockPuzzle"})["repData"]
     gap = server.get_json("/dev/captcha-answer?token=" + puzzle["token"])["data"]["x"]
     point = json.dumps({"x": gap + 1.5, "y": 5}, separators=(",", ":"))
@@ -66,10 +67,10 @@ def sign_in(server):
                   "token": puzzle["token"]})
     assert check["repData"]["result"], check
     verification = aes(puzzle["token"] + "---" + point, puzzle["secretKey"])
-    call(server.url, "/app-api/user/member/auth/send-sms-code", {"mobile": MOBILE, "scene": 1})
-    code = server.get_json("/dev/sms-code?mobile=" + MOBILE)["data"]
+    call(server.url, "/app-api/user/member/auth/send-sms-code", {"mobile": mobile, "scene": 1})
+    code = server.get_json("/dev/sms-code?mobile=" + mobile)["data"]
     login = call(server.url, "/app-api/user/member/auth/sms-login",
-                 {"mobile": MOBILE, "scene": 1, "code": code, "captchaVerification": verification})
+                 {"mobile": mobile, "scene": 1, "code": code, "captchaVerification": verification})
     assert login["code"] == 0, login
     return login["data"]
 

@@ -162,6 +162,7 @@ Item {
         id: avatarChooser
         title: "选择头像"
         fileMode: FileDialog.OpenFile
+        currentFolder: view.logic.avatarFolder
         nameFilters: ["图片 (*.png *.jpg *.jpeg *.gif *.webp *.bmp)"]
         onAccepted: view.logic.avatarChosen(selectedFile)
     }

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "EpisodeGroupItemView.h"
-#include "VideoLogic.h"
+#include "EpisodeUnlock.h"
 #include "VideoWidget.h"
 
 namespace {
@@ -72,8 +72,8 @@ TEST(EpisodeGroupItemViewTest, LockTagFollowsChargeModeAndNeverShowsOnTheCurrent
             << c.chargeMode << c.isCurrent;
 }
 
-TEST(VideoLogicTest, SwitchDecisionTable) {
-    using A = VideoLogic::SwitchAction;
+TEST(EpisodeUnlockTest, DecisionTable) {
+    using A = EpisodeUnlock::Action;
     const struct {
         const char* name;
         bool isLock, isLogin, isVip, autoUnlock;
@@ -92,7 +92,7 @@ TEST(VideoLogicTest, SwitchDecisionTable) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(
-            VideoLogic::decideSwitch(c.isLock, c.isLogin, c.isVip, c.autoUnlock, c.chargeMode, c.coinEnough),
+            EpisodeUnlock::decide(c.isLock, c.isLogin, c.isVip, c.autoUnlock, c.chargeMode, c.coinEnough),
             c.action)
             << c.name;
     }

@@ -1,0 +1,130 @@
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+#include "DateUtil.h"
+#include "MineFixture.h"
+#include "MineLogic.h"
+#include "OrderLogic.h"
+#include "ServiceLogic.h"
+#include "UseCoinLogic.h"
+
+namespace {
+
+const std::string userPath = "/app-api/user/member/get";
+const std::string trackingPath = "/app-api/report/data/tracking-single";
+
+class MineLogicTest : public MineFixture {
+protected:
+    void SetUp() override {
+        MineFixture::SetUp();
+        server.answer(trackingPath, R"({"code":0,"data":true})");
+    }
+
+    MineLogic* open() {
+        MineLogic* logic = put<MineLogic>();
+        EXPECT_TRUE(waitFor([&] { return server.count(userPath) == 1; }));
+        return logic;
+    }
+
+    // The pages entered, in the order their reports arrived, once `count` have arrived.
+    QStringList entered(int count) {
+        QStringList pages;
+        waitFor([&] {
+            pages.clear();
+            for (const RecordedRequest& request : server.requests(trackingPath)) {
+                const QJsonObject body =
+                    QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object();
+                const QJsonObject content =
+                    QJsonDocument::fromJson(body.value("content").toString().toUtf8()).object();
+                if (body.value("name").toString() == "PAGE" && content.value("close").toInt() == 0)
+                    pages << content.value("pageId").toString() + " " + content.value("pageName").toString();
+            }
+            return pages.size() >= count;
+        });
+        return pages;
+    }
+};
+
+TEST_F(MineLogicTest, VipLineForARunningAPastAndNoMembership) {
+    const qint64 expiry = QDateTime(QDate(2030, 5, 17), QTime(12, 0)).toMSecsSinceEpoch();
+    EXPECT_EQ(MineLogic::vipLine(expiry, true), "会员2030-05-17到期");
+    EXPECT_EQ(MineLogic::vipLine(expiry, false), "会员已于2030-05-17到期");
+    EXPECT_EQ(MineLogic::vipLine(std::nullopt, false), "");
+
+    // Through the page: the clock decides whether the same date is still running.
+    server.answer(userPath,
+                  ok(QStringLiteral(R"({"nickname":"阿糖","vipExpireDate":%1})").arg(expiry).toUtf8()));
+    MineLogic* logic = open();
+    ASSERT_TRUE(waitFor([&] { return logic->nickname() == "阿糖"; }));
+    app->now = [] { return QDateTime(QDate(2030, 5, 16), QTime(9, 0)); };
+    EXPECT_TRUE(logic->isVip());
+    EXPECT_EQ(logic->vipText(), "会员2030-05-17到期");
+    app->now = [] { return QDateTime(QDate(2030, 5, 18), QTime(9, 0)); };
+    EXPECT_FALSE(logic->isVip());
+    EXPECT_EQ(logic->vipText(), "会员已于2030-05-17到期");
+}
+
+TEST_F(MineLogicTest, TheCardsShowTheReloadedRecordAndDefaultsForWhatItLacks) {
+    struct Case {
+        QByteArray record;
+        QString nickname;
+        QString avatar;
+        qint64 coins;
+        qint64 freeCoins;
+    };
+    const Case cases[] = {
+        {R"({"nickname":"阿糖","avatar":"http://a.test/me.png","coinQty":130,"freeCoinQty":30})", "阿糖",
+         "http://a.test/me.png", 130, 30},
+        {R"({"accountId":7})", "", "http://pictures.test/avatar.webp", 0, 0},
+        {R"({"nickname":null,"avatar":"","coinQty":"12"})", "", "http://pictures.test/avatar.webp", 12, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record.toStdString());
+        ControllerRegistry::instance().clear();
+        app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
+        const int asked = server.count(userPath);
+        server.answer(userPath, ok(c.record));
+        MineLogic* logic = put<MineLogic>();
+        QSignalSpy changed(logic, &MineLogic::userChanged);
+        ASSERT_TRUE(waitFor([&] { return server.count(userPath) == asked + 1 && changed.size() > 0; }));
+        EXPECT_EQ(logic->nickname(), c.nickname);
+        EXPECT_EQ(logic->avatar(), c.avatar);
+        EXPECT_EQ(logic->coinQty(), c.coins);
+        EXPECT_EQ(logic->freeCoinQty(), c.freeCoins);
+        EXPECT_EQ(logic->vipText(), "");
+    }
+}
+
+TEST_F(MineLogicTest, AFailedReloadKeepsTheRecordAlreadyHeld) {
+    UserInfoData held;
+    held.nickname = QStringLiteral("阿糖");
+    held.coinQty = 5;
+    app->applyUserRecord(held);
+    server.answer(userPath, R"({"code":500,"msg":"服务繁忙","data":null})");
+    MineLogic* logic = open();
+    QTest::qWait(50);
+    EXPECT_EQ(logic->nickname(), "阿糖");
+    EXPECT_EQ(logic->coinQty(), 5);
+}
+
+TEST_F(MineLogicTest, EachMenuChangeReportsOnePageAndTheSelectedEntryNone) {
+    MineLogic* logic = open();
+    EXPECT_EQ(entered(1), QStringList{"mine-0 mine-观看历史"});
+    QSignalSpy selected(logic, &MineLogic::selectedIndexChanged);
+
+    logic->selectMenu(5);
+    logic->selectMenu(5);
+    logic->selectMenu(1);
+    logic->selectMenu(6);
+    logic->selectMenu(-1);
+
+    EXPECT_EQ(entered(3),
+              (QStringList{"mine-0 mine-观看历史", "mine-5 mine-联系客服", "mine-1 mine-我的收藏"}));
+    EXPECT_EQ(selected.size(), 2);
+    EXPECT_EQ(logic->selectedIndex(), 1);
+    EXPECT_EQ(app->currentPageId, "mine-1");
+    EXPECT_EQ(app->currentPageName, "mine-我的收藏");
+}
+
+}  // namespace
