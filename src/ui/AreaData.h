@@ -11,7 +11,12 @@ struct AreaNode {
     qint64 code = 0;
     QString name;
     QList<AreaNode> children;
+
+    // Defaulted after the class: the comparison of its own list needs the class complete.
+    bool operator==(const AreaNode&) const;
 };
+
+inline bool AreaNode::operator==(const AreaNode&) const = default;
 
 // The provinces, cities and districts of mainland China with their administrative codes, read once from the
 // built-in resource.

@@ -13,7 +13,8 @@ TEST(AreaData, EveryProvinceHasCitiesEveryCityHasDistrictsAndEveryCodeIsUniqueAn
     int districts = 0;
     for (const AreaNode& province : provinces) {
         EXPECT_FALSE(province.children.isEmpty()) << province.name.toStdString();
-        EXPECT_TRUE(codes.insert(province.code), province.code);
+        EXPECT_FALSE(codes.contains(province.code));
+        codes.insert(province.code);
         for (const AreaNode& city : province.children) {
             EXPECT_FALSE(city.children.isEmpty()) << city.name.toStdString();
             EXPECT_TRUE(QString::number(city.code).startsWith(QString::number(province.code)));

@@ -25,8 +25,9 @@ TEST(PickerRules, DaysAreClampedToTheirMonthAndNothingPassesTheLatestDate) {
         {1900, 2, 29, QDate(1900, 2, 28)},                                       // divisible by 100: not leap
         {1999, 4, 31, QDate(1999, 4, 30)},                                       // 30-day month
         {1999, 12, 31, QDate(1999, 12, 31)}, {1899, 6, 1, QDate(1900, 6, 1)},    // before the first year
-        {2027, 1, 1, QDate(2026, 12, 15)},                                       // a future year
-        {2026, 12, 31, QDate(2026, 12, 15)},                                     // later this month
+        {2027, 1, 1, QDate(2026, 1, 1)},                                         // a future year
+        {2027, 12, 31, QDate(2026, 12, 15)},  // a future year, past the latest month and day
+        {2026, 12, 31, QDate(2026, 12, 15)},  // later this month
         {2026, 13, 1, QDate(2026, 12, 1)},   {2026, 0, 0, QDate(2026, 1, 1)},
     };
     for (const auto& c : cases) {
@@ -92,7 +93,7 @@ protected:
 
 TEST_F(PickerHostTest, TheDatePickerKeepsItsWheelsValidAndHandsOverTheConfirmedDate) {
     std::optional<QDate> chosen;
-    PickerUtil::datePicker([&](QDate date) { chosen = date; }, QDate(2030, 5, 5));
+    PickerUtil::datePicker([&](QDate date) { chosen = date; }, QDate(2030, 12, 25));
     EXPECT_EQ(host.kind(), PickerHost::Kind::Date);
     EXPECT_EQ(QDate(host.year(), host.month(), host.day()), latest);  // a future start is pulled back
     EXPECT_EQ(host.yearCount(), 2026 - 1900 + 1);
