@@ -28,7 +28,7 @@ ROW_HEIGHT = 80
 ROWS = ["头像", "昵称", "UID", "生日", "居住", "性别", "自动解锁短剧", "用户协议", "隐私协议"]
 ACTIONS = VIEW_LEFT + 1250 * 14 // 17
 DELETE_BUTTON = (VIEW_LEFT + 140, FIRST_ROW + 9 * ROW_HEIGHT + 60)
-CONFIRM_OK = (1060, 640)          # "确定" of the confirmation dialog
+CONFIRM_OK = (1060, 630)          # "确定" of the confirmation dialog (464 × 290, centred)
 # The pickers sit in the middle of the window: "确定" at the top right, three wheels of 52-pixel rows, the
 # chosen row in the middle.
 PICKER_ROW = 52
