@@ -10,7 +10,6 @@
 #include "ApiUserService.h"
 #include "AppControl.h"
 #include "DateUtil.h"
-#include "DialogHost.h"
 #include "PickerUtil.h"
 #include "ToastUtil.h"
 
@@ -218,22 +217,28 @@ QCoro::Task<> SettingLogic::_updateUserInfo(UserInfoData before, UserInfoData ed
 }
 
 void SettingLogic::deleteAccount() {
+    _setConfirmOpen(true);
+}
+
+void SettingLogic::confirmDeletion() {
     if (_deleting) return;
     _deleteAccount();
+}
+
+void SettingLogic::cancelDeletion() {
+    if (!_deleting) _setConfirmOpen(false);
 }
 
 QCoro::Task<> SettingLogic::_deleteAccount() {
     _deleting = true;
     emit deletingChanged();
     QPointer<SettingLogic> self(this);
-    const bool confirmed = co_await DialogHost::instance().confirm(QStringLiteral("您确定要注销账号吗？"));
+    const bool deleted = co_await _appControl->delUser();
+    // A deletion signs out and leaves the user centre, which takes this controller with it.
     if (!self) co_return;
-    if (confirmed) {
-        co_await _appControl->delUser();
-        if (!self) co_return;
-    }
     _deleting = false;
     emit deletingChanged();
+    if (deleted) _setConfirmOpen(false);
 }
 
 QString SettingLogic::avatar() const {
@@ -279,6 +284,12 @@ int SettingLogic::sexShown() const {
     if (state.sexChoice) return *state.sexChoice ? 1 : 2;
     const auto& sex = _appControl->userInfo().sex;
     return sex == 1 || sex == 2 ? int(*sex) : 0;
+}
+
+void SettingLogic::_setConfirmOpen(bool open) {
+    if (_confirmOpen == open) return;
+    _confirmOpen = open;
+    emit confirmOpenChanged();
 }
 
 void SettingLogic::_setEditing(bool SettingState::*flag, bool on) {

@@ -35,6 +35,7 @@ class SettingLogic : public Controller {
     Q_PROPERTY(QString birthdayText READ birthdayText NOTIFY pendingChanged)
     Q_PROPERTY(QString areaText READ areaText NOTIFY pendingChanged)
     Q_PROPERTY(int sexShown READ sexShown NOTIFY sexShownChanged)
+    Q_PROPERTY(bool confirmOpen READ confirmOpen NOTIFY confirmOpenChanged)
     Q_PROPERTY(bool deleting READ deleting NOTIFY deletingChanged)
     Q_PROPERTY(QUrl avatarFolder READ avatarFolder CONSTANT)
 public:
@@ -75,8 +76,12 @@ public:
     Q_INVOKABLE void cancelSex();
     Q_INVOKABLE void saveSex();
 
-    // "注销账号": asks for confirmation, then deletes the account; a second tap while it runs does nothing.
+    // "注销账号" opens the confirmation. Its "确定" deletes the account: taps while that runs do nothing, a
+    // deletion closes it (and signs out), a refusal leaves it open with the server's message shown.
     Q_INVOKABLE void deleteAccount();
+    Q_INVOKABLE void confirmDeletion();
+    // "取消" or a click outside; ignored while the deletion runs.
+    Q_INVOKABLE void cancelDeletion();
 
     // Writes `edited` into the user record and sends it as the profile; then reloads the record.
     void updateUserInfo(UserInfoData edited);
@@ -97,6 +102,7 @@ public:
     QString areaText() const { return state.areaText; }
     // The option the sex editor shows chosen: 1 male, 2 female, 0 neither.
     int sexShown() const;
+    bool confirmOpen() const { return _confirmOpen; }
     bool deleting() const { return _deleting; }
     // Where the file chooser starts: the user's pictures, or home when there is no such folder.
     QUrl avatarFolder() const;
@@ -107,6 +113,7 @@ signals:
     void nicknameControllerChanged();
     void pendingChanged();
     void sexShownChanged();
+    void confirmOpenChanged();
     void deletingChanged();
     void avatarChooserRequested();
     // An update has been answered and the record reloaded; accepted when the server took it.
@@ -118,7 +125,9 @@ private:
     QCoro::Task<> _uploadAvatar(QString path);
     QCoro::Task<> _deleteAccount();
     void _setEditing(bool SettingState::*flag, bool on);
+    void _setConfirmOpen(bool open);
 
     AppControl* _appControl;
+    bool _confirmOpen = false;
     bool _deleting = false;
 };

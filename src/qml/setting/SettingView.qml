@@ -173,6 +173,14 @@ Item {
 
     PickerLayer {}
 
+    ConfirmDialog {
+        message: "您确定要注销账号吗？"
+        shown: view.logic.confirmOpen
+        busy: view.logic.deleting
+        onConfirmed: view.logic.confirmDeletion()
+        onCancelled: view.logic.cancelDeletion()
+    }
+
     // The value picked for a row being edited; a tap opens its picker again.
     component PendingText: Text {
         property string value

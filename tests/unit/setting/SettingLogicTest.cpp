@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <mutex>
 
@@ -16,10 +18,10 @@
 
 namespace {
 
-const std::string getPath = "/app-api/user/member/get";
-const std::string updatePath = "/app-api/user/member/update";
-const std::string uploadPath = "/app-api/system/file/upload";
-const std::string deletePath = "/app-api/user/member/";
+const QString getPath = QStringLiteral("/app-api/user/member/get");
+const QString updatePath = QStringLiteral("/app-api/user/member/update");
+const QString uploadPath = QStringLiteral("/app-api/system/file/upload");
+const QString deletePath = QStringLiteral("/app-api/user/member/");
 
 const QStringList profileKeys{"nickname", "avatar", "sex", "birthday", "areaId", "detailAddress"};
 
@@ -34,17 +36,16 @@ protected:
             "sex":2,"areaId":110101,"birthday":null,"detailAddress":"北京市-市辖区-东城区","coinQty":3})")
                    .object();
         // The scripts run on the server's threads.
-        server.answer(getPath, [this](const RecordedRequest&) {
+        server.answer(getPath, [this](const RouteServer::Request&) {
             std::lock_guard lock(mutex);
-            return ScriptedReply(ok(json(held)));
+            return ok(json(held));
         });
-        server.answer(updatePath, [this](const RecordedRequest& request) {
+        server.answer(updatePath, [this](const RouteServer::Request& request) {
             std::lock_guard lock(mutex);
-            if (!refusal.empty()) return ScriptedReply(refusal);
-            const QJsonObject body =
-                QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object();
+            if (!refusal.isEmpty()) return refusal;
+            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
             for (const QString& key : profileKeys) held[key] = body[key];
-            return ScriptedReply(ok("true"));
+            return ok("true");
         });
         QCoro::waitFor(app->getUserInfo());
         logic = ControllerRegistry::instance().put<SettingLogic>([] { return new SettingLogic; });
@@ -62,7 +63,7 @@ protected:
         std::lock_guard lock(mutex);
         held[key] = value;
     }
-    void refuseWith(std::string answer) {
+    void refuseWith(QByteArray answer) {
         std::lock_guard lock(mutex);
         refusal = std::move(answer);
     }
@@ -71,9 +72,10 @@ protected:
     QJsonObject sent() {
         QSignalSpy finished(logic, &SettingLogic::updateFinished);
         EXPECT_TRUE(finished.wait(5000));
-        const auto updates = server.requests(updatePath);
-        if (updates.empty()) return {};
-        const QByteArray body = QByteArray::fromStdString(updates.back().body);
+        QByteArray body;
+        for (const auto& request : server.requests)
+            if (request.path == updatePath) body = request.body;
+        if (body.isEmpty()) return {};
         qsizetype previous = -1;
         for (const QString& key : profileKeys) {
             const qsizetype at = body.indexOf("\"" + key.toUtf8() + "\":");
@@ -88,7 +90,7 @@ protected:
         return texts;
     }
     QString writeFile(const QString& name, const QByteArray& content) {
-        QFile file(clean.filePath(name));
+        QFile file(dir.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
         return file.fileName();
@@ -105,7 +107,7 @@ protected:
 
     std::mutex mutex;
     QJsonObject held;
-    std::string refusal;
+    QByteArray refusal;
     SettingLogic* logic = nullptr;
     PickerHost& picker = PickerHost::instance();
     QSignalSpy toasts{&ToastUtil::instance(), &ToastUtil::toastRequested};
@@ -211,7 +213,7 @@ TEST_F(SettingLogicTest, AnEditWithoutAUsableValueSendsNothing) {
 TEST_F(SettingLogicTest, ARefusedOrFailedUpdateShowsWhyAndTheRowsShowWhatTheServerHolds) {
     struct Case {
         const char* name;
-        std::string answer;
+        QByteArray answer;
         QString toast;
     };
     const Case cases[] = {
@@ -234,7 +236,10 @@ TEST_F(SettingLogicTest, ARefusedOrFailedUpdateShowsWhyAndTheRowsShowWhatTheServ
     }
 
     // The back end is gone: neither the update nor the reload is answered; the record is put back.
-    Config::instance().host = QStringLiteral("http://127.0.0.1:%1").arg(ScriptedServer::closedPort());
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    Config::instance().host = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
     toasts.clear();
     logic->editNickname();
     logic->setNicknameController(QStringLiteral("离线的名字"));
@@ -248,7 +253,7 @@ TEST_F(SettingLogicTest, ARefusedOrFailedUpdateShowsWhyAndTheRowsShowWhatTheServ
 }
 
 TEST_F(SettingLogicTest, OnlyAReadablePictureOfAtMostFiveMegabytesIsUploaded) {
-    QFile big(clean.filePath("big.png"));
+    QFile big(dir.filePath("big.png"));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     big.write(png());
     ASSERT_TRUE(big.resize(50 * 1024 * 1024));
@@ -262,7 +267,7 @@ TEST_F(SettingLogicTest, OnlyAReadablePictureOfAtMostFiveMegabytesIsUploaded) {
          "只能上传图片文件（PNG、JPG、GIF、WEBP、BMP）"},
         {writeFile("empty.png", ""), "图片文件是空的"},
         {big.fileName(), "图片不能超过5MB"},
-        {clean.filePath("gone.png"), "图片文件不存在或无法读取"},
+        {dir.filePath("gone.png"), "图片文件不存在或无法读取"},
     };
     for (const Case& c : cases) {
         toasts.clear();
@@ -287,7 +292,7 @@ TEST_F(SettingLogicTest, AnUploadedPictureBecomesTheAvatarOnlyWhenTheServerNames
     const QString picture = writeFile("me.png", png());
     struct Case {
         const char* name;
-        std::string answer;
+        QByteArray answer;
         QString toast;
         bool updated;
     };
@@ -307,34 +312,57 @@ TEST_F(SettingLogicTest, AnUploadedPictureBecomesTheAvatarOnlyWhenTheServerNames
         EXPECT_EQ(toastTexts(), QStringList{c.toast});
         if (!c.updated) EXPECT_EQ(server.count(updatePath), 0);
     }
-    const QByteArray upload = QByteArray::fromStdString(server.requests(uploadPath).back().body);
+    QByteArray upload;
+    for (const auto& request : server.requests)
+        if (request.path == uploadPath) upload = request.body;
     EXPECT_TRUE(upload.contains("name=\"file\"")) << upload.left(300).toStdString();
     EXPECT_TRUE(upload.contains(png()));
     EXPECT_EQ(sent()["avatar"], "http://127.0.0.1/uploads/new.png");
     EXPECT_EQ(logic->avatar(), "http://127.0.0.1/uploads/new.png");
 }
 
-TEST_F(SettingLogicTest, AFailedDeletionSaysWhyAndKeepsTheSession) {
+TEST_F(SettingLogicTest, TheConfirmationStaysWhileTheDeletionRunsAndSaysWhyItFailed) {
+    logic->deleteAccount();
+    EXPECT_TRUE(logic->confirmOpen());
+    logic->cancelDeletion();
+    EXPECT_FALSE(logic->confirmOpen());
+    EXPECT_EQ(server.count(deletePath), 0);
+
     struct Case {
         const char* name;
-        std::string answer;
+        QByteArray answer;
         QString toast;
-        bool deleted;
     };
-    const Case cases[] = {
-        {"refused", R"({"code":500,"msg":"系统繁忙","data":null})", "系统繁忙", false},
-        {"not done", R"({"code":0,"msg":"","data":false})", "注销失败", false},
-        {"deleted", R"({"code":0,"msg":"","data":true})", "注销成功", true},
+    const Case refusals[] = {
+        {"refused", R"({"code":500,"msg":"系统繁忙","data":null})", "系统繁忙"},
+        {"not done", R"({"code":0,"msg":"","data":false})", "注销失败"},
     };
-    for (const Case& c : cases) {
+    logic->deleteAccount();
+    for (const Case& c : refusals) {
         SCOPED_TRACE(c.name);
         server.answer(deletePath, c.answer);
         toasts.clear();
-        EXPECT_EQ(QCoro::waitFor(app->delUser()), c.deleted);
+        QSignalSpy busy(logic, &SettingLogic::deletingChanged);
+        logic->confirmDeletion();
+        logic->confirmDeletion();  // a second tap while the first runs
+        logic->cancelDeletion();   // and a click outside
+        EXPECT_TRUE(logic->deleting());
+        ASSERT_TRUE(busy.wait(5000));
+        EXPECT_FALSE(logic->deleting());
         EXPECT_EQ(toastTexts(), QStringList{c.toast});
-        EXPECT_EQ(app->isLogin(), !c.deleted);
+        EXPECT_TRUE(logic->confirmOpen());
+        EXPECT_TRUE(app->isLogin());
     }
+    EXPECT_EQ(server.count(deletePath), 2);
+
+    server.answer(deletePath, R"({"code":0,"msg":"","data":true})");
+    toasts.clear();
+    QPointer<SettingLogic> alive(logic);
+    logic->confirmDeletion();
+    QTRY_VERIFY_WITH_TIMEOUT(!app->isLogin(), 5000);
+    EXPECT_EQ(toastTexts(), QStringList{"注销成功"});
     EXPECT_FALSE(app->userInfo().accountId);
+    if (alive) EXPECT_FALSE(logic->confirmOpen());
 }
 
 }  // namespace
