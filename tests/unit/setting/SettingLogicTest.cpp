@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 #include <mutex>
 
@@ -18,10 +17,10 @@
 
 namespace {
 
-const QString getPath = QStringLiteral("/app-api/user/member/get");
-const QString updatePath = QStringLiteral("/app-api/user/member/update");
-const QString uploadPath = QStringLiteral("/app-api/system/file/upload");
-const QString deletePath = QStringLiteral("/app-api/user/member/");
+const std::string getPath = "/app-api/user/member/get";
+const std::string updatePath = "/app-api/user/member/update";
+const std::string uploadPath = "/app-api/system/file/upload";
+const std::string deletePath = "/app-api/user/member/";
 
 const QStringList profileKeys{"nickname", "avatar", "sex", "birthday", "areaId", "detailAddress"};
 
@@ -36,16 +35,17 @@ protected:
             "sex":2,"areaId":110101,"birthday":null,"detailAddress":"北京市-市辖区-东城区","coinQty":3})")
                    .object();
         // The scripts run on the server's threads.
-        server.answer(getPath, [this](const RouteServer::Request&) {
+        server.answer(getPath, [this](const RecordedRequest&) {
             std::lock_guard lock(mutex);
-            return ok(json(held));
+            return ScriptedReply(ok(json(held)));
         });
-        server.answer(updatePath, [this](const RouteServer::Request& request) {
+        server.answer(updatePath, [this](const RecordedRequest& request) {
             std::lock_guard lock(mutex);
-            if (!refusal.isEmpty()) return refusal;
-            const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+            if (!refusal.empty()) return ScriptedReply(refusal);
+            const QJsonObject body =
+                QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object();
             for (const QString& key : profileKeys) held[key] = body[key];
-            return ok("true");
+            return ScriptedReply(ok("true"));
         });
         QCoro::waitFor(app->getUserInfo());
         logic = ControllerRegistry::instance().put<SettingLogic>([] { return new SettingLogic; });
@@ -63,7 +63,7 @@ protected:
         std::lock_guard lock(mutex);
         held[key] = value;
     }
-    void refuseWith(QByteArray answer) {
+    void refuseWith(std::string answer) {
         std::lock_guard lock(mutex);
         refusal = std::move(answer);
     }
@@ -72,10 +72,9 @@ protected:
     QJsonObject sent() {
         QSignalSpy finished(logic, &SettingLogic::updateFinished);
         EXPECT_TRUE(finished.wait(5000));
-        QByteArray body;
-        for (const auto& request : server.requests)
-            if (request.path == updatePath) body = request.body;
-        if (body.isEmpty()) return {};
+        const auto updates = server.requests(updatePath);
+        if (updates.empty()) return {};
+        const QByteArray body = QByteArray::fromStdString(updates.back().body);
         qsizetype previous = -1;
         for (const QString& key : profileKeys) {
             const qsizetype at = body.indexOf("\"" + key.toUtf8() + "\":");
@@ -90,7 +89,7 @@ protected:
         return texts;
     }
     QString writeFile(const QString& name, const QByteArray& content) {
-        QFile file(dir.filePath(name));
+        QFile file(clean.filePath(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
         return file.fileName();
@@ -107,7 +106,7 @@ protected:
 
     std::mutex mutex;
     QJsonObject held;
-    QByteArray refusal;
+    std::string refusal;
     SettingLogic* logic = nullptr;
     PickerHost& picker = PickerHost::instance();
     QSignalSpy toasts{&ToastUtil::instance(), &ToastUtil::toastRequested};
@@ -213,7 +212,7 @@ TEST_F(SettingLogicTest, AnEditWithoutAUsableValueSendsNothing) {
 TEST_F(SettingLogicTest, ARefusedOrFailedUpdateShowsWhyAndTheRowsShowWhatTheServerHolds) {
     struct Case {
         const char* name;
-        QByteArray answer;
+        std::string answer;
         QString toast;
     };
     const Case cases[] = {
@@ -236,10 +235,7 @@ TEST_F(SettingLogicTest, ARefusedOrFailedUpdateShowsWhyAndTheRowsShowWhatTheServ
     }
 
     // The back end is gone: neither the update nor the reload is answered; the record is put back.
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost, 0);
-    Config::instance().host = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
-    closed.close();
+    Config::instance().host = QStringLiteral("http://127.0.0.1:%1").arg(ScriptedServer::closedPort());
     toasts.clear();
     logic->editNickname();
     logic->setNicknameController(QStringLiteral("离线的名字"));
@@ -253,7 +249,7 @@ TEST_F(SettingLogicTest, ARefusedOrFailedUpdateShowsWhyAndTheRowsShowWhatTheServ
 }
 
 TEST_F(SettingLogicTest, OnlyAReadablePictureOfAtMostFiveMegabytesIsUploaded) {
-    QFile big(dir.filePath("big.png"));
+    QFile big(clean.filePath("big.png"));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
     big.write(png());
     ASSERT_TRUE(big.resize(50 * 1024 * 1024));
@@ -267,7 +263,7 @@ TEST_F(SettingLogicTest, OnlyAReadablePictureOfAtMostFiveMegabytesIsUploaded) {
          "只能上传图片文件（PNG、JPG、GIF、WEBP、BMP）"},
         {writeFile("empty.png", ""), "图片文件是空的"},
         {big.fileName(), "图片不能超过5MB"},
-        {dir.filePath("gone.png"), "图片文件不存在或无法读取"},
+        {clean.filePath("gone.png"), "图片文件不存在或无法读取"},
     };
     for (const Case& c : cases) {
         toasts.clear();
@@ -292,7 +288,7 @@ TEST_F(SettingLogicTest, AnUploadedPictureBecomesTheAvatarOnlyWhenTheServerNames
     const QString picture = writeFile("me.png", png());
     struct Case {
         const char* name;
-        QByteArray answer;
+        std::string answer;
         QString toast;
         bool updated;
     };
@@ -312,9 +308,7 @@ TEST_F(SettingLogicTest, AnUploadedPictureBecomesTheAvatarOnlyWhenTheServerNames
         EXPECT_EQ(toastTexts(), QStringList{c.toast});
         if (!c.updated) EXPECT_EQ(server.count(updatePath), 0);
     }
-    QByteArray upload;
-    for (const auto& request : server.requests)
-        if (request.path == uploadPath) upload = request.body;
+    const QByteArray upload = QByteArray::fromStdString(server.requests(uploadPath).back().body);
     EXPECT_TRUE(upload.contains("name=\"file\"")) << upload.left(300).toStdString();
     EXPECT_TRUE(upload.contains(png()));
     EXPECT_EQ(sent()["avatar"], "http://127.0.0.1/uploads/new.png");
@@ -330,7 +324,7 @@ TEST_F(SettingLogicTest, TheConfirmationStaysWhileTheDeletionRunsAndSaysWhyItFai
 
     struct Case {
         const char* name;
-        QByteArray answer;
+        std::string answer;
         QString toast;
     };
     const Case refusals[] = {
