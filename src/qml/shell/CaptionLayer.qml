@@ -8,13 +8,15 @@ import Tangliguo.Widgets
 Popup {
     id: caption
     objectName: "captionLayer"
-    // Popups live in the window's overlay, outside the scaled design: they take the design's scale themselves.
+    // Placed in the window's overlay in window pixels, so that it follows every resize; drawn at the design's
+    // scale like the design itself.
     property real factor: 1
     readonly property bool dialogOpen: DialogHost.depth > 0
-    x: dialogOpen ? 0 : parent.width - buttons.width
+    parent: Overlay.overlay
+    x: dialogOpen ? 0 : parent.width - buttons.width * factor
     y: 0
     z: 100
-    width: dialogOpen ? parent.width : buttons.width
+    width: dialogOpen ? parent.width / factor : buttons.width
     height: buttons.height
     transformOrigin: Popup.TopLeft
     scale: factor
