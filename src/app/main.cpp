@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
 
     QQmlApplicationEngine engine;
     MyApp app;
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &app, &MyApp::shutDown);
     startUp(&engine, &app);
     const int code = QGuiApplication::exec();
     ControllerRegistry::instance().clear();

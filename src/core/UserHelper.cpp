@@ -139,15 +139,22 @@ void UserHelper::logout() {
     updateLoginStateView(false);
 }
 
-void UserHelper::delUser() {
-    [](UserHelper* self) -> QCoro::Task<> {
-        const auto result = co_await ApiUserService::instance().delUser();
-        result.yes([&](const CommonBoolEntity& answer) {
-            if (answer.data != true) return;
-            ToastUtil::showToast(QStringLiteral("注销成功"));
-            self->logout();
-        });
-    }(this);
+QCoro::Task<bool> UserHelper::delUser() {
+    QPointer<UserHelper> self(this);
+    const auto result = co_await ApiUserService::instance().delUser();
+    if (!self) co_return false;
+    if (result.hasError) {
+        ToastUtil::showToast(result.error->toString());
+        co_return false;
+    }
+    if (result.data.data != true) {
+        ToastUtil::showToast(result.data.msg.value_or(QString()).isEmpty() ? QStringLiteral("注销失败")
+                                                                           : *result.data.msg);
+        co_return false;
+    }
+    ToastUtil::showToast(QStringLiteral("注销成功"));
+    logout();
+    co_return true;
 }
 
 void UserHelper::setPhoneController(const QString& text) {
@@ -217,9 +224,8 @@ void UserHelper::loadingBlockPuzzle(QString mobile) {
     QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
     connect(page, &BlockPuzzleCaptchaPage::closeRequested, &DialogHost::instance(), &DialogHost::close);
     page->loadCaptcha();
-    DialogUtils::showCommonDialog(
-        QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Login/BlockPuzzleCaptchaView.qml")),
-        {{QStringLiteral("page"), QVariant::fromValue(page)}}, false);
+    DialogUtils::showCommonDialog(DialogHost::Dialog::Captcha,
+                                  {{QStringLiteral("page"), QVariant::fromValue(page)}}, false);
 }
 
 QCoro::Task<> UserHelper::sendSmsCode(QString mobile) {
@@ -230,7 +236,7 @@ QCoro::Task<> UserHelper::sendSmsCode(QString mobile) {
         ToastUtil::showToast(QStringLiteral("发送成功"));
         self->startTimer();
     });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    result.no(ToastUtil::showError);
 }
 
 void UserHelper::startTimer() {
@@ -255,10 +261,6 @@ QCoro::Task<> UserHelper::loginSms(QString code, QString mobile) {
     QPointer<UserHelper> self(this);
     const auto result = co_await ApiUserService::instance().loginSms(captchaVerification, code, mobile);
     if (!self) co_return;
-    if (!result.hasSuccess && !result.hasError) {
-        ToastUtil::showToast(QStringLiteral("登录失败..."));
-        co_return;
-    }
     bool signedIn = false;
     result.yes([&](const LoginEntity& answer) {
         if (!answer.data) return;
@@ -273,7 +275,7 @@ QCoro::Task<> UserHelper::loginSms(QString code, QString mobile) {
         setCodeController({});
         signedIn = true;
     });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    result.no(ToastUtil::showError);
     if (signedIn) co_await getUserInfo(false);
 }
 
