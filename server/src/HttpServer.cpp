@@ -136,3 +136,7 @@ bool HttpServer::listen() {
 void HttpServer::stop() {
     server_->stop();
 }
+
+bool HttpServer::isRunning() const {
+    return server_->is_running();
+}

@@ -23,6 +23,7 @@ public:
     // Serves until stop(); false when serving failed.
     bool listen();
     void stop();
+    bool isRunning() const;
 
 private:
     std::unique_ptr<httplib::Server> server_;

@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -108,13 +109,18 @@ int main(int argc, char** argv) {
         if (options->dev) dev.addRoutes(router);
         server.setRoutes(router);
 
-        std::thread signalWaiter([&server, stopSignals] {
+        std::atomic<bool> ended = false;
+        std::thread signalWaiter([&server, &ended, stopSignals] {
             int signal = 0;
             sigwait(&stopSignals, &signal);
+            // Stopping a server that has not begun serving does nothing: a signal right after the line below
+            // waits until serving has begun.
+            while (!ended && !server.isRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             server.stop();
         });
         std::cout << "listening on " << baseUrl << std::endl;
         const bool served = server.listen();
+        ended = true;
         // Wake the waiter when serving ended for another reason than a signal.
         pthread_kill(signalWaiter.native_handle(), SIGTERM);
         signalWaiter.join();

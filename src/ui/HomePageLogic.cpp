@@ -52,6 +52,11 @@ void HomePageLogic::onReady() {
 
 void HomePageLogic::onReturn(const QVariantMap& arguments) {
     build(arguments);
+    if (_loadFailed && !state.isLoading) {
+        _loadFailed = false;
+        getUserInfo();
+        onReady();
+    }
     // The page stayed alive below: it shows the featured view again when build chose it.
     _refresh();
 }
@@ -78,6 +83,7 @@ QCoro::Task<> HomePageLogic::getUserInfo() {
         _appControl->applyUserRecord(*answer.data);
         _refresh();
     });
+    if (result.hasError) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::homeDataInit() {
@@ -107,6 +113,7 @@ QCoro::Task<> HomePageLogic::getBannerList() {
         _refresh();
     });
     result.no(ToastUtil::showError);
+    if (result.hasError) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::getChannelList() {
@@ -124,6 +131,7 @@ QCoro::Task<> HomePageLogic::getChannelList() {
         _refresh();
     });
     result.no(ToastUtil::showError);
+    if (result.hasError) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::getContentList() {
@@ -140,6 +148,7 @@ QCoro::Task<> HomePageLogic::getContentList() {
         firstArrived = true;
     });
     result.no(ToastUtil::showError);
+    if (result.hasError) _loadFailed = true;
     if (!firstArrived) co_return;
     QTimer delay;
     delay.setSingleShot(true);
@@ -160,6 +169,7 @@ QCoro::Task<> HomePageLogic::getHotList() {
         _refresh();
     });
     result.no(ToastUtil::showError);
+    if (result.hasError) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::fetchPlayletHistory() {
@@ -173,6 +183,7 @@ QCoro::Task<> HomePageLogic::fetchPlayletHistory() {
         state.historyList.append(*answer.data);
         _refresh();
     });
+    if (result.hasError) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::getListByColumn(qint64 columnId, int page) {

@@ -44,10 +44,13 @@ class Playback(unittest.TestCase):
         self.home = None
         self.log_path = None
 
-    def start(self, name):
+    def start(self, name, api_host=None):
         self.log_path = os.path.join(SHOTS, f"playback-{name}.log")
         os.makedirs(SHOTS, exist_ok=True)
-        self.app = App(BINARY, self.server.app_args(), home=self.home, log_path=self.log_path,
+        args = self.server.app_args()
+        if api_host:
+            args[args.index("--api-host") + 1] = api_host
+        self.app = App(BINARY, args, home=self.home, log_path=self.log_path,
                        extra_env={"QT_LOGGING_RULES": LOG_RULES})
         self.home = self.app.home
         window = self.app.window()
@@ -125,28 +128,18 @@ class ResumeTest(Playback):
 class ReconnectTest(Playback):
     clip_seconds = 20
 
-    def restart_server(self, down_seconds):
-        self.server.process.terminate()
-        self.server.process.wait(10)
-        time.sleep(down_seconds)
-        with open(self.server.log_path, "a") as log:
-            self.server.process = subprocess.Popen(
-                [self.server.binary, "--port", str(self.server.port), "--data-dir", self.server.data_dir, "--dev",
-                 "--clip-seconds", str(self.clip_seconds)], stdout=log, stderr=subprocess.STDOUT)
-        wait_for(lambda: open(self.server.log_path).read().count("listening on") == 2, 30, what="the back end again")
-
     def test_a_back_end_gone_for_twenty_seconds_is_waited_for_without_a_toast(self):
         self.start("reconnect")
         self.open_first_cover()
         wait_for(lambda: self.positions()[0][1] >= 10, 30, interval=0.5, what="10 s watched")
         first = self.positions()[0][0]
-        self.server.process.terminate()
-        self.server.process.wait(10)
+        self.server.kill()
         # The episode ends while the back end is away: the next address is asked for again and again.
         wait_for(lambda: "play address unreachable" in self.log(), 30, what="the reconnect")
         time.sleep(3)
         screenshot(os.path.join(SHOTS, "playback-reconnecting.png"))
-        self.restart_server(12)
+        time.sleep(12)
+        self.server.start_again()
         wait_for(lambda: self.positions()[0][0] != first, 40, interval=0.5, what="the next episode playing")
         second = self.positions()[0]
         self.assertLessEqual(second[1], 7)

@@ -414,12 +414,19 @@ TEST_F(VideoLogicFlowTest, AnAdvanceWhileTheBackEndIsDownWaitsForItAndTracksOnce
     EXPECT_TRUE(toasts.isEmpty());
     EXPECT_TRUE(backend.eventsNamed("PLAY").isEmpty());
     EXPECT_EQ(player()->opened.size(), 1);
-    // The user acting while it is still down hears why.
+    // The user acting while it is still down tries again at once and, as that fails too, hears why.
+    ReconnectSchedule::millisecondsPerSecond = 1000;  // every further wait is 15 s
+    const int asked = backend.addressRequests;
     player()->playTapped();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts.isEmpty(); }, 5000));
     EXPECT_EQ(toasts, QStringList{"服务器接口异常"});
+    EXPECT_GT(backend.addressRequests, asked);
 
+    // Back up: a tap plays the episode at once instead of after the wait, and says nothing.
     backend.down = false;
+    player()->playTapped();
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    EXPECT_EQ(toasts.size(), 1);
     EXPECT_FALSE(logic->reconnecting());
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
     EXPECT_EQ(backend.eventsNamed("PLAY").first().second["videoId"].toInt(), 101);
