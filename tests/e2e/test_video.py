@@ -74,8 +74,15 @@ class VideoPageTest(unittest.TestCase):
         click(*FIRST_CHANNEL)
         time.sleep(2)
         clicks = len(self.events("CLICK"))
-        click(*FIRST_CHANNEL_COVER)
-        wait_for(lambda: len(self.events("CLICK")) > clicks, 15, what="the CLICK event")
+
+        def tapped():
+            # The channel's grid may still be on its way: tap again until the cover answers.
+            click(*FIRST_CHANNEL_COVER)
+            try:
+                return wait_for(lambda: len(self.events("CLICK")) > clicks, 6, what="the CLICK event")
+            except AssertionError:
+                return False
+        wait_for(tapped, 30, what="the CLICK event")
         return self.events("CLICK")[-1]["dramaId"]
 
     def frame_shown(self, name):
