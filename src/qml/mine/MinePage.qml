@@ -13,7 +13,7 @@ Item {
 
     // One sub-view per menu entry, in menu order. The settings entry's slot stays empty until its view is
     // plugged in here.
-    readonly property var subViews: [null, null, orderView, useCoinView, null, serviceView]
+    readonly property var subViews: [historyView, collectView, orderView, useCoinView, null, serviceView]
 
     PageBackground {
         anchors.fill: parent
@@ -95,6 +95,18 @@ Item {
         onLogin: page.logic.openLogin()
     }
 
+    Component {
+        id: historyView
+        HistoryView {
+            historyLogic: page.logic.historyLogic()
+        }
+    }
+    Component {
+        id: collectView
+        CollectView {
+            collectLogic: page.logic.collectLogic()
+        }
+    }
     Component {
         id: orderView
         OrderPage {
