@@ -8,6 +8,7 @@ import tempfile
 import threading
 import time
 import urllib.error
+import urllib.parse
 import urllib.request
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -125,10 +126,12 @@ def screenshot(path, window=None):
 
 
 class Exchange:
-    """One API call seen by the proxy: its path, the bearer token it carried, its body and the answer."""
+    """One API call seen by the proxy: its path, the bearer token it carried, its body, its query (each name
+    with its first value) and the answer."""
 
-    def __init__(self, path, token, body):
+    def __init__(self, path, token, body, query=None):
         self.path, self.token, self.body = path, token, body
+        self.query = query or {}
         self.answer = None
 
 
@@ -145,8 +148,9 @@ class RecordingProxy:
                 length = int(self.headers.get("Content-Length") or 0)
                 body = self.rfile.read(length) if length else None
                 bearer = self.headers.get("Authorization", "")
-                exchange = Exchange(self.path.split("?")[0], bearer.removeprefix("Bearer "),
-                                    json.loads(body) if body else None)
+                path, _, query = self.path.partition("?")
+                exchange = Exchange(path, bearer.removeprefix("Bearer "), json.loads(body) if body else None,
+                                    {name: values[0] for name, values in urllib.parse.parse_qs(query).items()})
                 with proxy.lock:
                     proxy.exchanges.append(exchange)
                 request = urllib.request.Request(target + self.path, data=body, method=self.command)
