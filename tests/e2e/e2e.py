@@ -8,7 +8,6 @@ import tempfile
 import threading
 import time
 import urllib.error
-import urllib.parse
 import urllib.request
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
@@ -126,12 +125,10 @@ def screenshot(path, window=None):
 
 
 class Exchange:
-    """One API call seen by the proxy: its path, the bearer token it carried, its body, its query (each name
-    with its first value) and the answer."""
+    """One API call seen by the proxy: its path, the bearer token it carried, its body and the answer."""
 
-    def __init__(self, path, token, body, query=None):
-        self.path, self.token, self.body = path, token, body
-        self.query = query or {}
+    def __init__(self, path, token, body, query=""):
+        self.path, self.token, self.body, self.query = path, token, body, query
         self.answer = None
 
 
@@ -148,9 +145,8 @@ class RecordingProxy:
                 length = int(self.headers.get("Content-Length") or 0)
                 body = self.rfile.read(length) if length else None
                 bearer = self.headers.get("Authorization", "")
-                path, _, query = self.path.partition("?")
-                exchange = Exchange(path, bearer.removeprefix("Bearer "), json.loads(body) if body else None,
-                                    {name: values[0] for name, values in urllib.parse.parse_qs(query).items()})
+                exchange = Exchange(self.path.split("?")[0], bearer.removeprefix("Bearer "),
+                                    json.loads(body) if body else None, self.path.partition("?")[2])
                 with proxy.lock:
                     proxy.exchanges.append(exchange)
                 request = urllib.request.Request(target + self.path, data=body, method=self.command)

@@ -7,6 +7,7 @@ import sqlite3
 import subprocess
 import time
 import unittest
+import urllib.parse
 
 from e2e import App, RecordingProxy, Server, screenshot, wait_for
 from test_pay import pay, sign_in, write_session
@@ -41,7 +42,13 @@ GRID = (1250, 600)
 ORDER_TABS = [(720, 140), (930, 140)]
 COIN_AGREE = (1248, 475)
 OUTSIDE_DIALOG = (1700, 950)
-CONFIRM_OK = (1060, 640)
+CONFIRM_OK = (1058, 600)
+
+
+def page_of(call):
+    """The page a list call asked for."""
+    query = urllib.parse.parse_qs(call.query)
+    return (query.get("page") or query.get("pageNo") or ["1"])[0]
 
 
 def xdo(*args):
@@ -120,7 +127,7 @@ class MineTest(unittest.TestCase):
 
     def first_pages(self, path):
         """How many times page 1 of a list was asked for."""
-        return len([c for c in self.mine(path) if c.query.get("page", c.query.get("pageNo", "1")) == "1"])
+        return len([c for c in self.mine(path) if page_of(c) == "1"])
 
     def answered(self, path, count=1, what=None):
         return wait_for(lambda: len(self.mine(path)) >= count and self.mine(path), 20,
@@ -185,7 +192,7 @@ class MineTest(unittest.TestCase):
         self.click(CONFIRM_OK)
         self.answered(CLEAR_COLLECT)
         self.assertEqual(self.answered(COLLECT, asked + 1)[-1].answer["data"], [])
-        self.assertEqual(self.mine(COLLECT)[-1].query["page"], "1")
+        self.assertEqual(page_of(self.mine(COLLECT)[-1]), "1")
         self.settle()
         self.shot("collect-cleared")
 
