@@ -1,10 +1,12 @@
 // Player benchmark on loopback, one run, figures side by side:
 //   open → file loaded, the 300 ms wait, play → first decoded frame on screen (median of 10, each on a fresh
 //   player as the page makes them); CPU share of this process while a clip plays; RSS after 1 and after 50
-//   player switches.
+//   player switches; the gap between episodes with continuous play (10 transitions): from the last frame of
+//   one clip to the first frame of the next, and to the motion going on again.
 // Usage: xvfb-run -a -s "-screen 0 1280x720x24" bench_video
 #include <sys/resource.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -71,6 +73,23 @@ double cpuSeconds() {
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Milliseconds from the start of `clock` at which the view's picture last changed, polled as fast as the
+// window can be grabbed.
+struct FrameWatch {
+    QQuickView& view;
+    QElapsedTimer& clock;
+    QImage last;
+    double changedAt = 0;
+
+    bool poll() {
+        const QImage frame = view.grabWindow();
+        if (frame == last) return false;
+        last = frame;
+        changedAt = clock.nsecsElapsed() / 1e6;
+        return true;
+    }
+};
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -97,6 +116,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     ClipServer clips;
     if (!clips.makeClip(QStringLiteral("clip.mp4"), 4)) return 1;
+    if (!clips.makeClip(QStringLiteral("short.mp4"), 1.5)) return 1;
     if (!PlayerFactory::load()) return 1;
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -142,6 +162,44 @@ int main(int argc, char** argv) {
     wait(3000);
     const double cpuShare = (cpuSeconds() - cpuBefore) / (playing.nsecsElapsed() / 1e9);
 
+    // The gap between episodes as the page plays them today: at the end of a clip, open the next one paused,
+    // wait 300 ms once it is loaded, play.
+    std::vector<double> toNewFrame, toMotion;
+    for (int run = 0; run < 10; ++run) {
+        switcher.replace();
+        bool ended = false;
+        switcher.player->onCompleted([&](bool) { ended = true; });
+        bool loaded = false;
+        switcher.player->open(clips.url(QStringLiteral("short.mp4")), [&] { loaded = true; });
+        waitUntil([&] { return loaded; }, 10000);
+        switcher.player->play();
+        QElapsedTimer clock;
+        clock.start();
+        FrameWatch watch{view, clock, {}, 0};
+        while (!ended && clock.elapsed() < 10000) {
+            watch.poll();
+            QCoreApplication::processEvents();
+        }
+        const double lastFrameAt = watch.changedAt;
+        bool opened = false;
+        switcher.player->open(clips.url(QStringLiteral("short.mp4")), [&] { opened = true; });
+        QElapsedTimer wait300;
+        bool playing = false;
+        int changes = 0;
+        double firstAt = 0;
+        while (changes < 2 && clock.elapsed() < 10000) {
+            if (opened && !wait300.isValid()) wait300.start();
+            if (!playing && wait300.isValid() && wait300.elapsed() >= 300) {
+                switcher.player->play();
+                playing = true;
+            }
+            if (watch.poll() && ++changes == 1) firstAt = watch.changedAt;
+            QCoreApplication::processEvents();
+        }
+        toNewFrame.push_back(firstAt - lastFrameAt);
+        toMotion.push_back(watch.changedAt - lastFrameAt);
+    }
+
     const double rssBefore = rssMiB();
     const int threadsBefore = threadCount();
     double rssAfterTwentyFive = 0;
@@ -164,6 +222,10 @@ int main(int argc, char** argv) {
     std::printf(
         "CPU while playing         %7.1f %% of one core (whole process, 360×640 clip, 1000×970 view)\n",
         cpuShare * 100);
+    std::printf("episode gap: last frame → next episode's first frame  median %7.1f ms, worst %7.1f ms\n",
+                median(toNewFrame), *std::max_element(toNewFrame.begin(), toNewFrame.end()));
+    std::printf("episode gap: last frame → motion again               median %7.1f ms, worst %7.1f ms\n",
+                median(toMotion), *std::max_element(toMotion.begin(), toMotion.end()));
     std::printf("RSS after 1 switch        %7.1f MiB\n", rssAfterOne);
     std::printf("RSS before 50 switches    %7.1f MiB\n", rssBefore);
     std::printf("RSS after 25 switches     %7.1f MiB\n", rssAfterTwentyFive);

@@ -278,9 +278,9 @@ Response CatalogueApi::playUrl(const Request& request) {
     if (!clip) return Reply::error(ErrorCode::internal, "视频暂时无法播放，请稍后再试");
     const std::string urlPath = "/media/" + mediaKey + ".mp4";
     database_
-        .prepare("INSERT OR IGNORE INTO files(url_path, file_path, content_type) VALUES(?, ?, 'video/mp4')")
+        .prepare("INSERT OR REPLACE INTO files(url_path, file_path, content_type) VALUES(?, ?, 'video/mp4')")
         .bind(urlPath)
-        .bind("media/" + ClipMaker::fileName(episodeId))
+        .bind("media/" + clips_.fileName(episodeId))
         .run();
     return Reply::ok(Json{{"playUrl", baseUrl_ + urlPath}});
 }

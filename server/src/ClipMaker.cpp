@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -26,16 +27,19 @@ std::string labelFont() {
 
 }  // namespace
 
-ClipMaker::ClipMaker(std::string mediaDir) : mediaDir_(std::move(mediaDir)) {}
+ClipMaker::ClipMaker(std::string mediaDir, int seconds, int width, int height)
+    : mediaDir_(std::move(mediaDir)), seconds_(seconds), width_(width), height_(height) {}
 
-std::string ClipMaker::fileName(int64_t episodeId) {
-    return "clip-" + std::to_string(episodeId) + ".mp4";
+std::string ClipMaker::fileName(int64_t episodeId) const {
+    return "clip-" + std::to_string(episodeId) + "-" + std::to_string(seconds_) + "s-" +
+           std::to_string(width_) + "x" + std::to_string(height_) + ".mp4";
 }
 
 std::optional<std::string> ClipMaker::clipFor(int64_t episodeId, const std::string& title, int sortId,
                                               int hue) {
-    const std::string name = "clip-" + std::to_string(episodeId);
-    const std::string path = mediaDir_ + "/" + fileName(episodeId);
+    const std::string file = fileName(episodeId);
+    const std::string name = file.substr(0, file.size() - 4);
+    const std::string path = mediaDir_ + "/" + file;
     std::lock_guard lock(mutex_);
     if (std::filesystem::exists(path)) return path;
 
@@ -46,45 +50,51 @@ std::optional<std::string> ClipMaker::clipFor(int64_t episodeId, const std::stri
         label << "《" << title << "》\n第" << sortId << "集";
     }
     std::string filters =
-        "hue=h=" + std::to_string(hue % 360) + ",drawbox=x=0:y=240:w=iw:h=160:color=black@0.55:t=fill";
+        "hue=h=" + std::to_string(hue % 360) + ",drawbox=x=0:y=ih*3/8:w=iw:h=ih/4:color=black@0.55:t=fill";
     const std::string font = labelFont();
     if (!font.empty()) {
+        const int fontSize = std::max(12, width_ / 12);
         filters += ",drawtext=fontfile=" + font + ":textfile=" + labelName +
-                   ":expansion=none:fontsize=30:fontcolor=white:line_spacing=20:x=(w-tw)/2:y=(h-th)/2";
+                   ":expansion=none:fontsize=" + std::to_string(fontSize) +
+                   ":fontcolor=white:line_spacing=" + std::to_string(fontSize * 2 / 3) +
+                   ":x=(w-tw)/2:y=(h-th)/2";
     }
+    const std::string duration = std::to_string(seconds_);
     const std::string partName = name + ".part.mp4";
-    const bool made = runFfmpeg({"-nostdin",
-                                 "-hide_banner",
-                                 "-loglevel",
-                                 "error",
-                                 "-y",
-                                 "-f",
-                                 "lavfi",
-                                 "-i",
-                                 "testsrc2=size=360x640:rate=25:duration=4",
-                                 "-f",
-                                 "lavfi",
-                                 "-i",
-                                 "sine=frequency=" + std::to_string(300 + sortId * 20 % 500) + ":duration=4",
-                                 "-vf",
-                                 filters,
-                                 "-c:v",
-                                 "libx264",
-                                 "-preset",
-                                 "ultrafast",
-                                 "-crf",
-                                 "30",
-                                 "-pix_fmt",
-                                 "yuv420p",
-                                 "-c:a",
-                                 "aac",
-                                 "-b:a",
-                                 "64k",
-                                 "-shortest",
-                                 "-movflags",
-                                 "+faststart",
-                                 partName},
-                                mediaDir_);
+    const bool made =
+        runFfmpeg({"-nostdin",
+                   "-hide_banner",
+                   "-loglevel",
+                   "error",
+                   "-y",
+                   "-f",
+                   "lavfi",
+                   "-i",
+                   "testsrc2=size=" + std::to_string(width_) + "x" + std::to_string(height_) +
+                       ":rate=25:duration=" + duration,
+                   "-f",
+                   "lavfi",
+                   "-i",
+                   "sine=frequency=" + std::to_string(300 + sortId * 20 % 500) + ":duration=" + duration,
+                   "-vf",
+                   filters,
+                   "-c:v",
+                   "libx264",
+                   "-preset",
+                   "ultrafast",
+                   "-crf",
+                   "30",
+                   "-pix_fmt",
+                   "yuv420p",
+                   "-c:a",
+                   "aac",
+                   "-b:a",
+                   "64k",
+                   "-shortest",
+                   "-movflags",
+                   "+faststart",
+                   partName},
+                  mediaDir_);
     std::error_code ignored;
     std::filesystem::remove(mediaDir_ + "/" + labelName, ignored);
     if (!made) {

@@ -7,16 +7,17 @@
 #include <vector>
 
 // Makes the episode clips with ffmpeg: short vertical H.264/AAC MP4s labelled with the drama's title and the
-// episode number. A clip is made the first time its episode is played and kept in the media folder.
+// episode number. A clip is made the first time its episode is played and kept in the media folder; its file
+// name carries its length and size, so a server started with other clip options makes new ones.
 class ClipMaker {
 public:
-    explicit ClipMaker(std::string mediaDir);
+    ClipMaker(std::string mediaDir, int seconds, int width, int height);
 
     // The clip's file, made now if missing; nothing when ffmpeg failed.
     std::optional<std::string> clipFor(int64_t episodeId, const std::string& title, int sortId, int hue);
 
     // File name of an episode's clip inside the media folder.
-    static std::string fileName(int64_t episodeId);
+    std::string fileName(int64_t episodeId) const;
 
     // ffmpeg converting one picture file into another format (by the output's extension).
     static bool convertPicture(const std::string& input, const std::string& output);
@@ -25,5 +26,8 @@ private:
     static bool runFfmpeg(const std::vector<std::string>& arguments, const std::string& workingDir);
 
     std::string mediaDir_;
+    int seconds_;
+    int width_;
+    int height_;
     std::mutex mutex_;  // one ffmpeg at a time: the machine is small and a clip takes a fraction of a second
 };

@@ -7,6 +7,9 @@ namespace {
 
 // Each extra drama is a drawn cover and its episodes: enough for long lists, bounded in seeding time.
 constexpr int maxSeedExtra = 5000;
+// Clips long and large enough for playback walks, small enough to be made in seconds.
+constexpr int maxClipSeconds = 600;
+constexpr int maxClipSide = 1920;
 
 std::optional<int> parseInt(std::string_view text, int low, int high) {
     int value = 0;
@@ -14,6 +17,18 @@ std::optional<int> parseInt(std::string_view text, int low, int high) {
     if (code != std::errc() || end != text.data() + text.size() || value < low || value > high)
         return std::nullopt;
     return value;
+}
+
+// "WxH" with even sides (the encoder's colour format needs them) of 16 to maxClipSide.
+bool parseSize(std::string_view text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    const auto w = parseInt(text.substr(0, x), 16, maxClipSide);
+    const auto h = parseInt(text.substr(x + 1), 16, maxClipSide);
+    if (!w || !h || *w % 2 != 0 || *h % 2 != 0) return false;
+    width = *w;
+    height = *h;
+    return true;
 }
 
 }  // namespace
@@ -39,10 +54,19 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
             options.host = value;
         } else if (name == "--data-dir") {
             options.dataDir = value;
+        } else if (name == "--clip-size") {
+            if (!parseSize(value, options.clipWidth, options.clipHeight)) {
+                error = "bad value for --clip-size: " + std::string(value);
+                return std::nullopt;
+            }
         } else if (name == "--port" || name == "--auto-pay" || name == "--token-ttl" ||
-                   name == "--seed-extra") {
-            const int high = name == "--port" ? 65535 : name == "--seed-extra" ? maxSeedExtra : 100000000;
-            const auto number = parseInt(value, name == "--token-ttl" ? 1 : 0, high);
+                   name == "--seed-extra" || name == "--clip-seconds") {
+            const int high = name == "--port"           ? 65535
+                             : name == "--seed-extra"   ? maxSeedExtra
+                             : name == "--clip-seconds" ? maxClipSeconds
+                                                        : 100000000;
+            const int low = name == "--token-ttl" || name == "--clip-seconds" ? 1 : 0;
+            const auto number = parseInt(value, low, high);
             if (!number) {
                 error = "bad value for " + std::string(name) + ": " + std::string(value);
                 return std::nullopt;
@@ -51,6 +75,7 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
             if (name == "--auto-pay") options.autoPaySeconds = *number;
             if (name == "--token-ttl") options.tokenTtlSeconds = *number;
             if (name == "--seed-extra") options.seedExtra = *number;
+            if (name == "--clip-seconds") options.clipSeconds = *number;
         } else {
             error = "unknown option " + std::string(name);
             return std::nullopt;
@@ -76,6 +101,8 @@ std::string Options::usage() {
            "  --seed-extra N        a new data folder gets N more dramas in the first channel (at most "
            "5000;\n"
            "                        for benchmarks of long lists)\n"
+           "  --clip-seconds N      length of the episode clips made (default 4, at most 600)\n"
+           "  --clip-size WxH       size of the episode clips made (default 360x640, even sides)\n"
            "  --help                this text\n"
            "\n"
            "Prints \"listening on http://HOST:PORT\" once it accepts requests.\n";

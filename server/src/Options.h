@@ -11,7 +11,10 @@ struct Options {
     bool dev = false;
     std::optional<int> autoPaySeconds;
     int tokenTtlSeconds = 7200;
-    int seedExtra = 0;  // more dramas for the first channel, when a new data folder is seeded
+    int seedExtra = 0;    // more dramas for the first channel, when a new data folder is seeded
+    int clipSeconds = 4;  // length of the episode clips made
+    int clipWidth = 360;
+    int clipHeight = 640;
     bool help = false;
 
     // Options, or nothing with a message in error.

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         }
         const std::string baseUrl = "http://" + addressHost(options->host) + ":" + std::to_string(port);
 
-        ClipMaker clips(dataDir + "/media");
+        ClipMaker clips(dataDir + "/media", options->clipSeconds, options->clipWidth, options->clipHeight);
         CaptchaService captcha;
         AuthService auth(database, captcha, options->tokenTtlSeconds, options->dev);
         PaymentService payments(database);

@@ -1,6 +1,10 @@
 #include "ToastUtil.h"
 
+#include <QLoggingCategory>
 #include <QQmlEngine>
+
+// Off unless the logging rules enable it (end-to-end tests do).
+Q_LOGGING_CATEGORY(lcToast, "tangliguo.toast", QtWarningMsg)
 
 ToastUtil& ToastUtil::instance() {
     static ToastUtil toast;
@@ -13,7 +17,9 @@ ToastUtil* ToastUtil::create(QQmlEngine*, QJSEngine*) {
 }
 
 void ToastUtil::showToast(const QString& text) {
-    if (!text.isEmpty()) emit instance().toastRequested(text);
+    if (text.isEmpty()) return;
+    qCInfo(lcToast).noquote() << "toast:" << text;
+    emit instance().toastRequested(text);
 }
 
 void ToastUtil::showLoading() {

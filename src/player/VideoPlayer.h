@@ -13,19 +13,30 @@ public:
     // The QObject the video view binds to.
     virtual QObject* object() = 0;
 
-    // Stops what plays and loads the address paused. onOpened runs once the file is loaded, and never when
-    // a later open replaced it first. Addresses other than plain http/https are refused (false).
-    virtual bool open(const QString& url, std::function<void()> onOpened) = 0;
+    // Stops what plays and loads the address paused at startSeconds. onOpened runs once the file is loaded,
+    // and never when a later open replaced it first. Addresses other than plain http/https are refused
+    // (false).
+    virtual bool open(const QString& url, qint64 startSeconds, std::function<void()> onOpened) = 0;
+    bool open(const QString& url, std::function<void()> onOpened) {
+        return open(url, 0, std::move(onOpened));
+    }
     virtual void play() = 0;
     virtual void pause() = 0;
+    virtual void seekTo(double seconds) = 0;
     // Current position in whole seconds, 0 when unknown.
     virtual qint64 positionSeconds() const = 0;
+    // Length of the loaded file in whole seconds, 0 when unknown.
+    virtual qint64 durationSeconds() const = 0;
     // Neither the file nor the playlist loops.
     virtual void setNoRepeat() = 0;
     // Runs with true whenever a file plays to its end.
     virtual void onCompleted(std::function<void(bool)> handler) = 0;
-    // Runs when an opened file cannot be played (unreachable, undecodable).
+    // Runs when an opened file cannot be played (unreachable, undecodable) or its stream broke off early.
     virtual void onFailed(std::function<void(QString)> handler) = 0;
+    // Runs with true when playback waits for data that does not come, and with false when it flows again.
+    virtual void onStalled(std::function<void(bool)> handler) = 0;
+    // Runs when the user asks the controls to play or pause.
+    virtual void onPlayTapped(std::function<void()> handler) = 0;
 };
 
 #define VideoPlayer_iid "tangliguo.VideoPlayer/1.0"

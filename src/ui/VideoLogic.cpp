@@ -1,5 +1,7 @@
 #include "VideoLogic.h"
 
+#include <qcoro/qcorotimer.h>
+
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
@@ -11,8 +13,12 @@
 #include "DialogUtils.h"
 #include "EpisodeGroupItemView.h"
 #include "EpisodeUnlock.h"
+#include "GuessLikeList.h"
 #include "MarkUtils.h"
+#include "NextEpisodeRule.h"
+#include "PlayPositionStore.h"
 #include "PlayerFactory.h"
+#include "ReconnectSchedule.h"
 #include "Router.h"
 #include "ToastUtil.h"
 #include "VideoPlayer.h"
@@ -22,6 +28,13 @@ Q_LOGGING_CATEGORY(lcVideo, "tangliguo.video", QtInfoMsg)
 
 namespace {
 const QString videoView = QStringLiteral("video_view");
+// Positions are read each second and written to disk every few.
+constexpr int positionTickMs = 1000;
+constexpr int ticksPerSave = 5;
+constexpr int resumeHintMs = 5000;
+// A short wait for data is normal; longer, the user is told.
+constexpr int stallShownAfterMs = 1000;
+const QString playbackFailed = QStringLiteral("视频播放失败，请稍后重试");
 
 QString episodeLabel(const PlayletInfoVideos& video) {
     return QStringLiteral("第") + QString::number(video.sortId.value_or(1)) + QStringLiteral("集");
@@ -44,7 +57,20 @@ std::optional<qint64> argument(const QVariantMap& arguments, const char* key) {
 }
 }  // namespace
 
-VideoLogic::VideoLogic(QObject* parent) : Controller(parent), _appControl(AppControl::instance()) {
+VideoLogic::VideoLogic(QObject* parent)
+    : Controller(parent),
+      _appControl(AppControl::instance()),
+      _positionTimer(new QTimer(this)),
+      _hintTimer(new QTimer(this)),
+      _stallTimer(new QTimer(this)) {
+    _stallTimer->setSingleShot(true);
+    _stallTimer->setInterval(stallShownAfterMs);
+    connect(_stallTimer, &QTimer::timeout, this, [this] { _setStallShown(true); });
+    _positionTimer->setInterval(positionTickMs);
+    connect(_positionTimer, &QTimer::timeout, this, &VideoLogic::_recordPosition);
+    _hintTimer->setSingleShot(true);
+    _hintTimer->setInterval(resumeHintMs);
+    connect(_hintTimer, &QTimer::timeout, this, [this] { _setResumeHint(QString()); });
     connect(this, &Controller::refreshed, this, [this](const QString& id) {
         if (id != videoView) return;
         emit viewChanged();
@@ -65,6 +91,7 @@ void VideoLogic::onInit() {
             update({videoView});
         }
     });
+    _positionTimer->start();
     // The engine module loads with the first video page, not at start-up.
     if (!PlayerFactory::load()) qCWarning(lcVideo) << "the player module is missing";
     _appControl->onEnterPage(QStringLiteral("video"), QStringLiteral("video"));
@@ -87,6 +114,10 @@ void VideoLogic::onReady() {
 
 void VideoLogic::onClose() {
     _closed = true;
+    _recordPosition();
+    _positionTimer->stop();
+    _stallTimer->stop();
+    PlayPositionStore::instance().save();
     if (VideoPlayer* player = _player()) player->pause();
     if (state.lastDramaId && state.lastVideoId) {
         MarkUtils::selfPlayLog(*state.lastDramaId, state.lastDramaName.value_or(QString()), positionSeconds(),
@@ -127,8 +158,19 @@ QCoro::Task<> VideoLogic::_getVideoDetail(QString dramaKey, std::optional<int> i
     initPlay();
     // A route index outside the list plays the first episode.
     if (state.currentIndex < 0 || state.currentIndex >= videos.size()) setCurrentIndex(0);
+    const ResumeRule::Decision resume = _resumeAt(videos);
+    if (resume.start == ResumeRule::Start::NextEpisode) setCurrentIndex(state.currentIndex + 1);
     const QString videoKey = videos[state.currentIndex].videoKey.value_or(QString());
-    co_await _getVideoUrl(videoKey);
+    co_await _getVideoUrl(videoKey, resume.seconds);
+}
+
+ResumeRule::Decision VideoLogic::_resumeAt(const QList<PlayletInfoVideos>& videos) const {
+    const std::optional<qint64> videoId = videos[state.currentIndex].videoId;
+    if (!videoId) return {};
+    const bool nextPlayable =
+        NextEpisodeRule::playsWithoutAsking(videos, state.currentIndex, _appControl->continuousPlay(),
+                                            _appControl->isLogin(), _appControl->isVip());
+    return ResumeRule::decide(PlayPositionStore::instance().find(*videoId), nextPlayable);
 }
 
 void VideoLogic::initPlay() {
@@ -159,7 +201,13 @@ void VideoLogic::initPlay() {
         if (self && !self->_closed) self->onCompleted(completed);
     });
     made->onFailed([self](const QString&) {
-        if (self && !self->_closed) ToastUtil::showToast(QStringLiteral("视频播放失败，请稍后重试"));
+        if (self && !self->_closed) self->_onPlayerFailed();
+    });
+    made->onStalled([self](bool stalled) {
+        if (self && !self->_closed) self->_onStalled(stalled);
+    });
+    made->onPlayTapped([self] {
+        if (self && !self->_closed) self->_onPlayTapped();
     });
     state.videoController = made->object();
     emit videoControllerChanged();
@@ -169,11 +217,24 @@ void VideoLogic::getVideoUrl(QString videoKey) {
     _getVideoUrl(std::move(videoKey));
 }
 
-QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey) {
+QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey, qint64 startSeconds) {
     QPointer<VideoLogic> self(this);
     _copySwitchRecord();
-    const ExtResult<PlayUrlEntity> result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
+    const int request = ++_playRequest;
+    ExtResult<PlayUrlEntity> result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
     if (!self || _closed) co_return;
+    // The back end gone: ask again on the back-off schedule until it answers; what follows the answer
+    // (viewing record, tracking) happens once, then.
+    for (int attempt = 0; result.hasError && ReconnectSchedule::isUnreachable(result.error->code);
+         ++attempt) {
+        if (attempt == 0) qCInfo(lcVideo) << "play address unreachable; retrying";
+        _setRetrying(true, result.error->toString());
+        co_await QCoro::sleepFor(ReconnectSchedule::delay(attempt));
+        if (!self || _closed || request != _playRequest) co_return;
+        result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
+        if (!self || _closed || request != _playRequest) co_return;
+    }
+    if (request == _playRequest) _setRetrying(false);
     const QList<PlayletInfoVideos> videos = _videos();
     if (result.hasError || !result.data.data || state.currentIndex < 0 || state.currentIndex >= videos.size())
         co_return;
@@ -184,9 +245,17 @@ QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey) {
     state.dramaId = state.detail->dramaId;
     state.playUrl = result.data.data->playUrl.value_or(QString());
     if (VideoPlayer* player = _player()) {
+        // The episode left keeps its last second before the player moves on.
+        _recordPosition();
+        PlayPositionStore::instance().save();
+        _openedVideoId.reset();
+        _lastPosition = startSeconds;
+        _failures = 0;
+        _setResumeHint(QString());
         QPointer<VideoLogic> owner(this);
-        const bool accepted = player->open(state.playUrl, [owner] {
-            if (owner) owner->_playWhenOpened();
+        const qint64 videoId = state.videoId.value_or(0);
+        const bool accepted = player->open(state.playUrl, startSeconds, [owner, videoId, startSeconds] {
+            if (owner) owner->_playWhenOpened(videoId, startSeconds);
         });
         if (!accepted) ToastUtil::showToast(QStringLiteral("播放地址无效"));
     }
@@ -194,8 +263,14 @@ QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey) {
     update({videoView});
 }
 
-void VideoLogic::_playWhenOpened() {
+void VideoLogic::_playWhenOpened(qint64 videoId, qint64 startSeconds) {
     qCDebug(lcVideo) << "opened";
+    if (videoId > 0) _openedVideoId = videoId;
+    if (startSeconds > 0) {
+        qCInfo(lcVideo) << "episode" << videoId << "resumed at" << startSeconds << "s";
+        _setResumeHint(ResumeRule::hintText(startSeconds));
+        _hintTimer->start();
+    }
     QTimer::singleShot(300, this, [this] {
         if (_closed) return;
         if (VideoPlayer* player = _player()) player->play();
@@ -295,14 +370,9 @@ void VideoLogic::getGuessLikeList() {
 
 QCoro::Task<> VideoLogic::_getGuessLikeList() {
     QPointer<VideoLogic> self(this);
-    const ExtResult<ContentEntity> result = co_await ApiVideoService::instance().getLikeList();
-    if (!self) co_return;
-    if (result.hasError) {
-        ToastUtil::showToast(result.error->toString());
-        co_return;
-    }
-    if (!result.data.data || result.data.data->isEmpty()) co_return;
-    state.guessLikeList = *result.data.data;
+    const std::optional<QList<ContentData>> list = co_await GuessLikeList::load();
+    if (!self || !list) co_return;
+    state.guessLikeList = *list;
     emit guessLikeListChanged();
 }
 
@@ -394,6 +464,99 @@ void VideoLogic::tapBack() {
     Router::instance().replace(QStringLiteral("/home"));
 }
 
+void VideoLogic::restartEpisode() {
+    if (VideoPlayer* player = _player()) player->seekTo(0);
+    _hintTimer->stop();
+    _setResumeHint(QString());
+}
+
+void VideoLogic::_setResumeHint(const QString& hint) {
+    if (_resumeHint == hint) return;
+    _resumeHint = hint;
+    emit resumeHintChanged();
+}
+
+void VideoLogic::_recordPosition() {
+    const VideoPlayer* player = _player();
+    if (!player || !_openedVideoId) return;
+    // 0 is also what an idle player reads: the second before is kept.
+    const qint64 position = player->positionSeconds();
+    if (position > 0) {
+        _lastPosition = position;
+        PlayPositionStore::instance().record(*_openedVideoId, position, player->durationSeconds());
+    }
+    if (++_ticksSinceSave >= ticksPerSave) {
+        _ticksSinceSave = 0;
+        PlayPositionStore::instance().save();
+    }
+}
+
+void VideoLogic::_onPlayerFailed() {
+    qCInfo(lcVideo) << "playback lost at" << _lastPosition << "s; reconnecting";
+    _setRetrying(true, playbackFailed);
+    _reopen();
+}
+
+// Opens the episode on screen again where it stopped, with a fresh address: the old one may have expired
+// while the network was away.
+QCoro::Task<> VideoLogic::_reopen() {
+    QPointer<VideoLogic> self(this);
+    const int request = _playRequest;
+    const int attempt = _failures++;
+    co_await QCoro::sleepFor(ReconnectSchedule::delay(attempt));
+    if (!self || _closed || request != _playRequest) co_return;
+    const QList<PlayletInfoVideos> videos = _videos();
+    if (state.currentIndex < 0 || state.currentIndex >= videos.size()) co_return;
+    const QString videoKey = videos[state.currentIndex].videoKey.value_or(QString());
+    const ExtResult<PlayUrlEntity> result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
+    if (!self || _closed || request != _playRequest) co_return;
+    VideoPlayer* player = _player();
+    if (result.hasError || !result.data.data || !player) {
+        if (result.hasError) _failureText = result.error->toString();
+        _reopen();
+        co_return;
+    }
+    state.playUrl = result.data.data->playUrl.value_or(QString());
+    const qint64 videoId = state.videoId.value_or(0);
+    QPointer<VideoLogic> owner(this);
+    const bool accepted = player->open(state.playUrl, _lastPosition, [owner, videoId, request] {
+        if (!owner || owner->_closed || request != owner->_playRequest) return;
+        owner->_failures = 0;
+        owner->_setRetrying(false);
+        owner->_playWhenOpened(videoId, 0);
+    });
+    if (!accepted) _reopen();
+}
+
+void VideoLogic::_onStalled(bool stalled) {
+    if (stalled) {
+        _stallTimer->start();
+        return;
+    }
+    _stallTimer->stop();
+    _setStallShown(false);
+}
+
+void VideoLogic::_onPlayTapped() {
+    // While it is still down, acting on the player says why nothing plays.
+    if (_retrying) ToastUtil::showToast(_failureText.isEmpty() ? playbackFailed : _failureText);
+}
+
+void VideoLogic::_setRetrying(bool retrying, const QString& failure) {
+    if (retrying && !failure.isEmpty()) _failureText = failure;
+    if (_retrying == retrying) return;
+    const bool was = reconnecting();
+    _retrying = retrying;
+    if (was != reconnecting()) emit reconnectingChanged();
+}
+
+void VideoLogic::_setStallShown(bool shown) {
+    if (_stallShown == shown) return;
+    const bool was = reconnecting();
+    _stallShown = shown;
+    if (was != reconnecting()) emit reconnectingChanged();
+}
+
 void VideoLogic::setCurrentIndex(int index) {
     if (state.currentIndex == index) return;
     state.currentIndex = index;
@@ -413,16 +576,7 @@ void VideoLogic::setReportText(const QString& text) {
 }
 
 QVariantList VideoLogic::guessLikeModel() const {
-    QVariantList list;
-    for (const ContentData& entry : state.guessLikeList) {
-        list.append(QVariantMap{{QStringLiteral("id"), entry.id.value_or(0)},
-                                {QStringLiteral("unionKey"), entry.unionKey.value_or(QString())},
-                                {QStringLiteral("title"), entry.title.value_or(QString())},
-                                {QStringLiteral("details"), entry.details.value_or(QString())},
-                                {QStringLiteral("coverImg"), entry.coverImg.value_or(QString())},
-                                {QStringLiteral("totalEp"), entry.totalEp.value_or(0)}});
-    }
-    return list;
+    return GuessLikeList::tiles(state.guessLikeList);
 }
 
 QString VideoLogic::playerTitle() const {

@@ -8,9 +8,11 @@
 #include <optional>
 
 #include "Controller.h"
+#include "ResumeRule.h"
 #include "VideoDetailState.h"
 
 class AppControl;
+class QTimer;
 class VideoPlayer;
 
 // Controller of the video page: loads a drama, plays one episode at a time in the shared player, moves on
@@ -29,6 +31,8 @@ class VideoLogic : public Controller {
     Q_PROPERTY(QVariantList episodeTiles READ episodeTiles NOTIFY episodesChanged)
     Q_PROPERTY(QString memberTipCaption READ memberTipCaption NOTIFY viewChanged)
     Q_PROPERTY(QString reportText READ reportText WRITE setReportText NOTIFY reportTextChanged)
+    Q_PROPERTY(QString resumeHint READ resumeHint NOTIFY resumeHintChanged)
+    Q_PROPERTY(bool reconnecting READ reconnecting NOTIFY reconnectingChanged)
 public:
     explicit VideoLogic(QObject* parent = nullptr);
 
@@ -58,6 +62,8 @@ public:
     Q_INVOKABLE void chooseReportReason(const QString& title);
     Q_INVOKABLE void tapMemberTip();
     Q_INVOKABLE void tapBack();
+    // "从头播放" on the resume hint.
+    Q_INVOKABLE void restartEpisode();
 
     VideoDetailState state;
 
@@ -74,6 +80,10 @@ public:
     QString memberTipCaption() const;
     QString reportText() const { return state.reportController; }
     void setReportText(const QString& text);
+    // "从 mm:ss 继续播放" for a few seconds after a drama resumed inside an episode; "" otherwise.
+    QString resumeHint() const { return _resumeHint; }
+    // "网络不稳定，正在重连…" shows over the last frame while playback waits for the network.
+    bool reconnecting() const { return _retrying || _stallShown; }
 
     // The shared player's position in whole seconds, 0 without a player.
     qint64 positionSeconds() const;
@@ -87,10 +97,12 @@ signals:
     void viewChanged();
     void episodesChanged();
     void reportTextChanged();
+    void resumeHintChanged();
+    void reconnectingChanged();
 
 private:
     QCoro::Task<> _getVideoDetail(QString dramaKey, std::optional<int> index);
-    QCoro::Task<> _getVideoUrl(QString videoKey);
+    QCoro::Task<> _getVideoUrl(QString videoKey, qint64 startSeconds = 0);
     QCoro::Task<> _switchTo(PlayletInfoVideos target, int index, bool pauseForLogin);
     QCoro::Task<> _purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
                                    QString videoKey, QString videoName);
@@ -101,9 +113,33 @@ private:
 
     VideoPlayer* _player() const;
     void _copySwitchRecord();
-    void _playWhenOpened();
+    void _playWhenOpened(qint64 videoId, qint64 startSeconds);
+    ResumeRule::Decision _resumeAt(const QList<PlayletInfoVideos>& videos) const;
+    void _recordPosition();
+    void _setResumeHint(const QString& hint);
+    QCoro::Task<> _reopen();
+    void _onPlayerFailed();
+    void _onStalled(bool stalled);
+    void _onPlayTapped();
+    void _setRetrying(bool retrying, const QString& failure = QString());
+    void _setStallShown(bool shown);
     QList<PlayletInfoVideos> _videos() const;
 
     AppControl* _appControl;
     bool _closed = false;
+    // The episode whose file the player holds, once it opened: positions are recorded against it.
+    std::optional<qint64> _openedVideoId;
+    QTimer* _positionTimer;
+    int _ticksSinceSave = 0;
+    QString _resumeHint;
+    QTimer* _hintTimer;
+    // Every play-address request and reopen carries the number of the request it serves: a retry stops once
+    // a later one started.
+    int _playRequest = 0;
+    bool _retrying = false;
+    QString _failureText;
+    int _failures = 0;         // failed reopens in a row
+    qint64 _lastPosition = 0;  // the opened episode's last second seen, where a reopen starts
+    bool _stallShown = false;
+    QTimer* _stallTimer;
 };

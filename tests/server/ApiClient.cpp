@@ -35,6 +35,11 @@ std::string pointJson(double x) {
     return text;
 }
 
+// A play address makes its clip with ffmpeg first, which takes more than the library's 5 s on a busy machine.
+void allowSlowAnswers(httplib::Client& client) {
+    client.set_read_timeout(30, 0);
+}
+
 }  // namespace
 
 ApiClient::ApiClient(const ServerProcess& server) : host_("127.0.0.1"), port_(server.port()) {}
@@ -42,28 +47,33 @@ ApiClient::ApiClient(const ServerProcess& server) : host_("127.0.0.1"), port_(se
 Answer ApiClient::get(const std::string& path, const std::map<std::string, std::string>& query,
                       const std::string& token) const {
     httplib::Client client(host_, port_);
+    allowSlowAnswers(client);
     httplib::Params params(query.begin(), query.end());
     return toAnswer(client.Get(path, params, appHeaders(token)));
 }
 
 Answer ApiClient::post(const std::string& path, const Json& body, const std::string& token) const {
     httplib::Client client(host_, port_);
+    allowSlowAnswers(client);
     return toAnswer(client.Post(path, appHeaders(token), body.dump(), "application/json"));
 }
 
 Answer ApiClient::put(const std::string& path, const Json& body, const std::string& token) const {
     httplib::Client client(host_, port_);
+    allowSlowAnswers(client);
     return toAnswer(client.Put(path, appHeaders(token), body.dump(), "application/json"));
 }
 
 Answer ApiClient::del(const std::string& path, const std::string& token) const {
     httplib::Client client(host_, port_);
+    allowSlowAnswers(client);
     return toAnswer(client.Delete(path, appHeaders(token)));
 }
 
 Answer ApiClient::upload(const std::string& content, const std::string& fileName,
                          const std::string& token) const {
     httplib::Client client(host_, port_);
+    allowSlowAnswers(client);
     httplib::MultipartFormDataItems items = {{"file", content, fileName, "application/octet-stream"}};
     return toAnswer(client.Post("/app-api/system/file/upload", appHeaders(token), items));
 }
@@ -74,6 +84,7 @@ Answer ApiClient::bare(const std::string& method, const std::string& pathOrUrl,
     const std::string origin = "http://" + host_ + ":" + std::to_string(port_);
     if (path.rfind(origin, 0) == 0) path = path.substr(origin.size());
     httplib::Client client(host_, port_);
+    allowSlowAnswers(client);
     if (method == "GET") return toAnswer(client.Get(path));
     return toAnswer(client.Post(path, body, "application/json"));
 }

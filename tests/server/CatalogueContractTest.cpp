@@ -4,9 +4,13 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <map>
 #include <set>
 
 #include "ApiClient.h"
@@ -291,6 +295,68 @@ TEST_F(SeedExtraContract, FirstChannelHoldsTheExtraDramasAfterItsOwnWithTheirCov
     // Never hot: the hot list stays the seeded one.
     for (const auto& hot : api.get("/app-api/business/search/playlet/getHotList").body["data"]) {
         EXPECT_EQ(hot["title"].get<std::string>().find("加映"), std::string::npos);
+    }
+}
+
+class ClipOptionsContract : public testing::Test {
+protected:
+    // ffprobe's "key=value" lines about a clip's first video stream and its container.
+    static std::map<std::string, std::string> probe(const std::string& file) {
+        const std::string command =
+            "ffprobe -v error -select_streams v:0 -show_entries "
+            "stream=width,height:format=duration -of default=noprint_wrappers=1 '" +
+            file + "'";
+        std::map<std::string, std::string> values;
+        FILE* output = popen(command.c_str(), "r");
+        if (!output) return values;
+        char line[256];
+        while (fgets(line, sizeof line, output) != nullptr) {
+            std::string text(line);
+            const size_t equals = text.find('=');
+            if (equals == std::string::npos) continue;
+            values[text.substr(0, equals)] = text.substr(equals + 1, text.find_last_not_of("\r\n") - equals);
+        }
+        pclose(output);
+        return values;
+    }
+
+    static int exitCode(const std::string& arguments) {
+        const int status = std::system((std::string(TLG_SERVER_BINARY) + " --data-dir /nonexistent/never " +
+                                        arguments + " >/dev/null 2>&1")
+                                           .c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(ClipOptionsContract, ClipsHaveTheLengthAndSizeAskedFor) {
+    ServerProcess server({"--clip-seconds", "7", "--clip-size", "240x426"});
+    ApiClient api(server);
+    const std::string key =
+        api.get("/app-api/business/search/playlet/getHotList").body["data"][0]["unionKey"];
+    const Json videos =
+        api.get("/app-api/business/play/playlet/getInfo", {{"dramaKey", key}}).body["data"]["videos"];
+    const Json address =
+        api.get("/app-api/business/play/playlet/getPlayInfo", {{"videoKey", videos[0]["videoKey"]}}).body;
+    ASSERT_EQ(address["code"], 0);
+    const Answer clip = api.bare("GET", address["data"]["playUrl"].get<std::string>());
+    ASSERT_EQ(clip.status, 200);
+    const std::string file = server.dataDir() + "/probe.mp4";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << clip.text;
+    }
+    const auto values = probe(file);
+    EXPECT_EQ(values.count("width") ? values.at("width") : "", "240");
+    EXPECT_EQ(values.count("height") ? values.at("height") : "", "426");
+    ASSERT_TRUE(values.count("duration"));
+    EXPECT_NEAR(std::stod(values.at("duration")), 7.0, 0.2);
+}
+
+TEST_F(ClipOptionsContract, BadClipOptionsStopTheServerWithAMessage) {
+    for (const std::string bad : {"--clip-seconds 0", "--clip-seconds 601", "--clip-seconds x",
+                                  "--clip-size 360", "--clip-size 361x640", "--clip-size 8x8",
+                                  "--clip-size 360x640x2", "--clip-size x640", "--clip-size 4000x640"}) {
+        EXPECT_EQ(exitCode(bad), 2) << bad;
     }
 }
 

@@ -40,6 +40,8 @@ void setPlaybackOptions(mpv_handle* handle) {
     setOption(handle, "hwdec", "auto-safe");
 }
 
+constexpr double cutShortSeconds = 2.0;
+
 void setFlag(mpv_handle* handle, const char* name, bool on) {
     int flag = on ? 1 : 0;
     mpv_set_property_async(handle, 0, name, MPV_FORMAT_FLAG, &flag);
@@ -57,6 +59,7 @@ MpvPlayer::MpvPlayer(QObject* parent) : QObject(parent) {
     mpv_observe_property(handle, DurationReply, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle, VolumeReply, "volume", MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle, MutedReply, "mute", MPV_FORMAT_FLAG);
+    mpv_observe_property(handle, CacheWaitReply, "paused-for-cache", MPV_FORMAT_FLAG);
     mpv_set_wakeup_callback(
         handle,
         [](void* self) {
@@ -81,18 +84,19 @@ bool MpvPlayer::isAllowedAddress(const QString& url) {
            !parsed.host().isEmpty() && parsed.userInfo().isEmpty();
 }
 
-bool MpvPlayer::open(const QString& url, std::function<void()> onOpened) {
+bool MpvPlayer::open(const QString& url, qint64 startSeconds, std::function<void()> onOpened) {
     if (!isAllowedAddress(url)) {
         qCWarning(lcPlayer) << "address refused";
         return false;
     }
-    _load(url, std::move(onOpened));
+    _load(url, startSeconds, std::move(onOpened));
     return true;
 }
 
-void MpvPlayer::_load(const QString& target, std::function<void()> onOpened) {
+void MpvPlayer::_load(const QString& target, qint64 startSeconds, std::function<void()> onOpened) {
     _onOpened = std::move(onOpened);
     _pendingTarget = target;
+    _pendingStart = qMax<qint64>(0, startSeconds);
     // Until a render context exists the engine refuses to load ("No render context set").
     if (_renderReady) _loadPending();
 }
@@ -106,12 +110,16 @@ void MpvPlayer::setRenderReady() {
 void MpvPlayer::_loadPending() {
     if (_pendingTarget.isEmpty()) return;
     const QByteArray target = _pendingTarget.toUtf8();
+    // Per-file option: the next file starts at 0 again.
+    const QByteArray start = "start=" + QByteArray::number(_pendingStart);
     _pendingTarget.clear();
     _fileLoaded = false;
     _startedId = -1;
+    _lastPosition = 0;
+    _lastDuration = 0;
     int paused = 1;
     mpv_set_property(_core->handle, "pause", MPV_FORMAT_FLAG, &paused);
-    const char* load[] = {"loadfile", target.constData(), "replace", nullptr};
+    const char* load[] = {"loadfile", target.constData(), "replace", start.constData(), nullptr};
     mpv_node result{};
     if (mpv_command_ret(_core->handle, load, &result) < 0) {
         qCWarning(lcPlayer) << "load refused";
@@ -139,6 +147,7 @@ void MpvPlayer::pause() {
 }
 
 void MpvPlayer::togglePause() {
+    if (_playTapped) _playTapped();
     if (_paused) {
         play();
     } else {
@@ -158,10 +167,20 @@ void MpvPlayer::seekTo(double seconds) {
     mpv_command_async(_core->handle, 0, seek);
 }
 
+namespace {
+qint64 wholeSeconds(mpv_handle* handle, const char* property) {
+    double value = 0;
+    if (mpv_get_property(handle, property, MPV_FORMAT_DOUBLE, &value) < 0) return 0;
+    return std::isfinite(value) && value > 0 ? static_cast<qint64>(value) : 0;
+}
+}  // namespace
+
 qint64 MpvPlayer::positionSeconds() const {
-    double position = 0;
-    if (mpv_get_property(_core->handle, "time-pos", MPV_FORMAT_DOUBLE, &position) < 0) return 0;
-    return std::isfinite(position) && position > 0 ? static_cast<qint64>(position) : 0;
+    return wholeSeconds(_core->handle, "time-pos");
+}
+
+qint64 MpvPlayer::durationSeconds() const {
+    return wholeSeconds(_core->handle, "duration");
 }
 
 void MpvPlayer::setNoRepeat() {
@@ -217,10 +236,12 @@ void MpvPlayer::_handleProperty(const mpv_event_property& property, uint64_t id)
             _setPlaying();
             return;
         case PositionReply:
+            if (property.format == MPV_FORMAT_DOUBLE) _lastPosition = number;
             _position = number;
             emit positionChanged();
             return;
         case DurationReply:
+            if (property.format == MPV_FORMAT_DOUBLE) _lastDuration = number;
             _duration = number;
             emit durationChanged();
             return;
@@ -234,6 +255,12 @@ void MpvPlayer::_handleProperty(const mpv_event_property& property, uint64_t id)
             _muted = flag;
             emit mutedChanged();
             return;
+        case CacheWaitReply:
+            // Unavailable (no file) reads as not waiting.
+            if (_waitingForCache == flag) return;
+            _waitingForCache = flag;
+            if (_stalled) _stalled(flag);
+            return;
         default:
             return;
     }
@@ -244,7 +271,13 @@ void MpvPlayer::_handleEndFile(const mpv_event_end_file& end) {
     if (end.playlist_entry_id != _wantedId) return;
     _fileLoaded = false;
     _setPlaying();
-    if (end.reason == MPV_END_FILE_REASON_EOF) {
+    // A connection that drops can look like the end of the stream: an end well before the known length is
+    // a failure, not a completed episode.
+    const bool cutShort = _lastDuration > 0 && _lastPosition < _lastDuration - cutShortSeconds;
+    if (end.reason == MPV_END_FILE_REASON_EOF && cutShort) {
+        qCWarning(lcPlayer) << "stream ended at" << _lastPosition << "of" << _lastDuration;
+        if (_failed) _failed(QStringLiteral("stream cut short"));
+    } else if (end.reason == MPV_END_FILE_REASON_EOF) {
         if (_completed) _completed(true);
     } else if (end.reason == MPV_END_FILE_REASON_ERROR) {
         const QString reason = QString::fromUtf8(mpv_error_string(end.error));

@@ -28,17 +28,21 @@ public:
     ~MpvPlayer() override;
 
     QObject* object() override { return this; }
-    bool open(const QString& url, std::function<void()> onOpened) override;
+    using VideoPlayer::open;
+    bool open(const QString& url, qint64 startSeconds, std::function<void()> onOpened) override;
     Q_INVOKABLE void play() override;
     Q_INVOKABLE void pause() override;
+    Q_INVOKABLE void seekTo(double seconds) override;
     qint64 positionSeconds() const override;
+    qint64 durationSeconds() const override;
     void setNoRepeat() override;
     void onCompleted(std::function<void(bool)> handler) override { _completed = std::move(handler); }
     void onFailed(std::function<void(QString)> handler) override { _failed = std::move(handler); }
+    void onStalled(std::function<void(bool)> handler) override { _stalled = std::move(handler); }
+    void onPlayTapped(std::function<void()> handler) override { _playTapped = std::move(handler); }
 
     Q_INVOKABLE void togglePause();
     Q_INVOKABLE void seekBy(double seconds);
-    Q_INVOKABLE void seekTo(double seconds);
 
     bool paused() const { return _paused; }
     double position() const { return _position; }
@@ -65,9 +69,16 @@ signals:
 
 private:
     // Replies and observed properties are routed by these ids.
-    enum Reply : uint64_t { PausedReply = 1, PositionReply, DurationReply, VolumeReply, MutedReply };
+    enum Reply : uint64_t {
+        PausedReply = 1,
+        PositionReply,
+        DurationReply,
+        VolumeReply,
+        MutedReply,
+        CacheWaitReply
+    };
 
-    void _load(const QString& target, std::function<void()> onOpened);
+    void _load(const QString& target, qint64 startSeconds, std::function<void()> onOpened);
     void _loadPending();
     void _drainEvents();
     void _handleProperty(const mpv_event_property& property, uint64_t id);
@@ -77,9 +88,16 @@ private:
     MpvCorePtr _core;
     bool _renderReady = false;
     QString _pendingTarget;
+    qint64 _pendingStart = 0;
     std::function<void()> _onOpened;
     std::function<void(bool)> _completed;
     std::function<void(QString)> _failed;
+    std::function<void(bool)> _stalled;
+    std::function<void()> _playTapped;
+    bool _waitingForCache = false;
+    // Last known values of the file playing, kept while the engine reports none (at its end).
+    double _lastPosition = 0;
+    double _lastDuration = 0;
     bool _paused = true;
     double _position = 0;
     double _duration = 0;

@@ -6,6 +6,7 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QQuickOpenGLUtils>
+#include <utility>
 
 #include "MpvVideoItem.h"
 
@@ -25,6 +26,7 @@ MpvRenderer::~MpvRenderer() {
 }
 
 QOpenGLFramebufferObject* MpvRenderer::createFramebufferObject(const QSize& size) {
+    _freshFbo = true;
     return new QOpenGLFramebufferObject(size);
 }
 
@@ -59,6 +61,7 @@ void MpvRenderer::_release() {
         mpv_render_context_free(_context);
         _context = nullptr;
     }
+    _freshFbo = true;
     _core.reset();
 }
 
@@ -80,6 +83,9 @@ void MpvRenderer::render() {
         QOpenGLContext::currentContext()->functions()->glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
+    // Only a new frame is drawn: between files, and while a lost stream is reopened, the last frame stays.
+    const bool fresh = std::exchange(_freshFbo, false);
+    if (!(mpv_render_context_update(_context) & MPV_RENDER_UPDATE_FRAME) && !fresh) return;
     QQuickOpenGLUtils::resetOpenGLState();
     mpv_opengl_fbo target{static_cast<int>(fbo->handle()), fbo->width(), fbo->height(), 0};
     int flipY = 0;

@@ -29,4 +29,5 @@ private:
     QPointer<MpvVideoItem> _item;
     MpvCorePtr _core;
     mpv_render_context* _context = nullptr;
+    bool _freshFbo = true;  // a new framebuffer or context is drawn at once, frame or not
 };

@@ -168,9 +168,11 @@ FocusScope {
                 id: dragArea
                 anchors.fill: parent
                 anchors.margins: -6
+                // The press area reaches past the bar: measure from the bar's own left end.
                 function seek(mouseX) {
+                    const x = mapToItem(seekBar, mouseX, 0).x
                     if (controls.player && controls.player.duration > 0)
-                        controls.player.seekTo(Math.max(0, Math.min(1, mouseX / seekBar.width)) * controls.player.duration)
+                        controls.player.seekTo(Math.max(0, Math.min(1, x / seekBar.width)) * controls.player.duration)
                 }
                 onPressed: mouse => seek(mouse.x)
                 onPositionChanged: mouse => {

@@ -60,20 +60,9 @@ Rectangle {
                     spacing: 6
                     Repeater {
                         model: card.detail.tags || []
-                        delegate: Rectangle {
+                        delegate: TagChip {
                             required property string modelData
-                            width: tagText.implicitWidth + 16
-                            height: 22
-                            radius: 11
-                            color: "#33FFFFFF"
-                            Text {
-                                id: tagText
-                                anchors.centerIn: parent
-                                text: parent.modelData
-                                textFormat: Text.PlainText
-                                color: "white"
-                                font.pixelSize: 12
-                            }
+                            text: modelData
                         }
                     }
                 }

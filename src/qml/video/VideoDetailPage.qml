@@ -77,6 +77,60 @@ Rectangle {
                 }
             }
         }
+
+        // Over the last frame while playback waits for the network; taps go through to the controls.
+        Rectangle {
+            objectName: "reconnecting"
+            anchors.centerIn: parent
+            visible: page.logic.reconnecting
+            width: reconnectingText.implicitWidth + 48
+            height: 56
+            radius: 28
+            color: "#B3000000"
+            Text {
+                id: reconnectingText
+                anchors.centerIn: parent
+                text: "网络不稳定，正在重连…"
+                color: "white"
+                font.pixelSize: 20
+            }
+        }
+
+        // Shown for a few seconds after the drama resumed inside an episode.
+        Rectangle {
+            objectName: "resumeHint"
+            anchors { left: parent.left; bottom: parent.bottom; leftMargin: 24; bottomMargin: 120 }
+            visible: page.logic.resumeHint !== ""
+            width: resumeRow.width + 40
+            height: 48
+            radius: 24
+            color: "#B3000000"
+            Row {
+                id: resumeRow
+                anchors.centerIn: parent
+                spacing: 16
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: page.logic.resumeHint
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.pixelSize: 18
+                }
+                Text {
+                    objectName: "restartButton"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "从头播放"
+                    color: MyTheme.colorFFCF83
+                    font.pixelSize: 18
+                    MouseArea {
+                        anchors.fill: parent
+                        anchors.margins: -8
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: page.logic.restartEpisode()
+                    }
+                }
+            }
+        }
     }
 
     Rectangle {

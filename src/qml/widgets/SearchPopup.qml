@@ -75,52 +75,13 @@ Rectangle {
                     }
                 }
             }
-            Column {
-                objectName: "hotSection"
+            HotSearchPanel {
                 x: 20
                 width: 308
                 height: parent.hotHeight
                 topPadding: 18
-                spacing: 12
-                clip: true
-                Text { text: "全网短视频热搜榜"; color: MyTheme.colorFFCF83; font.pixelSize: 18; font.bold: true }
-                Repeater {
-                    objectName: "hotRows"
-                    model: TopMenuLogic.hotList(parent.parent.hotHeight)
-                    delegate: Item {
-                        id: hotRow
-                        required property var modelData
-                        required property int index
-                        width: 308
-                        height: 30
-                        Rectangle {
-                            id: badge
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: 22
-                            height: 22
-                            radius: 11
-                            color: TopMenuLogic.rankColor(hotRow.index + 1)
-                            Text {
-                                anchors.centerIn: parent
-                                text: hotRow.index + 1
-                                color: "white"
-                                font.pixelSize: 13
-                            }
-                        }
-                        Text {
-                            anchors { left: badge.right; leftMargin: 12; right: parent.right; verticalCenter: parent.verticalCenter }
-                            text: hotRow.modelData.title
-                            color: "white"
-                            font.pixelSize: 16
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
-                            textFormat: Text.PlainText
-                        }
-                        TapHandler {
-                            onTapped: TopMenuLogic.openHot(hotRow.index, root.isVideo)
-                        }
-                    }
-                }
+                titles: TopMenuLogic.hotList(parent.hotHeight).map(drama => drama.title)
+                onTapItem: index => TopMenuLogic.openHot(index, root.isVideo)
             }
         }
     }

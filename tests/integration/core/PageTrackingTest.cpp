@@ -1,57 +1,38 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
-#include <mutex>
-#include <thread>
 
 #include "AppControl.h"
+#include "CleanState.h"
 #include "Config.h"
 #include "ControllerRegistry.h"
+#include "ScriptedServer.h"
 
 namespace {
 
 // Collects the tracking reports the client posts.
 class TrackingSink {
 public:
-    TrackingSink() {
-        server.Post("/app-api/report/data/tracking-single", [this](const httplib::Request& req,
-                                                                   httplib::Response& res) {
-            std::lock_guard lock(mutex);
-            bodies.push_back(QJsonDocument::fromJson(QByteArray::fromStdString(req.body)).object());
-            res.set_content(R"({"code":0,"data":true})", "application/json");
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-    }
-    ~TrackingSink() {
-        server.stop();
-        thread.join();
-    }
+    TrackingSink() { server.answer(path, R"({"code":0,"data":true})"); }
+    // The contents of the page reports among the reports, once `count` reports arrived.
     QList<QJsonObject> pages(int count) {
-        for (int i = 0; i < 200 && size() < count; ++i) QTest::qWait(20);
-        std::lock_guard lock(mutex);
+        // A short count shows in the caller's checks.
+        (void)QTest::qWaitFor([&] { return server.count(path) >= count; }, 4000);
         QList<QJsonObject> contents;
-        for (const auto& body : bodies) {
+        for (const RecordedRequest& request : server.requests(path)) {
+            const QJsonObject body =
+                QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object();
             if (body.value("name").toString() == "PAGE") {
                 contents << QJsonDocument::fromJson(body.value("content").toString().toUtf8()).object();
             }
         }
         return contents;
     }
-    int size() {
-        std::lock_guard lock(mutex);
-        return int(bodies.size());
-    }
 
-    httplib::Server server;
-    std::thread thread;
-    std::mutex mutex;
-    std::vector<QJsonObject> bodies;
-    int port = 0;
+    const std::string path = "/app-api/report/data/tracking-single";
+    ScriptedServer server;
 };
 
 QJsonObject find(const QList<QJsonObject>& pages, int close) {
@@ -63,8 +44,8 @@ QJsonObject find(const QList<QJsonObject>& pages, int close) {
 
 TEST(PageTrackingTest, LeavingAPageReportsItsLiveTimeThenTheOpening) {
     TrackingSink sink;
-    Config::instance().host = QString("http://127.0.0.1:%1").arg(sink.port);
-    ControllerRegistry::instance().clear();
+    CleanState clean;
+    Config::instance().host = sink.server.url();
     AppControl* app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
     const QDateTime start = QDateTime::currentDateTime();
     QDateTime clock = start.addMSecs(2500);
@@ -95,7 +76,6 @@ TEST(PageTrackingTest, LeavingAPageReportsItsLiveTimeThenTheOpening) {
     EXPECT_EQ(find(second, 1).value("pageName").toString(), "video");
     EXPECT_EQ(find(second, 0).value("from").toString(), "video");
     EXPECT_EQ(app->currentPageId, "search-猫");
-    ControllerRegistry::instance().clear();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "AppControl.h"
 #include "BlockPuzzleCaptchaPage.h"
+#include "CleanState.h"
 #include "Config.h"
 #include "ControllerRegistry.h"
 #include "DialogHost.h"
@@ -55,6 +56,7 @@ protected:
     }
 
     static ServerProcess* server;
+    CleanState clean;
 };
 ServerProcess* CaptchaServer::server = nullptr;
 
@@ -89,7 +91,6 @@ TEST_F(CaptchaServer, AMatchingDragPassesAndAMissedOneFailsOnce) {
 }
 
 TEST_F(CaptchaServer, SignsInWithTheSolvedPuzzleAndTheTextedCode) {
-    ControllerRegistry::instance().clear();
     AppControl* app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
     Config::instance().tokenSource = [app] { return app->localInfo.token; };
     QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
@@ -141,8 +142,6 @@ TEST_F(CaptchaServer, SignsInWithTheSolvedPuzzleAndTheTextedCode) {
     EXPECT_EQ(closes.count(), 2) << "the login dialog closed";
     EXPECT_EQ(app->captchaVerification, verification);
     DialogHost::instance().closedByView();
-    Config::instance().tokenSource = nullptr;
-    ControllerRegistry::instance().clear();
 }
 
 }  // namespace

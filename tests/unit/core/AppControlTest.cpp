@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppControl.h"
+#include "CleanState.h"
 #include "ControllerRegistry.h"
 
 namespace {
@@ -8,17 +9,16 @@ namespace {
 class AppControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ControllerRegistry::instance().clear();
         app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
         app->now = [this] { return clock; };
     }
-    void TearDown() override { ControllerRegistry::instance().clear(); }
 
     static qint64 ms(const char* localTime) {
         return QDateTime::fromString(QString::fromLatin1(localTime), "yyyy-MM-dd HH:mm:ss.zzz")
             .toMSecsSinceEpoch();
     }
 
+    CleanState clean;
     AppControl* app = nullptr;
     QDateTime clock = QDateTime::fromString("2026-03-01 12:00:00.300", "yyyy-MM-dd HH:mm:ss.zzz");
 };

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "CleanState.h"
 #include "JsonConvert.h"
 #include "LocalInfoUtils.h"
 #include "SealKeyStore.h"
@@ -15,20 +16,6 @@ namespace {
 // Every case runs against its own preference file and key file, with no secret store.
 class LocalInfoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        LocalInfoUtils::storePath = dir.filePath("prefs.ini");
-        auto& keys = SealKeyStore::instance();
-        keys.forget();
-        keys.useKeychain = false;
-        keys.keyFilePath = dir.filePath("seal.key");
-    }
-    void TearDown() override {
-        LocalInfoUtils::storePath.clear();
-        SealKeyStore::instance().forget();
-        SealKeyStore::instance().keyFilePath.clear();
-    }
-
     void storeRaw(const QString& value) {
         QSettings store(LocalInfoUtils::storePath, QSettings::IniFormat);
         store.setValue(LocalInfoUtils::key, value);
@@ -43,7 +30,7 @@ protected:
         return f.readAll();
     }
 
-    QTemporaryDir dir;
+    CleanState clean;
 };
 
 TEST_F(LocalInfoTest, RoundTripKeepsValuesAndAbsentFieldsAbsent) {
@@ -67,7 +54,7 @@ TEST_F(LocalInfoTest, TokensNeverLieOnDiskInTheClear) {
     EXPECT_FALSE(onDisk.isEmpty());
     EXPECT_FALSE(onDisk.contains("SECRET"));
     EXPECT_FALSE(onDisk.contains("token"));
-    EXPECT_EQ(QFile(dir.filePath("seal.key")).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_EQ(QFile(clean.filePath("seal.key")).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
 }
 
 TEST_F(LocalInfoTest, ExpireTimeIsReadFromTextsFractionsAndExponents) {
@@ -130,7 +117,7 @@ TEST_F(LocalInfoTest, AValueSealedUnderAnotherKeyReadsAsSignedOut) {
     LocalInfoEntity record;
     record.token = "t";
     ASSERT_TRUE(QCoro::waitFor(LocalInfoUtils::setLocalInfo(record)));
-    QFile::remove(dir.filePath("seal.key"));
+    QFile::remove(clean.filePath("seal.key"));
     SealKeyStore::instance().forget();
     EXPECT_FALSE(QCoro::waitFor(LocalInfoUtils::getLocalInfo()).token.has_value());
 }
@@ -141,10 +128,10 @@ TEST_F(LocalInfoTest, AnUnwritableStoreReportsFailureAndKeepsTheOldValue) {
     record.token = "kept";
     ASSERT_TRUE(QCoro::waitFor(LocalInfoUtils::setLocalInfo(record)));
     QFile::setPermissions(LocalInfoUtils::storePath, QFile::ReadOwner);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    QFile::setPermissions(clean.folder(), QFile::ReadOwner | QFile::ExeOwner);
     record.token = "lost";
     const bool written = QCoro::waitFor(LocalInfoUtils::setLocalInfo(record));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(clean.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_FALSE(written);
     EXPECT_EQ(QCoro::waitFor(LocalInfoUtils::getLocalInfo()).token, "kept");
 }

@@ -2,39 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include "AppControl.h"
+#include "CleanState.h"
 #include "Config.h"
 #include "ControllerRegistry.h"
-#include "LocalInfoUtils.h"
-#include "RouteServer.h"
-#include "SealKeyStore.h"
+#include "ScriptedServer.h"
 
-// The global controller against a RouteServer, with its own preference and key files.
+// The global controller against a scripted server, with its own preference and key files.
 class HomeFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        LocalInfoUtils::storePath = dir.filePath("prefs.ini");
-        SealKeyStore::instance().forget();
-        SealKeyStore::instance().useKeychain = false;
-        SealKeyStore::instance().keyFilePath = dir.filePath("seal.key");
         Config::instance().host = server.url();
-        ControllerRegistry::instance().clear();
         app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
         Config::instance().tokenSource = [this] { return app->localInfo.token; };
     }
-    void TearDown() override {
-        ControllerRegistry::instance().clear();
-        Config::instance().tokenSource = nullptr;
-        LocalInfoUtils::storePath.clear();
-        SealKeyStore::instance().forget();
-        SealKeyStore::instance().keyFilePath.clear();
+
+    static std::string ok(const QByteArray& data) {
+        return (R"({"code":0,"msg":"","data":)" + data + "}").toStdString();
     }
 
-    static QByteArray ok(const QByteArray& data) { return R"({"code":0,"msg":"","data":)" + data + "}"; }
-
-    QTemporaryDir dir;
-    RouteServer server;
+    ScriptedServer server;
+    CleanState clean;
     AppControl* app = nullptr;
 };

@@ -2,7 +2,6 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QUrlQuery>
 
 #include "DateUtil.h"
 #include "HomeFixture.h"
@@ -11,7 +10,7 @@
 
 namespace {
 
-const QString columnPath = QStringLiteral("/app-api/business/home/playlet/getListByColumn");
+const std::string columnPath = "/app-api/business/home/playlet/getListByColumn";
 
 QByteArray dramas(int from, int count) {
     QByteArray list = "[";
@@ -29,11 +28,10 @@ protected:
         logic = ControllerRegistry::instance().put<HomePageLogic>([] { return new HomePageLogic; });
         logic->state.loadControllers = {{7, false}, {8, false}};
         // Channel 7 has `channelSize` dramas in pages of 18; channel 8 has none.
-        server.answer(columnPath, [this](const RouteServer::Request& request) {
-            const QUrlQuery query(request.query);
-            const int page = query.queryItemValue("page").toInt();
-            if (query.queryItemValue("columnId") != "7") return ok("[]");
-            if (failPage == page) return QByteArray(R"({"code":500,"msg":"服务繁忙","data":null})");
+        server.answer(columnPath, [this](const RecordedRequest& request) {
+            const int page = request.queryValue("page").toInt();
+            if (request.queryValue("columnId") != "7") return ok("[]");
+            if (failPage == page) return std::string(R"({"code":500,"msg":"服务繁忙","data":null})");
             const int from = (page - 1) * 18;
             return ok(dramas(from, qBound(0, channelSize - from, 18)));
         });
@@ -137,8 +135,7 @@ TEST_F(HomePageLogicLoadTest, FeaturedLoadFillsTheStateAndTheSharedMenusAndHotLi
     EXPECT_EQ(logic()->state.sectionList.size(), 1);
     EXPECT_EQ(app->hotSearchList.size(), 2);
     EXPECT_EQ(app->hotList, app->hotSearchList);
-    QTest::qWait(260);
-    EXPECT_FALSE(logic()->state.isFirst);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !logic()->state.isFirst; }, 2000));
 }
 
 TEST_F(HomePageLogicLoadTest, ABackEndThatIsDownEndsTheLoadingWithToastsAndKeepsNothingStale) {
@@ -167,16 +164,14 @@ TEST_F(HomePageLogicLoadTest, TheHomeUserRecordAlsoSetsTheBalanceAndVipExpiryAft
 }
 
 TEST_F(HomePageLogicLoadTest, HistoryAsksForOneDramaOfThePastWeek) {
-    const QString path = QStringLiteral("/app-api/business/action/view/getPlayletList");
+    const std::string path = "/app-api/business/action/view/getPlayletList";
     server.answer(path, ok("[]"));
     QCoro::waitFor(logic()->fetchPlayletHistory());
     ASSERT_EQ(server.count(path), 1);
-    for (const RouteServer::Request& request : server.requests) {
-        if (request.path != path) continue;
-        const QUrlQuery query(request.query);
-        EXPECT_EQ(query.queryItemValue("page"), "1");
-        EXPECT_EQ(query.queryItemValue("size"), "1");
-        const QString all = request.query;
+    for (const RecordedRequest& request : server.requests(path)) {
+        EXPECT_EQ(request.queryValue("page"), "1");
+        EXPECT_EQ(request.queryValue("size"), "1");
+        const QString all = QString::fromStdString(request.query());
         EXPECT_TRUE(all.contains(DateUtil::toDay())) << all.toStdString();
         EXPECT_TRUE(all.contains(DateUtil::weekAgo())) << all.toStdString();
     }

@@ -9,7 +9,7 @@
 
 #include "PictureCache.h"
 #include "RoundedPictureProvider.h"
-#include "RouteServer.h"
+#include "ScriptedServer.h"
 
 namespace {
 
@@ -28,12 +28,12 @@ protected:
     QString fetch(const QString& path) { return QCoro::waitFor(cache.fetch(server.url() + path)); }
 
     QTemporaryDir dir;
-    RouteServer server;
+    ScriptedServer server;
     PictureCache& cache = PictureCache::instance();
 };
 
 TEST_F(PictureCacheTest, APictureIsFetchedOnceAndServedFromDiskAfterwards) {
-    server.answer("/a.png", png(8, 8));
+    server.answer("/a.png", png(8, 8).toStdString());
     const QString path = fetch("/a.png");
     ASSERT_FALSE(path.isEmpty());
     EXPECT_TRUE(QFile::exists(path));
@@ -44,7 +44,7 @@ TEST_F(PictureCacheTest, APictureIsFetchedOnceAndServedFromDiskAfterwards) {
 }
 
 TEST_F(PictureCacheTest, ViewsWaitingForTheSameAddressShareOneDownload) {
-    server.answer("/b.png", png(8, 8));
+    server.answer("/b.png", png(8, 8).toStdString());
     auto first = cache.fetch(server.url() + "/b.png");
     auto second = cache.fetch(server.url() + "/b.png");
     EXPECT_FALSE(QCoro::waitFor(std::move(first)).isEmpty());
@@ -63,7 +63,7 @@ TEST_F(PictureCacheTest, BadPicturesAreRetriedThreeTimesAndNeverKept) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        server.answer(c.name, c.body);
+        server.answer(c.name, c.body.toStdString());
         EXPECT_TRUE(fetch(c.name).isEmpty());
         EXPECT_EQ(server.count(c.name), 4);
     }

@@ -10,8 +10,8 @@
 
 namespace {
 
-const QString refreshPath = QStringLiteral("/app-api/user/member/auth/refresh-token");
-const QString userPath = QStringLiteral("/app-api/user/member/get");
+const std::string refreshPath = "/app-api/user/member/auth/refresh-token";
+const std::string userPath = "/app-api/user/member/get";
 
 class UserHelperTest : public HomeFixture {
 protected:
@@ -49,14 +49,15 @@ TEST_F(UserHelperTest, ABurstOfRefreshesSendsOneAndStoresTheRotatedSession) {
     QSignalSpy coins(app, &UserHelper::coinBalanceChanged);
     for (int i = 0; i < 5; ++i) app->refreshToken();
     QCoro::waitFor(app->refreshFinished());
-    ASSERT_TRUE(coins.wait(3000));
+    // The user record may have arrived while the refresh finished.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !coins.isEmpty(); }, 3000));
     EXPECT_EQ(server.count(refreshPath), 1);
     EXPECT_EQ(app->localInfo.token, "t2");
     EXPECT_EQ(app->localInfo.expireTime, 5000);
     EXPECT_EQ(app->localInfo.refreshToken, "r2");
     EXPECT_EQ(app->coinBalance(), 30);
     EXPECT_TRUE(app->isVip());
-    EXPECT_TRUE(server.requests[0].body.contains("\"r1\""));
+    EXPECT_NE(server.requests(refreshPath).at(0).body.find("\"r1\""), std::string::npos);
     // The record was stored as it changed.
     AppControl reread(nullptr);
     QCoro::waitFor(reread.initLocalInfo());
@@ -64,7 +65,7 @@ TEST_F(UserHelperTest, ABurstOfRefreshesSendsOneAndStoresTheRotatedSession) {
 }
 
 TEST_F(UserHelperTest, AFailedRefreshDropsOnlyTheRefreshTokenAndIsNotRetried) {
-    server.answer(refreshPath, QByteArray(R"({"code":1007,"msg":"refresh token invalid","data":null})"));
+    server.answer(refreshPath, R"({"code":1007,"msg":"refresh token invalid","data":null})");
     QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
     app->refreshToken();
     QCoro::waitFor(app->refreshFinished());
@@ -79,7 +80,7 @@ TEST_F(UserHelperTest, AFailedRefreshDropsOnlyTheRefreshTokenAndIsNotRetried) {
 }
 
 TEST_F(UserHelperTest, AFailedRefreshKeepsARefreshTokenThatANewLoginBroughtMeanwhile) {
-    server.answer(refreshPath, QByteArray(R"({"code":1007,"msg":"no","data":null})"));
+    server.answer(refreshPath, R"({"code":1007,"msg":"no","data":null})");
     app->refreshToken();
     app->localInfo.refreshToken = QStringLiteral("fresh");
     QCoro::waitFor(app->refreshFinished());
@@ -118,7 +119,7 @@ TEST_F(UserHelperTest, LogoutClearsTheSessionButKeepsTheBalance) {
 }
 
 TEST_F(UserHelperTest, AccountDeletionSignsOutOnlyOnATrueAnswer) {
-    const QString path = QStringLiteral("/app-api/user/member/");
+    const std::string path = "/app-api/user/member/";
     QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
     server.answer(path, ok("false"));
     app->delUser();

@@ -17,9 +17,19 @@ protected:
         Config::instance().host = server.url();
         Config::instance().pictureHost = QStringLiteral("http://pictures.test");
         Config::instance().staticHost = QStringLiteral("http://static.test");
+        signIn();
+        Config::instance().tokenSource = [this] { return app->localInfo.token; };
+    }
+
+    // Drops every controller, then signs in again with a fresh global controller.
+    void startOver() {
+        ControllerRegistry::instance().clear();
+        signIn();
+    }
+
+    void signIn() {
         app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
         app->localInfo.token = QStringLiteral("token");
-        Config::instance().tokenSource = [this] { return app->localInfo.token; };
     }
 
     static std::string ok(const QByteArray& data) {

@@ -122,7 +122,7 @@ TEST_F(RecordListsTest, AFullFirstPageThenAnEmptyOneEndsTheList) {
 TEST_F(RecordListsTest, AnEmptyFirstPageOrAnAnswerWithoutDataShowsTheEmptyView) {
     for (const std::string& answer : {ok(R"({"total":0,"list":[]})"), ok("null"), ok(R"({"total":3})")}) {
         SCOPED_TRACE(answer);
-        ControllerRegistry::instance().clear();
+        startOver();
         server.answer("/app-api/business/store/vip/page/user-purchasing", answer);
         auto* logic = put<VipRecordLogic>();
         ASSERT_TRUE(waitFor([&] { return !logic->isLoading(); }));

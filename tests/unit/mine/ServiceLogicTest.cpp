@@ -20,7 +20,7 @@ TEST_F(MineFixture, TheServiceCardShowsTheServersPictureOrTheDefaultOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
-        ControllerRegistry::instance().clear();
+        startOver();
         server.answer(servicePath, c.answer);
         auto* logic = put<ServiceLogic>();
         ASSERT_TRUE(waitFor([&] { return !logic->isLoading(); }));

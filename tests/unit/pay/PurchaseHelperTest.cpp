@@ -7,10 +7,11 @@
 #include <QTest>
 
 #include "AppControl.h"
+#include "CleanState.h"
 #include "Config.h"
 #include "ControllerRegistry.h"
 #include "DialogHost.h"
-#include "StoreServer.h"
+#include "StoreScript.h"
 #include "ToastUtil.h"
 
 namespace {
@@ -25,13 +26,11 @@ class PurchaseHelperTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Config::instance().host = server.url();
-        ControllerRegistry::instance().clear();
         app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
         app->pollInterval = 20;
         QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, app,
                          [this](const QString& text) { toasts.append(text); });
     }
-    void TearDown() override { ControllerRegistry::instance().clear(); }
 
     void loadPackages() {
         QCoro::waitFor(app->getVIPList());
@@ -45,7 +44,8 @@ protected:
     // Lets every answer in flight arrive and be handled.
     static void settle(int ms = 150) { QTest::qWait(ms); }
 
-    StoreServer server;
+    StoreScript server;
+    CleanState clean;
     AppControl* app = nullptr;
     QStringList toasts;
 };
@@ -135,7 +135,10 @@ TEST_F(PurchaseHelperTest, ADoubleTapWhileAgreedShowsPollsAndReportsOneAndTheSam
     server.delaySubmission(2, 300);
     app->onTapCoinItem(1);
     app->onTapCoinItem(2);
-    settle(600);
+    // Both picks bought, and the late first submission answered.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return server.count(coinPurchase) == 3 && app->qrContent() == "http://127.0.0.1/pay/2";
+    }));
     EXPECT_EQ(server.count(coinPurchase), 3);
     ASSERT_EQ(app->qrContent(), "http://127.0.0.1/pay/2");
     EXPECT_EQ(app->payOrder().merchantOrderId, "M2");

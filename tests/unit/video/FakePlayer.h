@@ -13,24 +13,35 @@ public:
     ~FakePlayer() override { --alive; }
 
     QObject* object() override { return this; }
-    bool open(const QString& url, std::function<void()> onOpened) override {
+    using VideoPlayer::open;
+    bool open(const QString& url, qint64 startSeconds, std::function<void()> onOpened) override {
         opened.append(url);
+        starts.append(startSeconds);
+        position = startSeconds;
         paused = true;
         onOpened();
         return true;
     }
     void play() override { paused = false; }
     void pause() override { paused = true; }
+    void seekTo(double seconds) override { position = static_cast<qint64>(seconds); }
     qint64 positionSeconds() const override { return position; }
+    qint64 durationSeconds() const override { return duration; }
     void setNoRepeat() override { noRepeat = true; }
     void onCompleted(std::function<void(bool)> handler) override { completed = std::move(handler); }
     void onFailed(std::function<void(QString)> handler) override { failed = std::move(handler); }
+    void onStalled(std::function<void(bool)> handler) override { stalled = std::move(handler); }
+    void onPlayTapped(std::function<void()> handler) override { playTapped = std::move(handler); }
 
     static inline int alive = 0;
     QStringList opened;
+    QList<qint64> starts;
+    qint64 duration = 0;
     bool paused = true;
     bool noRepeat = false;
     qint64 position = 0;
     std::function<void(bool)> completed;
     std::function<void(QString)> failed;
+    std::function<void(bool)> stalled;
+    std::function<void()> playTapped;
 };

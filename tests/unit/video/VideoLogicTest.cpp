@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <mutex>
@@ -11,11 +11,15 @@
 
 #include "AppControl.h"
 #include "AppPages.h"
+#include "CleanState.h"
 #include "Config.h"
 #include "ControllerRegistry.h"
 #include "FakePlayer.h"
+#include "PlayPositionStore.h"
 #include "PlayerFactory.h"
+#include "ReconnectSchedule.h"
 #include "Router.h"
+#include "ScriptedServer.h"
 #include "ToastUtil.h"
 #include "TopMenuLogic.h"
 #include "VideoLogic.h"
@@ -27,54 +31,44 @@ namespace {
 class VideoBackend {
 public:
     VideoBackend() {
-        server.Get("/app-api/business/play/playlet/getInfo", [this](const auto& request, auto& response) {
-            response.set_content(drama(request.get_param_value("dramaKey")), "application/json");
+        server.answer("/app-api/business/play/playlet/getInfo", [this](const RecordedRequest& request) {
+            return ScriptedReply(drama(request.queryValue("dramaKey").toStdString()));
         });
-        server.Get("/app-api/business/play/playlet/getPlayInfo", [this](const auto& request, auto& response) {
+        server.answer("/app-api/business/play/playlet/getPlayInfo", [this](const RecordedRequest& request) {
             while (holdAddresses) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            if (failAddresses) {
-                response.set_content(R"({"code":500,"msg":"服务繁忙","data":null})", "application/json");
-                return;
-            }
-            const std::string key = request.get_param_value("videoKey");
-            response.set_content(
-                R"({"code":0,"msg":"","data":{"playUrl":"http://127.0.0.1:9/)" + key + R"(.mp4"}})",
-                "application/json");
+            ++addressRequests;
+            if (down) return ScriptedReply("", 503);
+            if (failAddresses) return ScriptedReply(R"({"code":500,"msg":"服务繁忙","data":null})");
+            const std::string key = request.queryValue("videoKey").toStdString();
+            return ScriptedReply(R"({"code":0,"msg":"","data":{"playUrl":"http://127.0.0.1:9/)" + key +
+                                 R"(.mp4"}})");
         });
-        server.Get("/app-api/business/play/playlet/getLikeList", [](const auto&, auto& response) {
-            response.set_content(
-                R"({"code":0,"data":[{"id":7,"unionKey":"other","title":"别处","totalEp":3},{"id":8,"unionKey":"d8"}]})",
-                "application/json");
-        });
-        server.Post("/app-api/report/data/tracking-single", [this](const auto& request, auto& response) {
+        server.answer(
+            "/app-api/business/play/playlet/getLikeList",
+            R"({"code":0,"data":[{"id":7,"unionKey":"other","title":"别处","totalEp":3},{"id":8,"unionKey":"d8"}]})");
+        server.answer("/app-api/report/data/tracking-single", [this](const RecordedRequest& request) {
             const QJsonObject event =
                 QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object();
             std::lock_guard lock(mutex);
             events.append({event["name"].toString(),
                            QJsonDocument::fromJson(event["content"].toString().toUtf8()).object()});
-            response.set_content(R"({"code":0,"data":true})", "application/json");
+            return ScriptedReply(R"({"code":0,"data":true})");
         });
-        server.Post("/app-api/business/action/collect/submit", [this](const auto&, auto& response) {
+        server.answer("/app-api/business/action/collect/submit", [this](const RecordedRequest&) {
             std::lock_guard lock(mutex);
-            response.set_content(R"({"code":0,"data":")" + collectAnswer + R"("})", "application/json");
+            return ScriptedReply(R"({"code":0,"data":")" + collectAnswer + R"("})");
         });
-        server.Post("/app-api/business/action/tipoff/submit", [this](const auto& request, auto& response) {
+        server.answer("/app-api/business/action/tipoff/submit", [this](const RecordedRequest& request) {
             std::lock_guard lock(mutex);
             reports.append(QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object());
-            response.set_content(R"({"code":0,"data":"ok"})", "application/json");
+            return ScriptedReply(R"({"code":0,"data":"ok"})");
         });
-        server.Post("/app-api/business/action/view/submit", [](const auto&, auto& response) {
-            response.set_content(R"({"code":0,"data":"ok"})", "application/json");
+        server.answer("/app-api/business/action/view/submit", [this](const RecordedRequest&) {
+            ++viewRecords;
+            return ScriptedReply(R"({"code":0,"data":"ok"})");
         });
-        server.set_keep_alive_max_count(1);
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
     }
-    ~VideoBackend() {
-        holdAddresses = false;
-        server.stop();
-        thread.join();
-    }
+    ~VideoBackend() { holdAddresses = false; }
 
     std::string drama(const std::string& key) const {
         const int count = key == "other" ? 3 : episodes;
@@ -98,35 +92,43 @@ public:
         return found;
     }
 
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+    QString url() const { return server.url(); }
 
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
     std::mutex mutex;
     int episodes = 6;
     int free = 6;
     std::atomic_bool holdAddresses = false;
     std::atomic_bool failAddresses = false;
+    // The back end gone behind a gateway: play addresses answer 503.
+    std::atomic_bool down = false;
+    std::atomic_int addressRequests = 0;
+    std::atomic_int viewRecords = 0;
     std::string collectAnswer = "收藏成功";
     QList<QPair<QString, QJsonObject>> events;
     QList<QJsonObject> reports;
+    // Last, so it stops before the catalogue's state goes.
+    ScriptedServer server;
 };
 
 class VideoLogicFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Config::instance().host = backend.url();
-        ControllerRegistry::instance().clear();
-        Router::instance().reset();
         app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
         PlayerFactory::creator = [] { return new FakePlayer; };
         Router::instance().setRoutes(AppPages::routes());
+        PlayPositionStore::storePath = positions.filePath("positions.ini");
+        PlayPositionStore::instance().reload();
+        ReconnectSchedule::millisecondsPerSecond = 20;
     }
     void TearDown() override {
+        // The page closes (and keeps its position) before the position store goes back to its default.
         Router::instance().reset();
         ControllerRegistry::instance().clear();
         PlayerFactory::creator = nullptr;
+        PlayPositionStore::storePath.clear();
+        PlayPositionStore::instance().reload();
+        ReconnectSchedule::millisecondsPerSecond = 1000;
     }
 
     VideoLogic* open(QVariantMap arguments) {
@@ -144,6 +146,8 @@ protected:
     }
 
     VideoBackend backend;
+    CleanState clean;
+    QTemporaryDir positions;
     AppControl* app = nullptr;
     VideoLogic* logic = nullptr;
 };
@@ -322,6 +326,121 @@ TEST_F(VideoLogicFlowTest, AReportAtOnceSendsTheFirstReasonAndAnEmptyText) {
     EXPECT_EQ(backend.reports.first()["title"].toString(), "广告营销");
     EXPECT_EQ(backend.reports.first()["content"].toString(), "");
     EXPECT_EQ(backend.reports.first()["targetId"].toInt(), 5);
+}
+
+TEST_F(VideoLogicFlowTest, AReopenedDramaResumesWhereThisMachineLastSawTheEpisode) {
+    open({{"index", 2}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    EXPECT_EQ(player()->starts.last(), 0);
+    EXPECT_EQ(logic->resumeHint(), "");
+    player()->position = 50;
+    player()->duration = 120;
+    Router::instance().reset();
+
+    // The second is on disk, not only in memory.
+    PlayPositionStore::instance().reload();
+    open({{"index", 2}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    EXPECT_EQ(player()->starts.last(), 47);
+    EXPECT_EQ(logic->resumeHint(), "从 00:47 继续播放");
+    logic->restartEpisode();
+    EXPECT_EQ(player()->position, 0);
+    EXPECT_EQ(logic->resumeHint(), "");
+
+    // Left within the last five seconds: the next episode from its start, named as such in tracking.
+    player()->position = 117;
+    player()->duration = 120;
+    Router::instance().reset();
+    open({{"index", 2}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-3"); }, 5000));
+    EXPECT_EQ(player()->starts.last(), 0);
+    EXPECT_EQ(logic->state.currentIndex, 2);
+    EXPECT_EQ(logic->state.videoId, 103);
+    EXPECT_EQ(logic->resumeHint(), "");
+}
+
+TEST_F(VideoLogicFlowTest, NearTheEndBeforeALockedEpisodeStartsTheSameEpisodeAgain) {
+    backend.free = 2;
+    open({{"index", 2}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    player()->position = 118;
+    player()->duration = 120;
+    Router::instance().reset();
+    open({{"index", 2}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    EXPECT_EQ(player()->starts.last(), 0);
+    EXPECT_EQ(logic->state.currentIndex, 1);
+}
+
+TEST(ReconnectScheduleTest, BacksOffThenTriesEveryFifteenSeconds) {
+    QList<int> delays;
+    for (int attempt = 0; attempt < 7; ++attempt) delays.append(ReconnectSchedule::delaySeconds(attempt));
+    EXPECT_EQ(delays, (QList<int>{1, 2, 4, 8, 15, 15, 15}));
+    EXPECT_EQ(ReconnectSchedule::delaySeconds(100000), 15);
+    for (int code : {-1, 502, 503, 504}) EXPECT_TRUE(ReconnectSchedule::isUnreachable(code)) << code;
+    // Answers that refuse are not a lost network.
+    for (int code : {0, 401, 404, 500, 999, 2002})
+        EXPECT_FALSE(ReconnectSchedule::isUnreachable(code)) << code;
+}
+
+TEST_F(VideoLogicFlowTest, AnAdvanceWhileTheBackEndIsDownWaitsForItAndTracksOnceItIsBack) {
+    QStringList toasts;
+    QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, app,
+                     [&](const QString& text) { toasts.append(text); });
+    backend.episodes = 3;
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.viewRecords == 1; }, 5000));
+    backend.down = true;
+    player()->completed(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.addressRequests >= 5; }, 5000));
+    EXPECT_TRUE(logic->reconnecting());
+    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_TRUE(backend.eventsNamed("PLAY").isEmpty());
+    EXPECT_EQ(player()->opened.size(), 1);
+    // The user acting while it is still down hears why.
+    player()->playTapped();
+    EXPECT_EQ(toasts, QStringList{"服务器接口异常"});
+
+    backend.down = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    EXPECT_FALSE(logic->reconnecting());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
+    EXPECT_EQ(backend.eventsNamed("PLAY").first().second["videoId"].toInt(), 101);
+    QTest::qWait(200);
+    EXPECT_EQ(backend.viewRecords, 2);
+    player()->playTapped();
+    EXPECT_EQ(toasts.size(), 1);
+}
+
+TEST_F(VideoLogicFlowTest, ABrokenStreamReopensAtItsSecondWithAFreshAddressAndStopsWhenThePageGoes) {
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    player()->position = 30;
+    QTest::qWait(1200);  // one position tick
+    const int requests = backend.addressRequests;
+    backend.down = true;
+    player()->position = 0;
+    player()->failed("stream cut short");
+    EXPECT_TRUE(logic->reconnecting());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.addressRequests >= requests + 3; }, 5000));
+    backend.down = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->opened.size() == 2 && !player()->paused; }, 5000));
+    EXPECT_EQ(player()->starts.last(), 30);
+    EXPECT_FALSE(logic->reconnecting());
+    QTest::qWait(200);
+    // A reopen is the same viewing: nothing more is recorded or tracked.
+    EXPECT_EQ(backend.viewRecords, 1);
+    EXPECT_TRUE(backend.eventsNamed("PLAY").isEmpty());
+
+    backend.down = true;
+    player()->failed("stream cut short");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.addressRequests >= requests + 5; }, 5000));
+    Router::instance().reset();
+    QTest::qWait(100);
+    const int atLeave = backend.addressRequests;
+    QTest::qWait(600);
+    EXPECT_EQ(backend.addressRequests, atLeave);
 }
 
 }  // namespace

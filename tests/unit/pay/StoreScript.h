@@ -1,24 +1,20 @@
 #pragma once
 
-#include <httplib.h>
-
 #include <QString>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-// The store and payment endpoints on 127.0.0.1, answering from a script the test sets: package lists,
-// purchases that name merchant orders "M1", "M2", ..., order statuses in the order the lookups should see
-// them, and the user record. Records every request. Runs on its own thread.
-class StoreServer {
-public:
-    StoreServer();
-    ~StoreServer();
+#include "ScriptedServer.h"
 
-    QString url() const;
+// The store and payment endpoints scripted on a loopback server: package lists, purchases that name merchant
+// orders "M1", "M2", ..., order statuses in the order the lookups should see them, and the user record.
+class StoreScript {
+public:
+    StoreScript();
+
+    QString url() const { return _server.url(); }
 
     // Envelope bodies of the two package lists.
     std::string coinList;
@@ -31,19 +27,15 @@ public:
     void delaySubmission(int n, int ms);
     void setLookupAnswer(std::string body);
 
-    int count(const std::string& path) const;
+    int count(const std::string& path) const { return _server.count(path); }
+    // Request bodies of a path; order lookups give the order they ask for.
     std::vector<std::string> bodies(const std::string& path) const;
 
 private:
-    void _record(const httplib::Request& request);
-    void _answer(httplib::Response& response, const std::string& body);
-
-    httplib::Server _server;
-    std::thread _thread;
-    int _port = 0;
+    ScriptedReply _lookup(const RecordedRequest& request);
+    ScriptedReply _submit(const RecordedRequest& request);
 
     mutable std::mutex _mutex;
-    std::map<std::string, std::vector<std::string>> _requests;
     std::deque<int> _statuses;
     int _orders = 0;
     int _users = 0;
@@ -52,4 +44,6 @@ private:
     int _delayedSubmission = 0;
     int _submitDelayMs = 0;
     std::string _lookupAnswer;
+    // Last, so it stops before the script's state goes.
+    ScriptedServer _server;
 };

@@ -6,6 +6,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QFile>
+#include <QUrlQuery>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -42,15 +45,33 @@ const char* reason(int status) {
             return "OK";
         case 204:
             return "No Content";
+        case 206:
+            return "Partial Content";
+        case 302:
+            return "Found";
         case 401:
             return "Unauthorized";
         case 403:
             return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 416:
+            return "Range Not Satisfiable";
+        case 500:
+            return "Internal Server Error";
         case 502:
             return "Bad Gateway";
         default:
             return "Status";
     }
+}
+
+std::string wire(const ScriptedReply& reply) {
+    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason(reply.status) + "\r\n";
+    if (reply.status == 204) return head + reply.extraHeaders + "\r\n";
+    return head + "Content-Type: " + reply.contentType +
+           "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\n" + reply.extraHeaders + "\r\n" +
+           reply.body;
 }
 
 }  // namespace
@@ -74,6 +95,10 @@ int RecordedRequest::headerIndex(const std::string& name) const {
 std::string RecordedRequest::query() const {
     const auto mark = target.find('?');
     return mark == std::string::npos ? std::string() : target.substr(mark + 1);
+}
+
+QString RecordedRequest::queryValue(const QString& name) const {
+    return QUrlQuery(QString::fromStdString(query())).queryItemValue(name, QUrl::FullyDecoded);
 }
 
 ScriptedServer::ScriptedServer() {
@@ -101,9 +126,8 @@ ScriptedServer::~ScriptedServer() {
 
 void ScriptedServer::reply(int status, std::string body, std::string extraHeaders) {
     std::lock_guard lock(_mutex);
-    _status = status;
-    _body = std::move(body);
-    _extraHeaders = std::move(extraHeaders);
+    _default = ScriptedReply(std::move(body), status);
+    _default.extraHeaders = std::move(extraHeaders);
     _hang = false;
 }
 
@@ -116,9 +140,38 @@ QString ScriptedServer::url(const QString& path) const {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(_port).arg(path);
 }
 
+void ScriptedServer::answer(const std::string& path, std::string body) {
+    answer(path, ScriptedReply(std::move(body)));
+}
+
+void ScriptedServer::answer(const std::string& path, ScriptedReply reply) {
+    answer(path, [reply = std::move(reply)](const RecordedRequest&) { return reply; });
+}
+
+void ScriptedServer::answer(const std::string& path, Script script) {
+    std::lock_guard lock(_mutex);
+    _scripts[path] = std::move(script);
+}
+
+void ScriptedServer::serveFiles(const QString& folder) {
+    std::lock_guard lock(_mutex);
+    _folder = folder;
+}
+
 std::vector<RecordedRequest> ScriptedServer::requests() const {
     std::lock_guard lock(_mutex);
     return _requests;
+}
+
+std::vector<RecordedRequest> ScriptedServer::requests(const std::string& path) const {
+    std::vector<RecordedRequest> found;
+    for (const RecordedRequest& request : requests())
+        if (request.path() == path) found.push_back(request);
+    return found;
+}
+
+int ScriptedServer::count(const std::string& path) const {
+    return static_cast<int>(requests(path).size());
 }
 
 int ScriptedServer::closedPort() {
@@ -139,11 +192,38 @@ void ScriptedServer::_acceptLoop() {
     }
 }
 
-std::string ScriptedServer::_response() const {
-    std::string head = "HTTP/1.1 " + std::to_string(_status) + " " + reason(_status) + "\r\n";
-    if (_status == 204) return head + _extraHeaders + "\r\n";
-    return head + "Content-Type: application/json\r\nContent-Length: " + std::to_string(_body.size()) +
-           "\r\n" + _extraHeaders + "\r\n" + _body;
+// Called with the lock held; a script runs after it is released, so it may ask what was recorded.
+ScriptedReply ScriptedServer::_answerTo(const RecordedRequest& request) const {
+    if (!_folder.isEmpty() && request.method == "GET") return _file(request);
+    return _default;
+}
+
+ScriptedReply ScriptedServer::_file(const RecordedRequest& request) const {
+    const std::string name = request.path();
+    QFile file(_folder + QString::fromStdString(name));
+    if (name.find("..") != std::string::npos || !file.open(QIODevice::ReadOnly)) return {"", 404};
+    const std::string bytes = file.readAll().toStdString();
+    ScriptedReply reply(bytes);
+    reply.contentType = "application/octet-stream";
+    reply.extraHeaders = "Accept-Ranges: bytes\r\n";
+    // "bytes=FIRST-" or "bytes=FIRST-LAST", the forms players send.
+    const std::string range = request.header("Range");
+    if (range.rfind("bytes=", 0) != 0) return reply;
+    const size_t dash = range.find('-');
+    const size_t first = std::stoul(range.substr(6, dash - 6));
+    const std::string lastText = range.substr(dash + 1);
+    size_t last = lastText.empty() ? bytes.size() - 1 : std::stoul(lastText);
+    last = std::min(last, bytes.size() - 1);
+    if (bytes.empty() || first > last) {
+        reply = ScriptedReply("", 416);
+        reply.extraHeaders = "Content-Range: bytes */" + std::to_string(bytes.size()) + "\r\n";
+        return reply;
+    }
+    reply.status = 206;
+    reply.body = bytes.substr(first, last - first + 1);
+    reply.extraHeaders += "Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
+                          std::to_string(bytes.size()) + "\r\n";
+    return reply;
 }
 
 void ScriptedServer::_serve(int fd) {
@@ -188,13 +268,18 @@ void ScriptedServer::_serve(int fd) {
         buffer.erase(0, contentLength);
 
         std::unique_lock lock(_mutex);
-        _requests.push_back(std::move(request));
+        _requests.push_back(request);
         if (_hang) {
             _stopped.wait(lock, [this] { return _stopping.load(); });
             return;
         }
-        const std::string response = _response();
+        const auto script = _scripts.find(request.path());
+        const bool scripted = script != _scripts.end();
+        const Script run = scripted ? script->second : Script();
+        ScriptedReply reply = scripted ? ScriptedReply() : _answerTo(request);
         lock.unlock();
+        if (scripted) reply = run(request);
+        const std::string response = wire(reply);
         if (::send(fd, response.data(), response.size(), MSG_NOSIGNAL) < 0) return;
     }
 }

@@ -1,0 +1,71 @@
+#include "PlayPositionStore.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSettings>
+
+PlayPositionStore& PlayPositionStore::instance() {
+    static PlayPositionStore store;
+    return store;
+}
+
+PlayPositionStore::PlayPositionStore() {
+    reload();
+    // A quit in the middle of an episode keeps its second.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, app,
+                         [] { PlayPositionStore::instance().save(); });
+}
+
+std::unique_ptr<QSettings> PlayPositionStore::_open() const {
+    return storePath.isEmpty()
+               ? std::make_unique<QSettings>(QStringLiteral("tangliguo"), QStringLiteral("positions"))
+               : std::make_unique<QSettings>(storePath, QSettings::IniFormat);
+}
+
+void PlayPositionStore::reload() {
+    _entries.clear();
+    _dirty = false;
+    // Each entry is [videoId, seconds, duration]; anything else on disk is skipped.
+    const QJsonArray stored = QJsonDocument::fromJson(_open()->value(key).toString().toUtf8()).array();
+    for (const QJsonValue& value : stored) {
+        const QJsonArray entry = value.toArray();
+        const qint64 videoId = entry.at(0).toInteger(0);
+        const qint64 seconds = entry.at(1).toInteger(-1);
+        const qint64 duration = entry.at(2).toInteger(0);
+        if (entry.size() != 3 || videoId <= 0 || seconds < 0 || duration < 0 || find(videoId)) continue;
+        _entries.append({videoId, seconds, duration});
+        if (_entries.size() == capacity) break;
+    }
+}
+
+std::optional<PlayPositionStore::Entry> PlayPositionStore::find(qint64 videoId) const {
+    for (const Entry& entry : _entries)
+        if (entry.videoId == videoId) return entry;
+    return std::nullopt;
+}
+
+void PlayPositionStore::record(qint64 videoId, qint64 seconds, qint64 duration) {
+    if (videoId <= 0 || seconds < 0) return;
+    for (qsizetype i = 0; i < _entries.size(); ++i) {
+        if (_entries[i].videoId != videoId) continue;
+        if (i == 0 && _entries[i].seconds == seconds && _entries[i].duration == duration) return;
+        _entries.removeAt(i);
+        break;
+    }
+    _entries.prepend({videoId, seconds, qMax<qint64>(0, duration)});
+    if (_entries.size() > capacity) _entries.resize(capacity);
+    _dirty = true;
+}
+
+void PlayPositionStore::save() {
+    if (!_dirty) return;
+    QJsonArray stored;
+    for (const Entry& entry : _entries)
+        stored.append(QJsonArray{entry.videoId, entry.seconds, entry.duration});
+    auto settings = _open();
+    settings->setValue(key, QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
+    settings->sync();
+    _dirty = settings->status() != QSettings::NoError;
+}

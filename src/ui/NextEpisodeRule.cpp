@@ -1,0 +1,12 @@
+#include "NextEpisodeRule.h"
+
+#include "EpisodeUnlock.h"
+
+bool NextEpisodeRule::playsWithoutAsking(const QList<PlayletInfoVideos>& videos, int index,
+                                         bool continuousPlay, bool isLogin, bool isVip) {
+    const int next = index + 1;
+    if (!continuousPlay || index < 0 || next >= videos.size()) return false;
+    // The server unlocks bought episodes in the list itself; a purchase, automatic or not, is never early.
+    const bool locked = videos[next].isLock.value_or(false);
+    return EpisodeUnlock::decide(locked, isLogin, isVip, false, 0, false) == EpisodeUnlock::Action::Play;
+}

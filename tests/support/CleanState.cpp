@@ -1,0 +1,33 @@
+#include "CleanState.h"
+
+#include "Config.h"
+#include "ControllerRegistry.h"
+#include "LocalInfoUtils.h"
+#include "Router.h"
+#include "SealKeyStore.h"
+
+CleanState::CleanState() {
+    _reset();
+    LocalInfoUtils::storePath = _dir.filePath(QStringLiteral("prefs.ini"));
+    SealKeyStore::instance().useKeychain = false;
+    SealKeyStore::instance().keyFilePath = _dir.filePath(QStringLiteral("seal.key"));
+}
+
+CleanState::~CleanState() {
+    _reset();
+}
+
+QString CleanState::filePath(const QString& name) const {
+    return _dir.filePath(name);
+}
+
+void CleanState::_reset() {
+    Router::instance().reset();
+    ControllerRegistry::instance().clear();
+    Config::instance() = Config();
+    LocalInfoUtils::storePath.clear();
+    SealKeyStore& keys = SealKeyStore::instance();
+    keys.forget();
+    keys.keyFilePath.clear();
+    keys.useKeychain = true;
+}

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "NextEpisodeRule.h"
+#include "PlayPositionStore.h"
+#include "ResumeRule.h"
+
+namespace {
+
+QList<PlayletInfoVideos> episodes(std::initializer_list<std::optional<bool>> locks) {
+    QList<PlayletInfoVideos> videos;
+    for (const auto& lock : locks) {
+        PlayletInfoVideos video;
+        video.isLock = lock;
+        videos.append(video);
+    }
+    return videos;
+}
+
+TEST(NextEpisodeRuleTest, OnlyANextEpisodeThatPlaysWithoutAskingQualifies) {
+    const struct {
+        const char* name;
+        QList<PlayletInfoVideos> videos;
+        int index;
+        bool continuousPlay, isLogin, isVip;
+        bool expected;
+    } cases[] = {
+        {"free next", episodes({false, false}), 0, true, false, false, true},
+        {"lock flag absent", episodes({false, std::nullopt}), 0, true, false, false, true},
+        {"bought next (unlocked by the server)", episodes({false, false, true}), 0, true, true, false, true},
+        {"locked next, VIP", episodes({false, true}), 0, true, true, true, true},
+        {"locked next, signed in", episodes({false, true}), 0, true, true, false, false},
+        {"locked next, signed out", episodes({false, true}), 0, true, false, false, false},
+        {"VIP flag without sign-in", episodes({false, true}), 0, true, false, true, false},
+        {"last episode", episodes({false, false}), 1, true, true, true, false},
+        {"continuous play off", episodes({false, false}), 0, false, true, true, false},
+        {"index outside", episodes({false, false}), -1, true, true, true, false},
+        {"empty list", {}, 0, true, true, true, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            NextEpisodeRule::playsWithoutAsking(c.videos, c.index, c.continuousPlay, c.isLogin, c.isVip),
+            c.expected)
+            << c.name;
+    }
+}
+
+TEST(ResumeRuleTest, StartsThreeSecondsBackOrMovesOnNearTheEnd) {
+    using S = ResumeRule::Start;
+    using E = PlayPositionStore::Entry;
+    const struct {
+        const char* name;
+        std::optional<E> stored;
+        bool nextPlayable;
+        S start;
+        qint64 seconds;
+    } cases[] = {
+        {"unknown episode", std::nullopt, true, S::FromZero, 0},
+        {"half watched", E{1, 50, 120}, true, S::Resume, 47},
+        {"duration unknown", E{1, 50, 0}, true, S::Resume, 47},
+        {"within the first seconds", E{1, 3, 120}, true, S::FromZero, 0},
+        {"just before the last five seconds", E{1, 114, 120}, true, S::Resume, 111},
+        {"within the last five seconds", E{1, 115, 120}, true, S::NextEpisode, 0},
+        {"at the end", E{1, 120, 120}, true, S::NextEpisode, 0},
+        {"near the end, nothing plays next", E{1, 118, 120}, false, S::FromZero, 0},
+        {"shorter than the margin", E{1, 2, 4}, true, S::NextEpisode, 0},
+    };
+    for (const auto& c : cases) {
+        const ResumeRule::Decision decision = ResumeRule::decide(c.stored, c.nextPlayable);
+        EXPECT_EQ(decision.start, c.start) << c.name;
+        EXPECT_EQ(decision.seconds, c.seconds) << c.name;
+    }
+    EXPECT_EQ(ResumeRule::hintText(47), "从 00:47 继续播放");
+    EXPECT_EQ(ResumeRule::hintText(61 * 60 + 5), "从 61:05 继续播放");
+}
+
+class PlayPositionStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlayPositionStore::storePath = dir.filePath("positions.ini");
+        store().reload();
+    }
+    void TearDown() override {
+        PlayPositionStore::storePath.clear();
+        store().reload();
+    }
+    static PlayPositionStore& store() { return PlayPositionStore::instance(); }
+    void writeRaw(const QString& text) {
+        QSettings settings(PlayPositionStore::storePath, QSettings::IniFormat);
+        settings.setValue(PlayPositionStore::key, text);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(PlayPositionStoreTest, AFullStoreKeepsTheNewestAndSurvivesARestart) {
+    for (qint64 id = 1; id <= PlayPositionStore::capacity + 5; ++id) store().record(id, id, 100);
+    // Seeing an old episode again makes it the newest.
+    store().record(10, 77, 100);
+    store().save();
+    store().reload();
+    ASSERT_EQ(store().entries().size(), PlayPositionStore::capacity);
+    EXPECT_EQ(store().entries().first().videoId, 10);
+    EXPECT_EQ(store().find(10)->seconds, 77);
+    EXPECT_EQ(store().find(PlayPositionStore::capacity + 5)->seconds, PlayPositionStore::capacity + 5);
+    // The oldest went: 1 … 5.
+    for (qint64 id : {1, 5}) EXPECT_FALSE(store().find(id)) << id;
+    EXPECT_TRUE(store().find(6));
+}
+
+TEST_F(PlayPositionStoreTest, DamagedFileContentIsSkippedNotTrusted) {
+    for (const char* text : {"not json", "{}", "[[1,2]]", "[[0,5,9]]", "[[3,-1,9]]", "[\"x\"]"}) {
+        writeRaw(QString::fromLatin1(text));
+        store().reload();
+        EXPECT_TRUE(store().entries().isEmpty()) << text;
+    }
+    writeRaw(QStringLiteral("[[4,20,60],\"junk\",[4,30,60],[5,7,0]]"));
+    store().reload();
+    ASSERT_EQ(store().entries().size(), 2);
+    // The first (newest) of duplicate entries wins.
+    EXPECT_EQ(store().find(4)->seconds, 20);
+    EXPECT_EQ(store().find(5)->duration, 0);
+}
+
+}  // namespace
