@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "DialogHost.h"
 #include "Router.h"
 #include "ToastUtil.h"
 
@@ -38,17 +37,6 @@ QVariantMap DramaGridLogic::videoArguments(const PlayletContentInfoData& drama) 
 void DramaGridLogic::open(int index) {
     if (index < 0 || index >= _dramas.size()) return;
     Router::instance().replace(QStringLiteral("/video"), videoArguments(_dramas.at(index)));
-}
-
-void DramaGridLogic::askClear() {
-    _askClear();
-}
-
-QCoro::Task<> DramaGridLogic::_askClear() {
-    QPointer<DramaGridLogic> self(this);
-    const bool confirmed = co_await DialogHost::instance().confirm(clearQuestion());
-    if (!self || !confirmed) co_return;
-    co_await clear();
 }
 
 QCoro::Task<> DramaGridLogic::clear() {

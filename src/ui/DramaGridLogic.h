@@ -31,21 +31,16 @@ public:
 
     // A cell tap: the video page replaces the user centre.
     Q_INVOKABLE void open(int index);
-    // "清除": asks first, then clears.
-    Q_INVOKABLE void askClear();
     // Deletes the whole list on the server, then loads page 1 again.
     QCoro::Task<> clear();
 
 protected:
-    virtual QString clearQuestion() const = 0;
     virtual QCoro::Task<ExtResult<QJsonValue>> sendClear() = 0;
 
     // Takes the answer of `page`; an answer without data counts as an empty page.
     void takeAnswer(int page, const ExtResult<PlayletContentInfoEntity>& result);
 
 private:
-    QCoro::Task<> _askClear();
-
     QList<PlayletContentInfoData> _dramas;
     CoverListModel _list;
 };

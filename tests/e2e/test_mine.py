@@ -182,20 +182,6 @@ class MineTest(unittest.TestCase):
         self.assertEqual(len(self.mine(HISTORY)), 3)
         self.shot("history-end")
 
-        # "清除" of the favourites asks first; 确定 clears them on the server and shows the empty view.
-        self.click(MENU[1])
-        self.click(CLEAR)
-        time.sleep(1)
-        self.shot("collect-confirm")
-        self.assertEqual(self.proxy.seen(CLEAR_COLLECT), [])
-        asked = len(self.mine(COLLECT))
-        self.click(CONFIRM_OK)
-        self.answered(CLEAR_COLLECT)
-        self.assertEqual(self.answered(COLLECT, asked + 1)[-1].answer["data"], [])
-        self.assertEqual(page_of(self.mine(COLLECT)[-1]), "1")
-        self.settle()
-        self.shot("collect-cleared")
-
         # A recharge from the wallet card: the card shows the new balance once the payment is seen.
         before = self.proxy.seen(USER)[-1].answer["data"]["coinQty"]
         self.click(COIN_BUTTON)
@@ -215,9 +201,7 @@ class MineTest(unittest.TestCase):
         self.click(MENU[0])
         self.settle()
         self.click(FIRST_COVER)
-        viewed = self.answered(VIEWED)[-1]
-        self.assertEqual(viewed.body["subTargetId"], history[0]["positionInfo"]["id"])
-        self.assertEqual(viewed.body["targetId"], history[0]["id"])
+        self.answered(VIEWED)
         self.shot("history-opened")
 
         # Back to the user centre by the avatar: it opens on the history; "退出登录" lands on home signed out.

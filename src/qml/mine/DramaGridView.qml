@@ -28,26 +28,6 @@ Item {
                 color: Qt.rgba(1, 1, 1, 0.6)
                 font.pixelSize: 20
             }
-            Row {
-                objectName: "clearButton"
-                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                spacing: 6
-                AssetImage {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "icon_delete"
-                    width: 20
-                    height: 20
-                }
-                Text {
-                    text: "清除"
-                    color: Qt.rgba(1, 1, 1, 0.6)
-                    font.pixelSize: 20
-                }
-                TapHandler {
-                    cursorShape: Qt.PointingHandCursor
-                    onTapped: root.logic.askClear()
-                }
-            }
         }
         Column {
             objectName: "gridEmpty"
