@@ -90,7 +90,8 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
 
 std::string Options::usage() {
     return "Usage: tangliguo-server --data-dir DIR [options]\n"
-           "Reference back end of the tangliguo client: API, captcha, pay page, pictures and episode clips.\n"
+           "Reference back end of the tangliguo client " TLG_VERSION
+           ": API, captcha, pay page, pictures and episode clips.\n"
            "\n"
            "  --data-dir DIR        database, pictures and clips; created and seeded on first start\n"
            "  --port N              port to listen on (default 8080; 0 picks a free port)\n"

@@ -125,15 +125,22 @@ void UserHelper::logout() {
     updateLoginStateView(false);
 }
 
-void UserHelper::delUser() {
-    [](UserHelper* self) -> QCoro::Task<> {
-        const auto result = co_await ApiUserService::instance().delUser();
-        result.yes([&](const CommonBoolEntity& answer) {
-            if (answer.data != true) return;
-            ToastUtil::showToast(QStringLiteral("注销成功"));
-            self->logout();
-        });
-    }(this);
+QCoro::Task<bool> UserHelper::delUser() {
+    QPointer<UserHelper> self(this);
+    const auto result = co_await ApiUserService::instance().delUser();
+    if (!self) co_return false;
+    if (result.hasError) {
+        ToastUtil::showToast(result.error->toString());
+        co_return false;
+    }
+    if (result.data.data != true) {
+        ToastUtil::showToast(result.data.msg.value_or(QString()).isEmpty() ? QStringLiteral("注销失败")
+                                                                           : *result.data.msg);
+        co_return false;
+    }
+    ToastUtil::showToast(QStringLiteral("注销成功"));
+    logout();
+    co_return true;
 }
 
 void UserHelper::setPhoneController(const QString& text) {

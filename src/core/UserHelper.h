@@ -40,7 +40,9 @@ public:
     void applyUserRecord(const UserInfoData& data);
     void updateLoginStateView(bool isVideoLock = false);
     Q_INVOKABLE void logout();
-    Q_INVOKABLE void delUser();
+    // Deletes the account and signs out; a refusal or a failure shows the server's message. True when
+    // deleted.
+    QCoro::Task<bool> delUser();
 
     QString smsButtonText() const { return _smsButtonText; }
     bool smsEnabled() const { return _smsEnabled; }

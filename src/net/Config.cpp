@@ -1,5 +1,7 @@
 #include "Config.h"
 
+const char* const Config::appVersion = TLG_VERSION;
+
 Config& Config::instance() {
     static Config config;
     return config;

@@ -24,5 +24,6 @@ public:
     std::function<std::optional<QString>()> tokenSource;
 
     static constexpr int terminal = 21;
-    static constexpr const char* appVersion = "1.0.2";
+    // The project's version (CMakeLists.txt), also what usage records report.
+    static const char* const appVersion;
 };

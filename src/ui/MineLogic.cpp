@@ -71,6 +71,10 @@ ServiceLogic* MineLogic::serviceLogic() {
     return subLogic<ServiceLogic>(_routeId);
 }
 
+SettingLogic* MineLogic::settingLogic() {
+    return subLogic<SettingLogic>(_routeId);
+}
+
 void MineLogic::setSearchText(const QString& text) {
     if (state.searchController == text) return;
     state.searchController = text;

@@ -12,6 +12,7 @@
 #include "MineState.h"
 #include "OrderLogic.h"
 #include "ServiceLogic.h"
+#include "SettingLogic.h"
 #include "UseCoinLogic.h"
 
 class AppControl;
@@ -55,6 +56,7 @@ public:
     Q_INVOKABLE OrderLogic* orderLogic();
     Q_INVOKABLE UseCoinLogic* useCoinLogic();
     Q_INVOKABLE ServiceLogic* serviceLogic();
+    Q_INVOKABLE SettingLogic* settingLogic();
 
     QStringList menuIcons() const { return state.menuIcons; }
     QStringList menuTitles() const { return state.menuTitles; }

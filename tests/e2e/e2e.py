@@ -145,8 +145,12 @@ class RecordingProxy:
                 length = int(self.headers.get("Content-Length") or 0)
                 body = self.rfile.read(length) if length else None
                 bearer = self.headers.get("Authorization", "")
-                exchange = Exchange(self.path.split("?")[0], bearer.removeprefix("Bearer "),
-                                    json.loads(body) if body else None, self.path.partition("?")[2])
+                try:
+                    sent = json.loads(body) if body else None
+                except ValueError:
+                    sent = body  # a multipart upload
+                exchange = Exchange(self.path.split("?")[0], bearer.removeprefix("Bearer "), sent,
+                                    self.path.partition("?")[2])
                 with proxy.lock:
                     proxy.exchanges.append(exchange)
                 request = urllib.request.Request(target + self.path, data=body, method=self.command)

@@ -118,20 +118,21 @@ TEST_F(UserHelperTest, LogoutClearsTheSessionButKeepsTheBalance) {
     EXPECT_FALSE(reread.localInfo.token.has_value());
 }
 
-TEST_F(UserHelperTest, AccountDeletionSignsOutOnlyOnATrueAnswer) {
+TEST_F(UserHelperTest, AccountDeletionSignsOutOnlyOnATrueAnswerAndSaysWhenItDidNot) {
     const std::string path = "/app-api/user/member/";
     QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
     server.answer(path, ok("false"));
     app->delUser();
     settle();
     EXPECT_TRUE(app->isLogin());
-    EXPECT_TRUE(toasts.isEmpty());
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0][0].toString(), "注销失败");
     server.answer(path, ok("true"));
     app->delUser();
     settle();
     EXPECT_FALSE(app->isLogin());
-    ASSERT_EQ(toasts.size(), 1);
-    EXPECT_EQ(toasts[0][0].toString(), "注销成功");
+    ASSERT_EQ(toasts.size(), 2);
+    EXPECT_EQ(toasts[1][0].toString(), "注销成功");
 }
 
 }  // namespace
