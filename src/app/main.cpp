@@ -30,7 +30,8 @@ QStringList rawArguments(int argc, char** argv) {
 // expiry check, the window and the root view. Only the session load is waited for.
 QCoro::Task<> startUp(QQmlApplicationEngine* engine, MyApp* app) {
     HttpManager::baseUrl = Config::instance().host;
-    AppControl* appControl = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
+    AppControl* appControl =
+        ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
     Config::instance().tokenSource = [appControl] { return appControl->localInfo.token; };
     co_await appControl->initLocalInfo();
     appControl->tokenExpired();
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
 
     QQmlApplicationEngine engine;
     MyApp app;
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &app, &MyApp::shutDown);
     startUp(&engine, &app);
     const int code = QGuiApplication::exec();
     ControllerRegistry::instance().clear();

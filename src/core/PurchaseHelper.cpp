@@ -2,7 +2,6 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QUrl>
 
 #include "ApiPurchaseService.h"
 #include "Config.h"
@@ -16,15 +15,18 @@ constexpr int maxOrderLookups = 30;
 constexpr int userRefreshes = 5;
 constexpr qint64 statusPaid = 10;
 constexpr qint64 statusFailed = 30;
-
-QUrl dialogUrl(const char* file) {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Dialogs/") + QLatin1String(file));
-}
 }  // namespace
 
 PurchaseHelper::PurchaseHelper(QObject* parent) : UserHelper(parent) {
     connect(&_orderPollTimer, &QTimer::timeout, this, &PurchaseHelper::_onOrderPollTick);
     connect(&_userPollTimer, &QTimer::timeout, this, &PurchaseHelper::_onUserPollTick);
+}
+
+PurchaseHelper::PayPanel PurchaseHelper::choosePayPanel(bool agreed, int orderStatus) {
+    if (!agreed) return PayPanel::Prompt;
+    if (orderStatus == statusPaid) return PayPanel::Paid;
+    if (orderStatus == statusFailed) return PayPanel::Failed;
+    return PayPanel::Code;
 }
 
 PurchaseHelper::LockDialog PurchaseHelper::chooseLockDialog(int lockType, bool coinEnough) {
@@ -163,7 +165,7 @@ QCoro::Task<> PurchaseHelper::purchaseCoin() {
     if (!self) co_return;
     QString merchantOrderId;
     result.yes([&](const CommonStringEntity& answer) { merchantOrderId = answer.data.value_or(QString()); });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    result.no(ToastUtil::showError);
     if (merchantOrderId.isEmpty()) co_return;
     co_await getPayOrder(merchantOrderId);
 }
@@ -175,7 +177,7 @@ QCoro::Task<> PurchaseHelper::purchaseVip() {
     if (!self) co_return;
     QString merchantOrderId;
     result.yes([&](const CommonStringEntity& answer) { merchantOrderId = answer.data.value_or(QString()); });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    result.no(ToastUtil::showError);
     if (merchantOrderId.isEmpty()) co_return;
     co_await getPayOrder(merchantOrderId);
 }
@@ -191,7 +193,7 @@ QCoro::Task<> PurchaseHelper::getPayOrder(QString merchantOrderId) {
         haveOrder = true;
         emit payOrderChanged();
     });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    result.no(ToastUtil::showError);
     if (!haveOrder) co_return;
     co_await submitPayOrder();
 }
@@ -216,7 +218,7 @@ QCoro::Task<> PurchaseHelper::submitPayOrder() {
         emit submitPayChanged();
         startPolling(order.merchantOrderId.value_or(QString()));
     });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    result.no(ToastUtil::showError);
 }
 
 void PurchaseHelper::startPolling(const QString& merchantOrderId) {
@@ -255,7 +257,7 @@ QCoro::Task<> PurchaseHelper::getPayCallback(QString merchantOrderId) {
             _setOrderState(int(statusFailed), true);
         }
     });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    result.no(ToastUtil::showError);
 }
 
 void PurchaseHelper::startPolling2() {
@@ -274,12 +276,12 @@ void PurchaseHelper::_onUserPollTick() {
 
 void PurchaseHelper::showCoinDialog(bool resetOrder) {
     if (resetOrder) _setOrderState(0, false);
-    DialogUtils::showCommonDialog(dialogUrl("CoinDialog.qml"));
+    DialogUtils::showCommonDialog(DialogHost::Dialog::Coin);
 }
 
 void PurchaseHelper::showVipDialog(bool resetOrder) {
     if (resetOrder) _setOrderState(0, false);
-    DialogUtils::showCommonDialog(dialogUrl("VipDialog.qml"));
+    DialogUtils::showCommonDialog(DialogHost::Dialog::Vip);
 }
 
 void PurchaseHelper::showLockDialog(int lockType, qint64 price, qint64 remaining,
@@ -298,13 +300,13 @@ void PurchaseHelper::showLockDialog(int lockType, qint64 price, qint64 remaining
                                  {QStringLiteral("balance"), coinBalance()}};
     switch (dialog) {
         case LockDialog::CoinLockE:
-            DialogUtils::showCommonDialog(dialogUrl("CoinLockEDialog.qml"), properties);
+            DialogUtils::showCommonDialog(DialogHost::Dialog::UnlockConfirm, properties);
             break;
         case LockDialog::CoinLock:
-            DialogUtils::showCommonDialog(dialogUrl("CoinLockDialog.qml"), properties);
+            DialogUtils::showCommonDialog(DialogHost::Dialog::CoinLock, properties);
             break;
         case LockDialog::VipLock:
-            DialogUtils::showCommonDialog(dialogUrl("VipLockDialog.qml"), properties);
+            DialogUtils::showCommonDialog(DialogHost::Dialog::VipLock, properties);
             break;
         case LockDialog::None:
             break;

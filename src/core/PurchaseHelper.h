@@ -26,6 +26,7 @@ class PurchaseHelper : public UserHelper {
     Q_PROPERTY(bool payAgreed READ payAgreed WRITE setPayAgreed NOTIFY payStateChanged)
     Q_PROPERTY(int orderStatus READ orderStatus NOTIFY payStateChanged)
     Q_PROPERTY(bool orderFinished READ orderFinished NOTIFY payStateChanged)
+    Q_PROPERTY(PayPanel payPanel READ payPanel NOTIFY payStateChanged)
     Q_PROPERTY(QString payType READ payType WRITE setPayType NOTIFY payTypeChanged)
     Q_PROPERTY(QString qrContent READ qrContent NOTIFY submitPayChanged)
     Q_PROPERTY(QString paidAmount READ paidAmount NOTIFY payOrderChanged)
@@ -34,6 +35,12 @@ class PurchaseHelper : public UserHelper {
     Q_PROPERTY(QString userNickname READ userNickname NOTIFY userInfoChanged)
 public:
     explicit PurchaseHelper(QObject* parent = nullptr);
+
+    // What the payment area of a recharge or lock dialog shows: the agreement prompt, the order's QR code,
+    // or the paid or failed panel.
+    enum class PayPanel { Prompt, Code, Paid, Failed };
+    Q_ENUM(PayPanel)
+    static PayPanel choosePayPanel(bool agreed, int orderStatus);
 
     // Which lock dialog a locked episode opens.
     enum class LockDialog { None, CoinLockE, CoinLock, VipLock };
@@ -65,6 +72,7 @@ public:
     void setPayAgreed(bool agreed);
     int orderStatus() const { return _orderStatus; }
     bool orderFinished() const { return _orderFinished; }
+    PayPanel payPanel() const { return choosePayPanel(_payAgreed, _orderStatus); }
     QString payType() const { return _payType; }
     void setPayType(const QString& type);
     QString qrContent() const { return _submitPay.displayContent.value_or(QString()); }

@@ -22,12 +22,6 @@ void ToastUtil::showToast(const QString& text) {
     emit instance().toastRequested(text);
 }
 
-void ToastUtil::showLoading() {
-    instance()._loading = true;
-    emit instance().loadingChanged();
-}
-
-void ToastUtil::dismissLoading() {
-    instance()._loading = false;
-    emit instance().loadingChanged();
+void ToastUtil::showError(const NetException& error) {
+    showToast(error.toString());
 }

@@ -210,9 +210,8 @@ void UserHelper::loadingBlockPuzzle(QString mobile) {
     QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
     connect(page, &BlockPuzzleCaptchaPage::closeRequested, &DialogHost::instance(), &DialogHost::close);
     page->loadCaptcha();
-    DialogUtils::showCommonDialog(
-        QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Login/BlockPuzzleCaptchaView.qml")),
-        {{QStringLiteral("page"), QVariant::fromValue(page)}}, false);
+    DialogUtils::showCommonDialog(DialogHost::Dialog::Captcha,
+                                  {{QStringLiteral("page"), QVariant::fromValue(page)}}, false);
 }
 
 QCoro::Task<> UserHelper::sendSmsCode(QString mobile) {
@@ -223,7 +222,7 @@ QCoro::Task<> UserHelper::sendSmsCode(QString mobile) {
         ToastUtil::showToast(QStringLiteral("发送成功"));
         self->startTimer();
     });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    result.no(ToastUtil::showError);
 }
 
 void UserHelper::startTimer() {
@@ -248,10 +247,6 @@ QCoro::Task<> UserHelper::loginSms(QString code, QString mobile) {
     QPointer<UserHelper> self(this);
     const auto result = co_await ApiUserService::instance().loginSms(captchaVerification, code, mobile);
     if (!self) co_return;
-    if (!result.hasSuccess && !result.hasError) {
-        ToastUtil::showToast(QStringLiteral("登录失败..."));
-        co_return;
-    }
     bool signedIn = false;
     result.yes([&](const LoginEntity& answer) {
         if (!answer.data) return;
@@ -265,7 +260,7 @@ QCoro::Task<> UserHelper::loginSms(QString code, QString mobile) {
         setCodeController({});
         signedIn = true;
     });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    result.no(ToastUtil::showError);
     if (signedIn) co_await getUserInfo(false);
 }
 

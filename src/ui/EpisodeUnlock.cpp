@@ -34,7 +34,7 @@ QCoro::Task<bool> EpisodeUnlock::purchase(QString videoKey) {
     const ExtResult<CommonBoolEntity> result =
         co_await ApiPurchaseService::instance().purchaseEpisode(videoKey);
     if (result.hasError) {
-        ToastUtil::showToast(result.error->toString());
+        ToastUtil::showError(*result.error);
         co_return false;
     }
     co_return result.data.data.has_value();

@@ -135,7 +135,7 @@ QCoro::Task<> VideoLogic::_getVideoDetail(QString dramaKey, std::optional<int> i
     const ExtResult<PlayletInfoEntity> result = co_await ApiVideoService::instance().getPlayInfo(dramaKey);
     if (!self || _closed) co_return;
     if (result.hasError) {
-        ToastUtil::showToast(result.error->toString());
+        ToastUtil::showError(*result.error);
         co_return;
     }
     if (index) setCurrentIndex(*index);
@@ -391,7 +391,7 @@ QCoro::Task<> VideoLogic::_handleCollect(qint64 targetId) {
         co_await ApiCommonService::instance().handleCollect(targetId);
     if (!self) co_return;
     if (result.hasError) {
-        ToastUtil::showToast(result.error->toString());
+        ToastUtil::showError(*result.error);
         co_return;
     }
     if (!result.data.data || !state.detail) co_return;
@@ -407,7 +407,7 @@ QCoro::Task<> VideoLogic::_handleReportVideo(QString content, qint64 targetId, Q
     const ExtResult<CommonStringEntity> result =
         co_await ApiCommonService::instance().handleReportVideo(content, targetId, title);
     if (result.hasError) {
-        ToastUtil::showToast(result.error->toString());
+        ToastUtil::showError(*result.error);
     } else {
         ToastUtil::showToast(QStringLiteral("举报成功"));
     }
@@ -428,7 +428,7 @@ void VideoLogic::tapReport() {
     for (const ReportModel& reason : _appControl->reportReasons)
         reasons.append(reason.title.value_or(QString()));
     DialogUtils::showCommonDialog(
-        QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Video/ReportDialog.qml")),
+        DialogHost::Dialog::Report,
         {{QStringLiteral("logic"), QVariant::fromValue(static_cast<QObject*>(this))},
          {QStringLiteral("reasons"), reasons},
          {QStringLiteral("dramaTitle"), state.detail ? state.detail->title.value_or(QString()) : QString()}});

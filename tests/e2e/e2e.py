@@ -138,6 +138,9 @@ class RecordingProxy:
     def __init__(self, target):
         self.exchanges = []
         self.lock = threading.Lock()
+        # Calls whose address contains this text wait, one release() letting one of them through.
+        self.held = None
+        self.gate = threading.Event()
         proxy = self
 
         class Handler(BaseHTTPRequestHandler):
@@ -153,6 +156,10 @@ class RecordingProxy:
                                     self.path.partition("?")[2])
                 with proxy.lock:
                     proxy.exchanges.append(exchange)
+                if proxy.held and proxy.held in self.path:
+                    proxy.gate.wait(30)
+                    if proxy.held:
+                        proxy.gate.clear()
                 request = urllib.request.Request(target + self.path, data=body, method=self.command)
                 for name, value in self.headers.items():
                     if name.lower() not in ("host", "content-length", "connection"):
@@ -191,6 +198,19 @@ class RecordingProxy:
         with self.lock:
             return [e for e in self.exchanges if e.answer is not None and (path is None or e.path == path)
                     and (token is None or e.token == token) and (code is None or e.answer.get("code") == code)]
+
+    def hold(self, text):
+        """Calls whose address contains `text` wait from now on, each until a release()."""
+        self.gate.clear()
+        self.held = text
+
+    def release(self):
+        """Lets one held call through."""
+        self.gate.set()
+
+    def release_all(self):
+        self.held = None
+        self.gate.set()
 
     def waiting(self):
         with self.lock:

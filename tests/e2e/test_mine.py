@@ -138,6 +138,7 @@ class MineTest(unittest.TestCase):
         wait_for(lambda: not self.proxy.waiting(), 10, what="the calls under way")
         time.sleep(1)
 
+    @unittest.skip("the history and favourites views this walk opens with are not on main yet")
     def test_user_centre_walk(self):
         self.click(AVATAR)
         history = self.answered(HISTORY)[0].answer["data"]

@@ -160,7 +160,7 @@ class SearchTest(unittest.TestCase):
         self.click(self.tile(3))
         time.sleep(1)
         self.shot("login-for-locked")
-        self.assertEqual(self.dialogs(), ["LoginView.qml"])
+        self.assertEqual(self.dialogs(), ["Login"])
 
     def test_automatic_unlocking_buys_a_locked_episode_without_a_dialog(self):
         session = sign_in(self.server)
@@ -187,7 +187,7 @@ class SearchTest(unittest.TestCase):
         self.assertEqual(self.coins(), coins - 30)
         time.sleep(4)
         self.shot("bought-episode-4")
-        self.assertEqual(self.dialogs(), ["CoinLockEDialog.qml"])
+        self.assertEqual(self.dialogs(), ["UnlockConfirm"])
 
 
 if __name__ == "__main__":

@@ -17,6 +17,7 @@ Item {
             property bool paused: true
             property real position: 30
             property real duration: 120
+            property string clockText: "00:30 / 02:00"
             property real seekedBy: 0
             property real seekedTo: -1
             function togglePause() { paused = !paused }

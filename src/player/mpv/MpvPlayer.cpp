@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <cmath>
 
+#include "PlayerClock.h"
+
 Q_LOGGING_CATEGORY(lcPlayer, "tangliguo.player")
 
 namespace {
@@ -239,11 +241,13 @@ void MpvPlayer::_handleProperty(const mpv_event_property& property, uint64_t id)
             if (property.format == MPV_FORMAT_DOUBLE) _lastPosition = number;
             _position = number;
             emit positionChanged();
+            emit clockTextChanged();
             return;
         case DurationReply:
             if (property.format == MPV_FORMAT_DOUBLE) _lastDuration = number;
             _duration = number;
             emit durationChanged();
+            emit clockTextChanged();
             return;
         case VolumeReply:
             if (property.format != MPV_FORMAT_DOUBLE) return;
@@ -288,4 +292,8 @@ void MpvPlayer::_handleEndFile(const mpv_event_end_file& end) {
 
 void MpvPlayer::_setPlaying() {
     _screenAwake.setActive(_fileLoaded && !_paused);
+}
+
+QString MpvPlayer::clockText() const {
+    return PlayerClock::text(_position) + QStringLiteral(" / ") + PlayerClock::text(_duration);
 }

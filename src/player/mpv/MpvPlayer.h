@@ -23,6 +23,8 @@ class MpvPlayer : public QObject, public VideoPlayer {
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
     Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY hasVideoChanged)
+    // "position / duration" for the controls.
+    Q_PROPERTY(QString clockText READ clockText NOTIFY clockTextChanged)
 public:
     explicit MpvPlayer(QObject* parent = nullptr);
     ~MpvPlayer() override;
@@ -52,6 +54,7 @@ public:
     bool muted() const { return _muted; }
     void setMuted(bool muted);
     bool hasVideo() const { return _hasVideo; }
+    QString clockText() const;
 
     static bool isAllowedAddress(const QString& url);
 
@@ -66,6 +69,7 @@ signals:
     void volumeChanged();
     void mutedChanged();
     void hasVideoChanged();
+    void clockTextChanged();
 
 private:
     // Replies and observed properties are routed by these ids.

@@ -19,12 +19,6 @@ FocusScope {
             player.volume = Math.max(0, Math.min(100, player.volume + delta))
         poke()
     }
-    function timeText(seconds) {
-        const whole = Math.max(0, Math.floor(seconds || 0))
-        const minutes = Math.floor(whole / 60)
-        const rest = whole % 60
-        return (minutes < 10 ? "0" : "") + minutes + ":" + (rest < 10 ? "0" : "") + rest
-    }
 
     Timer {
         id: hideTimer
@@ -224,8 +218,7 @@ FocusScope {
                 Text {
                     objectName: "positionText"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: controls.timeText(controls.player ? controls.player.position : 0) + " / "
-                          + controls.timeText(controls.player ? controls.player.duration : 0)
+                    text: controls.player ? controls.player.clockText : "00:00 / 00:00"
                     color: "white"
                     font.pixelSize: 18
                 }

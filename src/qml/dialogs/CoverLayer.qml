@@ -22,14 +22,14 @@ Item {
     // Also decides what "同意并支付" and the refresh picture buy.
     property bool isVip: true
 
-    // 0 prompt, 1 QR code, 2 paid, 3 failed.
-    readonly property int panel: !AppControl.payAgreed ? 0 : AppControl.orderStatus === 10 ? 2 : AppControl.orderStatus === 30 ? 3 : 1
-    implicitWidth: panel >= 2 ? successHeight : boxWidth
-    implicitHeight: panel >= 2 ? successHeight : boxHeight
+    readonly property int panel: AppControl.payPanel
+    readonly property bool finished: panel === AppControl.Paid || panel === AppControl.Failed
+    implicitWidth: finished ? successHeight : boxWidth
+    implicitHeight: finished ? successHeight : boxHeight
 
     Item {
         objectName: "promptPanel"
-        visible: root.panel === 0
+        visible: root.panel === AppControl.Prompt
         width: root.boxWidth
         height: root.boxHeight
         AssetImage {
@@ -87,7 +87,7 @@ Item {
 
     Rectangle {
         objectName: "qrPanel"
-        visible: root.panel === 1
+        visible: root.panel === AppControl.Code
         width: root.boxWidth
         height: root.boxHeight
         color: "white"
@@ -104,7 +104,7 @@ Item {
 
     Rectangle {
         objectName: "paidPanel"
-        visible: root.panel === 2
+        visible: root.panel === AppControl.Paid
         width: root.successHeight
         height: root.successHeight
         color: "white"
@@ -166,7 +166,7 @@ Item {
 
     Item {
         objectName: "failedPanel"
-        visible: root.panel === 3
+        visible: root.panel === AppControl.Failed
         width: root.successHeight
         height: root.successHeight
         AssetImage {

@@ -7,7 +7,7 @@ import Tangliguo.Widgets
 Item {
     id: swiper
     required property HomePageLogic logic
-    required property var banners
+    required property CoverListModel banners
     property int currentBanner: 0
     objectName: "swiper"
     width: parent ? parent.width : 1920
@@ -21,17 +21,17 @@ Item {
         snapMode: ListView.SnapOneItem
         highlightRangeMode: ListView.StrictlyEnforceRange
         highlightMoveDuration: 800
-        model: swiper.banners.length
+        model: swiper.banners
         onCurrentIndexChanged: swiper.currentBanner = currentIndex
         delegate: Item {
             id: slide
             required property int index
-            readonly property var banner: swiper.banners[index]
+            required property var model
             width: slides.width
             height: slides.height
             Image {
                 anchors.fill: parent
-                source: slide.banner.bigImg
+                source: slide.model.bigImg
                 fillMode: Image.PreserveAspectCrop
                 asynchronous: true
                 // Decoded at its width on screen (the design is scaled to the window's width).
@@ -58,21 +58,21 @@ Item {
                 width: 720
                 spacing: 12
                 Text {
-                    text: slide.banner.title
+                    text: slide.model.title
                     color: "white"
                     font.pixelSize: 48
                     font.bold: true
                     textFormat: Text.PlainText
                 }
                 Text {
-                    text: slide.banner.tags
+                    text: slide.model.tags
                     color: MyTheme.colorFFCF83
                     font.pixelSize: 20
                     textFormat: Text.PlainText
                 }
                 Text {
                     width: parent.width
-                    text: slide.banner.details
+                    text: slide.model.details
                     color: "#CCFFFFFF"
                     font.pixelSize: 20
                     wrapMode: Text.Wrap
@@ -86,7 +86,7 @@ Item {
     Timer {
         interval: 4000
         repeat: true
-        running: swiper.banners.length > 1
+        running: swiper.banners.count > 1
         onTriggered: {
             if (slides.currentIndex + 1 < slides.count) {
                 slides.highlightMoveDuration = 800
@@ -106,10 +106,10 @@ Item {
         Repeater {
             model: swiper.banners
             delegate: BannerCover {
-                required property var modelData
+                required property var model
                 required property int index
-                coverImg: modelData.coverImg
-                title: modelData.title
+                coverImg: model.coverImg
+                title: model.title
                 selected: index === swiper.currentBanner
                 titleColor: selected ? "white" : MyTheme.color9E9E9E
                 pictureWidth: 69

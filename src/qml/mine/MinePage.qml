@@ -89,7 +89,6 @@ Item {
         }
     }
     TopMenu {
-        isHome: false
         searchText: page.logic.searchText
         onSearchTextChanged: page.logic.searchText = searchText
         onLogin: page.logic.openLogin()

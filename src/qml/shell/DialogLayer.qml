@@ -14,6 +14,8 @@ Item {
         id: dialogComponent
         Popup {
             id: popup
+            property int dialogId
+            property int kind
             property url content
             property var contentProperties: ({})
             property bool dismissible: true
@@ -36,7 +38,7 @@ Item {
             }
             onClosed: {
                 layer.dialogs = layer.dialogs.filter(d => d !== popup)
-                DialogHost.closedByView()
+                DialogHost.closedByView(popup.dialogId)
                 popup.destroy()
             }
         }
@@ -44,9 +46,9 @@ Item {
 
     Connections {
         target: DialogHost
-        function onOpened(content, properties, dismissible) {
+        function onOpened(id, kind, content, properties, dismissible) {
             const popup = dialogComponent.createObject(layer, {
-                content: content, contentProperties: properties, dismissible: dismissible
+                dialogId: id, kind: kind, content: content, contentProperties: properties, dismissible: dismissible
             })
             layer.dialogs = layer.dialogs.concat([popup])
             popup.open()
@@ -54,6 +56,10 @@ Item {
         function onCloseRequested() {
             if (layer.dialogs.length > 0)
                 layer.dialogs[layer.dialogs.length - 1].close()
+        }
+        function onCloseAllRequested() {
+            for (const popup of layer.dialogs.slice().reverse())
+                popup.close()
         }
     }
 }

@@ -46,17 +46,17 @@ Window {
             replaceExit: null
         }
 
-        CaptionButtons {
-            anchors { top: parent.top; right: parent.right }
-            z: 10
-            // A full-screen video is left alone; Esc brings the window and its buttons back.
-            visible: window.visibility !== Window.FullScreen
-        }
-
         DialogLayer {
+            objectName: "dialogLayer"
             anchors.fill: parent
             factor: design.factor
             z: 20
+        }
+
+        CaptionLayer {
+            factor: design.factor
+            // A full-screen video is left alone; Esc brings the window and its buttons back.
+            visible: window.visibility !== Window.FullScreen
         }
 
         ToastLayer {

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import Tangliguo.Core
 import Tangliguo.Widgets
 
-// Toasts and the loading indicator, above every page and dialog.
+// Toasts, above every page and dialog.
 Item {
     id: layer
 
@@ -50,20 +50,6 @@ Item {
             id: hideTimer
             interval: 2000
             onTriggered: toast.close()
-        }
-    }
-
-    Rectangle {
-        objectName: "loading"
-        anchors.centerIn: parent
-        width: 140
-        height: 140
-        radius: 20
-        color: "#CC121314"
-        visible: ToastUtil.loading
-        BusyIndicator {
-            anchors.centerIn: parent
-            running: parent.visible
         }
     }
 

@@ -24,8 +24,6 @@ Rectangle {
     }
 
     TopMenu {
-        isHome: false
-        isVideo: true
         visible: !playerArea.fullScreen
         onLogin: AppControl.showLoginDialog()
     }

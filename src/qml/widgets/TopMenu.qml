@@ -7,9 +7,8 @@ import Tangliguo.Ui
 // panel. The page owns the search text and answers `login` and, on the search page, `search`.
 Item {
     id: root
-    property bool isHome: true
-    property bool isSearch: false
-    property bool isVideo: false
+    readonly property bool isHome: TopMenuLogic.page === TopMenuLogic.Home
+    readonly property bool isSearch: TopMenuLogic.page === TopMenuLogic.Search
     property string searchText
     signal login
     signal search(string keyword)
@@ -21,7 +20,7 @@ Item {
     height: 105
 
     function runSearch(keyword) {
-        if (TopMenuLogic.search(keyword, root.isHome, root.isSearch))
+        if (TopMenuLogic.search(keyword))
             root.searchText = ""
         else if (root.isSearch)
             root.search(keyword)
@@ -149,10 +148,7 @@ Item {
             width: 348
             height: 40
             popupRight: 36 + (root.signedIn ? 102 : 120)
-            popupContent: SearchPopup {
-                isHome: root.isHome
-                isVideo: root.isVideo
-            }
+            popupContent: SearchPopup {}
             BorderedTextField {
                 objectName: "searchField"
                 width: 348
@@ -208,7 +204,7 @@ Item {
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: TopMenuLogic.openUserCentre(root.isHome)
+                        onClicked: TopMenuLogic.openUserCentre()
                     }
                 }
             }

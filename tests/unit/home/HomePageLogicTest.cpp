@@ -83,6 +83,30 @@ TEST_F(HomePageLogicPagingTest, FurtherPagesAppendInOrderAndAFailureLeavesTheSam
     EXPECT_FALSE(logic->state.hasMore);
 }
 
+// The grid on screen keeps its rows, and so its scroll position: a later page is inserted after them, a login
+// change's refresh changes nothing, another channel's first page replaces the rows.
+TEST_F(HomePageLogicPagingTest, TheChannelModelInsertsLaterPagesAndResetsOnlyForAnotherChannel) {
+    channelSize = 40;
+    open(7);
+    CoverListModel* covers = logic->columnCovers();
+    ASSERT_EQ(covers->rowCount(), 18);
+    QSignalSpy resets(covers, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(covers, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changes(covers, &QAbstractItemModel::dataChanged);
+    QCoro::waitFor(logic->loadMore());
+    QCoro::waitFor(logic->loadMore());
+    emit app->loginStateViewUpdate(false);
+    EXPECT_EQ(covers->rowCount(), 40);
+    EXPECT_EQ(inserts.size(), 2);
+    EXPECT_EQ(resets.size() + changes.size(), 0);
+    EXPECT_EQ(covers->data(covers->index(39), CoverListModel::TitleRole).toString(), "t39");
+
+    server.answer(columnPath, [](const RecordedRequest&) { return ok(dramas(100, 5)); });
+    open(9);
+    EXPECT_EQ(resets.size(), 1);
+    EXPECT_EQ(covers->rowCount(), 5);
+}
+
 TEST_F(HomePageLogicPagingTest, AnEmptyFirstPageKeepsTheOldListAndRefreshesNothing) {
     open(7);
     QSignalSpy refreshes(logic, &Controller::refreshed);

@@ -29,7 +29,8 @@ protected:
         return logic;
     }
 
-    // The pages entered, in the order their reports arrived, once `count` have arrived.
+    // The pages entered once `count` reports have arrived, sorted: reports travel on parallel
+    // connections, so their arrival order is not the order they were sent in.
     QStringList entered(int count) {
         QStringList pages;
         waitFor([&] {
@@ -44,6 +45,7 @@ protected:
             }
             return pages.size() >= count;
         });
+        pages.sort();
         return pages;
     }
 };
@@ -122,7 +124,7 @@ TEST_F(MineLogicTest, EachMenuChangeReportsOnePageAndTheSelectedEntryNone) {
     logic->selectMenu(-1);
 
     EXPECT_EQ(entered(3),
-              (QStringList{"mine-0 mine-观看历史", "mine-5 mine-联系客服", "mine-1 mine-我的收藏"}));
+              (QStringList{"mine-0 mine-观看历史", "mine-1 mine-我的收藏", "mine-5 mine-联系客服"}));
     EXPECT_EQ(selected.size(), 2);
     EXPECT_EQ(logic->selectedIndex(), 1);
     EXPECT_EQ(app->currentPageId, "mine-1");

@@ -271,6 +271,20 @@ TEST_F(PurchaseHelperTest, LockDialogChoice) {
         EXPECT_EQ(PurchaseHelper::chooseLockDialog(c.lockType, c.enough), c.dialog) << c.lockType << c.enough;
 }
 
+TEST(PayPanel, FollowsTheAgreementAndTheOrderStatus) {
+    using P = PurchaseHelper::PayPanel;
+    const struct {
+        bool agreed;
+        int status;
+        P panel;
+    } cases[] = {
+        {false, 0, P::Prompt}, {false, 10, P::Prompt}, {false, 30, P::Prompt}, {true, 0, P::Code},
+        {true, 20, P::Code},   {true, 10, P::Paid},    {true, 30, P::Failed},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PurchaseHelper::choosePayPanel(c.agreed, c.status), c.panel) << c.agreed << c.status;
+}
+
 TEST_F(PurchaseHelperTest, ShowLockDialogOpensTheChosenDialogAndClearsTheCoinPick) {
     loadPackages();
     app->setPayAgreed(true);
@@ -278,12 +292,12 @@ TEST_F(PurchaseHelperTest, ShowLockDialogOpensTheChosenDialogAndClearsTheCoinPic
     const struct {
         int lockType;
         qint64 price;
-        const char* file;
+        DialogHost::Dialog kind;
         bool coinCleared;
     } cases[] = {
-        {1, 0, "CoinLockEDialog.qml", true}, {1, 1000, "CoinLockDialog.qml", true},
-        {2, 0, "CoinLockEDialog.qml", true}, {2, 1000, "CoinLockDialog.qml", true},
-        {3, 0, "VipLockDialog.qml", false},
+        {1, 0, DialogHost::Dialog::UnlockConfirm, true}, {1, 1000, DialogHost::Dialog::CoinLock, true},
+        {2, 0, DialogHost::Dialog::UnlockConfirm, true}, {2, 1000, DialogHost::Dialog::CoinLock, true},
+        {3, 0, DialogHost::Dialog::VipLock, false},
     };
     for (const auto& c : cases) {
         app->onTapCoinItem(1);
@@ -291,8 +305,8 @@ TEST_F(PurchaseHelperTest, ShowLockDialogOpensTheChosenDialogAndClearsTheCoinPic
         opened.clear();
         app->showLockDialog(c.lockType, c.price, 7, [] {});
         ASSERT_EQ(opened.count(), 1) << c.lockType;
-        EXPECT_TRUE(opened[0][0].toUrl().toString().endsWith(c.file)) << c.lockType;
-        const QVariantMap props = opened[0][1].toMap();
+        EXPECT_EQ(opened[0][1].value<DialogHost::Dialog>(), c.kind) << c.lockType;
+        const QVariantMap props = opened[0][3].toMap();
         EXPECT_EQ(props.value("wholeDrama").toBool(), c.lockType == 2);
         EXPECT_EQ(props.value("remaining").toLongLong(), 7);
         EXPECT_EQ(app->selectedCoinIndex() == -1, c.coinCleared) << c.lockType;

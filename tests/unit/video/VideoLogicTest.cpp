@@ -238,12 +238,12 @@ TEST_F(VideoLogicFlowTest, TheTopBarLoadsAHotDramaInPlaceAndReplacesThePageWithT
     PlayletContentInfoData hot;
     hot.unionKey = QStringLiteral("other");
     app->hotSearchList = {hot};
-    TopMenuLogic::instance().openHot(0, true);
+    TopMenuLogic::instance().openHot(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-1"); }, 5000));
     EXPECT_EQ(Router::instance().currentName(), "/video");
     EXPECT_EQ(Router::instance().stack().size(), 1u);
 
-    TopMenuLogic::instance().openUserCentre(false);
+    TopMenuLogic::instance().openUserCentre();
     EXPECT_EQ(Router::instance().currentName(), "/mine");
     EXPECT_EQ(Router::instance().stack().size(), 1u);
     EXPECT_FALSE(ControllerRegistry::instance().isRegistered<VideoLogic>());
