@@ -16,5 +16,6 @@ public:
 
 protected:
     QCoro::Task<> fetchPage(int page) override { return fetchPlayletCollection(page); }
+    QString clearQuestion() const override { return QStringLiteral("确定清除全部收藏吗？"); }
     QCoro::Task<ExtResult<QJsonValue>> sendClear() override;
 };

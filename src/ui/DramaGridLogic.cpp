@@ -2,25 +2,15 @@
 
 #include <QPointer>
 
+#include "DialogHost.h"
 #include "Router.h"
 #include "ToastUtil.h"
 
 namespace {
-// The cell's description is where the user left the drama.
-QList<PlayletContentInfoData> cells(QList<PlayletContentInfoData> dramas) {
-    for (PlayletContentInfoData& drama : dramas) drama.details = DramaGridLogic::positionText(drama);
-    return dramas;
-}
-
 std::optional<qint64> episodeOf(const PlayletContentInfoData& drama) {
     return drama.positionInfo ? drama.positionInfo->sortId : std::nullopt;
 }
 }  // namespace
-
-QString DramaGridLogic::positionText(const PlayletContentInfoData& drama) {
-    const std::optional<qint64> episode = episodeOf(drama);
-    return episode ? QStringLiteral("观看至第%1集").arg(*episode) : QString();
-}
 
 QVariantMap DramaGridLogic::videoArguments(const PlayletContentInfoData& drama) {
     const qint64 episode = episodeOf(drama).value_or(1);
@@ -37,6 +27,17 @@ QVariantMap DramaGridLogic::videoArguments(const PlayletContentInfoData& drama) 
 void DramaGridLogic::open(int index) {
     if (index < 0 || index >= _dramas.size()) return;
     Router::instance().replace(QStringLiteral("/video"), videoArguments(_dramas.at(index)));
+}
+
+void DramaGridLogic::askClear() {
+    _askClear();
+}
+
+QCoro::Task<> DramaGridLogic::_askClear() {
+    QPointer<DramaGridLogic> self(this);
+    const bool confirmed = co_await DialogHost::instance().confirm(clearQuestion());
+    if (!self || !confirmed) co_return;
+    co_await clear();
 }
 
 QCoro::Task<> DramaGridLogic::clear() {
@@ -59,10 +60,10 @@ void DramaGridLogic::takeAnswer(int page, const ExtResult<PlayletContentInfoEnti
     const QList<PlayletContentInfoData> rows = result.data.data.value_or(QList<PlayletContentInfoData>());
     if (page == 1) {
         _dramas = rows;
-        _list.reset(cells(rows));
+        _list.reset(rows);
     } else {
         _dramas.append(rows);
-        _list.append(cells(rows));
+        _list.append(rows);
     }
     pageAnswered(page, rows.size());
 }

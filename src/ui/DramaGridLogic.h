@@ -24,23 +24,26 @@ public:
     CoverListModel* list() { return &_list; }
     const QList<PlayletContentInfoData>& dramas() const { return _dramas; }
 
-    // "观看至第" + episode + "集"; nothing for a drama without a last-watched episode.
-    static QString positionText(const PlayletContentInfoData& drama);
     // The video page's arguments: the drama at the episode last watched, or at its first episode.
     static QVariantMap videoArguments(const PlayletContentInfoData& drama);
 
     // A cell tap: the video page replaces the user centre.
     Q_INVOKABLE void open(int index);
+    // "清除": asks first, then clears.
+    Q_INVOKABLE void askClear();
     // Deletes the whole list on the server, then loads page 1 again.
     QCoro::Task<> clear();
 
 protected:
+    virtual QString clearQuestion() const = 0;
     virtual QCoro::Task<ExtResult<QJsonValue>> sendClear() = 0;
 
     // Takes the answer of `page`; an answer without data counts as an empty page.
     void takeAnswer(int page, const ExtResult<PlayletContentInfoEntity>& result);
 
 private:
+    QCoro::Task<> _askClear();
+
     QList<PlayletContentInfoData> _dramas;
     CoverListModel _list;
 };

@@ -24,5 +24,6 @@ public:
 
 protected:
     QCoro::Task<> fetchPage(int page) override { return fetchPlayletHistory(page); }
+    QString clearQuestion() const override { return QStringLiteral("确定清除全部观看历史吗？"); }
     QCoro::Task<ExtResult<QJsonValue>> sendClear() override;
 };

@@ -32,7 +32,7 @@ SUBMIT = "/app-api/pay/order/submit"
 
 # Design positions (1920 × 1080).
 AVATAR = (1860, 72)
-LOGIN_BUTTON = (1800, 72)
+LOGIN_BUTTON = (1845, 70)
 MENU = [(294, 646 + 56 * i) for i in range(6)]
 COIN_BUTTON = (404, 518)
 LOGOUT = (294, 998)
@@ -42,7 +42,7 @@ GRID = (1250, 600)
 ORDER_TABS = [(720, 140), (930, 140)]
 COIN_AGREE = (1248, 475)
 OUTSIDE_DIALOG = (1700, 950)
-CONFIRM_OK = (1058, 600)
+CONFIRM_OK = (1060, 630)
 
 
 def page_of(call):
@@ -96,7 +96,7 @@ class MineTest(unittest.TestCase):
             return log.read()
 
     def dialogs(self):
-        """The dialogs the run opened, in order, by their file names."""
+        """The dialogs the run opened, in order, by their kinds."""
         return [line.split()[-1].strip('"') for line in self.log().splitlines()
                 if line.startswith("tangliguo.dialog")]
 
@@ -138,7 +138,6 @@ class MineTest(unittest.TestCase):
         wait_for(lambda: not self.proxy.waiting(), 10, what="the calls under way")
         time.sleep(1)
 
-    @unittest.skip("the history and favourites views this walk opens with are not on main yet")
     def test_user_centre_walk(self):
         self.click(AVATAR)
         history = self.answered(HISTORY)[0].answer["data"]
@@ -183,6 +182,20 @@ class MineTest(unittest.TestCase):
         self.assertEqual(len(self.mine(HISTORY)), 3)
         self.shot("history-end")
 
+        # "清除" of the favourites asks first; 确定 clears them on the server and shows the empty view.
+        self.click(MENU[1])
+        self.click(CLEAR)
+        time.sleep(1)
+        self.shot("collect-confirm")
+        self.assertEqual(self.proxy.seen(CLEAR_COLLECT), [])
+        asked = len(self.mine(COLLECT))
+        self.click(CONFIRM_OK)
+        self.answered(CLEAR_COLLECT)
+        self.assertEqual(self.answered(COLLECT, asked + 1)[-1].answer["data"], [])
+        self.assertEqual(page_of(self.mine(COLLECT)[-1]), "1")
+        self.settle()
+        self.shot("collect-cleared")
+
         # A recharge from the wallet card: the card shows the new balance once the payment is seen.
         before = self.proxy.seen(USER)[-1].answer["data"]["coinQty"]
         self.click(COIN_BUTTON)
@@ -202,7 +215,9 @@ class MineTest(unittest.TestCase):
         self.click(MENU[0])
         self.settle()
         self.click(FIRST_COVER)
-        self.answered(VIEWED)
+        viewed = self.answered(VIEWED)[-1]
+        self.assertEqual(viewed.body["subTargetId"], history[0]["positionInfo"]["id"])
+        self.assertEqual(viewed.body["targetId"], history[0]["id"])
         self.shot("history-opened")
 
         # Back to the user centre by the avatar: it opens on the history; "退出登录" lands on home signed out.
@@ -215,9 +230,9 @@ class MineTest(unittest.TestCase):
         self.shot("signed-out")
         # Signed out, the top bar's corner holds the sign-in button: the login dialog, not the user centre.
         self.click(LOGIN_BUTTON)
-        wait_for(lambda: self.dialogs()[-1:] == ["LoginView.qml"], 10, what="the login dialog")
+        wait_for(lambda: self.dialogs()[-1:] == ["Login"], 10, what="the login dialog")
         self.shot("signed-out-login")
-        self.assertEqual(self.dialogs()[:-1], ["CoinDialog.qml"])
+        self.assertEqual(self.dialogs()[:-1], ["Confirm", "Coin"])
 
 
 if __name__ == "__main__":

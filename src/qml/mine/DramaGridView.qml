@@ -28,6 +28,26 @@ Item {
                 color: Qt.rgba(1, 1, 1, 0.6)
                 font.pixelSize: 20
             }
+            Row {
+                objectName: "clearButton"
+                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                spacing: 6
+                AssetImage {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "icon_delete"
+                    width: 20
+                    height: 20
+                }
+                Text {
+                    text: "清除"
+                    color: Qt.rgba(1, 1, 1, 0.6)
+                    font.pixelSize: 20
+                }
+                TapHandler {
+                    cursorShape: Qt.PointingHandCursor
+                    onTapped: root.logic.askClear()
+                }
+            }
         }
         Column {
             objectName: "gridEmpty"
@@ -69,7 +89,8 @@ Item {
                     required title
                     required coverImg
                     required episodeText
-                    required details
+                    required property string positionText
+                    details: positionText
                     width: grid.coverWidth
                     height: grid.coverWidth * 302 / 181
                     onTap: root.logic.open(index)

@@ -1,7 +1,9 @@
 #include <QSignalSpy>
+#include <QTimer>
 #include <atomic>
 
 #include "CollectLogic.h"
+#include "DialogHost.h"
 #include "HistoryLogic.h"
 #include "MineFixture.h"
 #include "Router.h"
@@ -54,7 +56,7 @@ TEST(DramaCellsTest, ADramaOpensAtTheEpisodeLastWatchedOrAtItsFirst) {
     watched.unionKey = QStringLiteral("k7");
     watched.title = QStringLiteral("剧7");
     watched.positionInfo = PlayletViewPosition{1007, 4, std::nullopt};
-    EXPECT_EQ(DramaGridLogic::positionText(watched), "观看至第4集");
+    EXPECT_EQ(CoverListModel::positionText(watched), "观看至第4集");
     EXPECT_EQ(DramaGridLogic::videoArguments(watched), (QVariantMap{{"dramaKey", "k7"},
                                                                     {"index", 4},
                                                                     {"dramaName", "剧7"},
@@ -64,11 +66,11 @@ TEST(DramaCellsTest, ADramaOpensAtTheEpisodeLastWatchedOrAtItsFirst) {
 
     PlayletContentInfoData unwatched;
     unwatched.unionKey = QStringLiteral("k8");
-    EXPECT_EQ(DramaGridLogic::positionText(unwatched), "");
+    EXPECT_EQ(CoverListModel::positionText(unwatched), "");
     EXPECT_EQ(DramaGridLogic::videoArguments(unwatched),
               (QVariantMap{{"dramaKey", "k8"}, {"index", 1}, {"dramaName", ""}, {"videoName", "第1集"}}));
     unwatched.positionInfo = PlayletViewPosition{};
-    EXPECT_EQ(DramaGridLogic::positionText(unwatched), "");
+    EXPECT_EQ(CoverListModel::positionText(unwatched), "");
     EXPECT_EQ(DramaGridLogic::videoArguments(unwatched).value("index"), 1);
 }
 
@@ -87,6 +89,9 @@ TEST_F(DramaGridTest, HistoryAsksForTheWeekUpToTodayInPagesOf18UntilAnEmptyPage)
     EXPECT_EQ(first.queryValue("page"), "1");
     EXPECT_EQ(logic->list()->rowCount(), 18);
     EXPECT_TRUE(logic->hasMore());
+    const QModelIndex cell = logic->list()->index(2);
+    EXPECT_EQ(logic->list()->data(cell, CoverListModel::PositionTextRole).toString(), "观看至第3集");
+    EXPECT_EQ(logic->list()->data(cell, CoverListModel::EpisodeTextRole).toString(), "20集全");
 
     more(logic);
     EXPECT_FALSE(logic->hasMore());
@@ -136,7 +141,7 @@ TEST_F(DramaGridTest, AFailedOrEmptyFirstPageShowsTheEmptyView) {
     for (const std::string& answer : {std::string(R"({"code":500,"msg":"x","data":null})"), ok("null"),
                                       ok("[]"), std::string("garbage")}) {
         SCOPED_TRACE(answer);
-        ControllerRegistry::instance().clear();
+        startOver();
         server.answer(historyPath, answer);
         auto* logic = put<HistoryLogic>();
         ASSERT_TRUE(waitFor([&] { return !logic->isLoading(); }));
@@ -180,6 +185,48 @@ TEST_F(DramaGridTest, AFailedClearKeepsTheList) {
     EXPECT_EQ(toasts[0][0].toString(), "清理失败");
     EXPECT_EQ(server.count(collectPath), 1);
     EXPECT_EQ(logic->list()->rowCount(), 2);
+}
+
+// The confirm dialog as the view answers it: a tap on 确定 or 取消, then the dialog reports it is gone.
+class ConfirmAnswer {
+public:
+    explicit ConfirmAnswer(bool accepted) {
+        auto& host = DialogHost::instance();
+        opened =
+            QObject::connect(&host, &DialogHost::opened, [this, accepted](int id, DialogHost::Dialog kind) {
+                kinds.append(kind);
+                QTimer::singleShot(0, [id, accepted] {
+                    DialogHost::instance().answer(accepted);
+                    DialogHost::instance().closedByView(id);
+                });
+            });
+    }
+    ~ConfirmAnswer() { QObject::disconnect(opened); }
+    QList<DialogHost::Dialog> kinds;
+
+private:
+    QMetaObject::Connection opened;
+};
+
+TEST_F(DramaGridTest, ClearAsksFirstAndDeletesOnlyWhenConfirmed) {
+    server.answer(historyPath, ok(dramas(0, 3)));
+    server.answer(clearHistoryPath, R"({"code":0,"msg":"","data":true})");
+    auto* logic = put<HistoryLogic>();
+    ASSERT_TRUE(waitFor([&] { return !logic->isLoading(); }));
+    {
+        ConfirmAnswer cancel(false);
+        logic->askClear();
+        ASSERT_TRUE(waitFor([&] { return DialogHost::instance().depth() == 0 && !cancel.kinds.isEmpty(); }));
+        QTest::qWait(50);
+        EXPECT_EQ(cancel.kinds, QList{DialogHost::Dialog::Confirm});
+        EXPECT_EQ(server.count(clearHistoryPath), 0);
+        EXPECT_EQ(logic->list()->rowCount(), 3);
+    }
+    ConfirmAnswer ok(true);
+    logic->askClear();
+    ASSERT_TRUE(
+        waitFor([&] { return server.count(clearHistoryPath) == 1 && server.count(historyPath) == 2; }));
+    EXPECT_EQ(ok.kinds, QList{DialogHost::Dialog::Confirm});
 }
 
 }  // namespace
