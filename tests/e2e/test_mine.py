@@ -28,6 +28,7 @@ VIP_RECORDS = "/app-api/business/store/vip/page/user-purchasing"
 USAGE = "/app-api/business/store/coin/order/trade-page"
 SERVICE = "/app-api/business/setting/wx"
 VIEWED = "/app-api/business/action/view/submit"
+PLAY_ADDRESS = "/app-api/business/play/playlet/getPlayInfo"
 SUBMIT = "/app-api/pay/order/submit"
 
 # Design positions (1920 × 1080).
@@ -211,12 +212,16 @@ class MineTest(unittest.TestCase):
         time.sleep(1)
         self.shot("recharge-balance")
 
-        # A drama of the history opens at the episode last watched, in place of the user centre.
+        # A drama of the history opens at the episode last watched, in place of the user centre: the episode
+        # number picks the episode, whose address is asked for and whose id the viewing records.
         self.click(MENU[0])
         self.settle()
         self.click(FIRST_COVER)
+        position = history[0]["positionInfo"]
+        address = self.answered(PLAY_ADDRESS)[-1]
+        self.assertEqual(urllib.parse.parse_qs(address.query)["videoKey"], [position["key"]])
         viewed = self.answered(VIEWED)[-1]
-        self.assertEqual(viewed.body["subTargetId"], history[0]["positionInfo"]["id"])
+        self.assertEqual(viewed.body["subTargetId"], position["id"])
         self.assertEqual(viewed.body["targetId"], history[0]["id"])
         self.shot("history-opened")
 
