@@ -16,6 +16,7 @@ BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
 SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 SEEDED = "18800008888"
+FRESH = "13900001234"
 LONG_NICKNAME = "糖友体验官" + "很长的名字" * 12
 LONG_PACKAGE = "豪华至尊超长名称会员套餐" * 8
 
@@ -23,6 +24,7 @@ USER = "/app-api/user/member/get"
 HISTORY = "/app-api/business/action/view/getPlayletList"
 COLLECT = "/app-api/business/action/collect/getPlayletList"
 CLEAR_COLLECT = "/app-api/business/action/collect/delUserAll"
+CLEAR_HISTORY = "/app-api/business/action/view/delUserAll"
 COIN_RECORDS = "/app-api/business/store/coin/page/user"
 VIP_RECORDS = "/app-api/business/store/vip/page/user-purchasing"
 USAGE = "/app-api/business/store/coin/order/trade-page"
@@ -52,6 +54,12 @@ def page_of(call):
     return (query.get("page") or query.get("pageNo") or ["1"])[0]
 
 
+def rows_of(call):
+    """The rows a list call was answered with: a plain list, or the "list" of a page."""
+    data = call.answer["data"]
+    return data.get("list") if isinstance(data, dict) else data
+
+
 def xdo(*args):
     subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
 
@@ -60,17 +68,16 @@ def xdo(*args):
 class MineTest(unittest.TestCase):
     def setUp(self):
         self.server = Server(SERVER, extra=["--dev"])
-        self.session = sign_in(self.server, SEEDED)
-        # Names too long for their place are cut, never drawn over their neighbours.
-        with sqlite3.connect(os.path.join(self.server.data_dir, "tangliguo.db"), timeout=10) as db:
-            db.execute("UPDATE users SET nickname = ? WHERE mobile = ?", (LONG_NICKNAME, SEEDED))
-            db.execute("UPDATE vip_records SET name = ? WHERE id = (SELECT MAX(id) FROM vip_records)",
-                       (LONG_PACKAGE,))
         self.proxy = RecordingProxy(self.server.url)
+        self.app = None
+
+    def start(self, mobile):
+        """The app signed in as `mobile`, its home page drawn at 1920 × 1080."""
+        session = sign_in(self.server, mobile)
         args = self.server.app_args()
         args[args.index("--api-host") + 1] = self.proxy.url
         self.app = App(BINARY, args)
-        write_session(self.app.home, self.session)
+        write_session(self.app.home, session)
         self.app.stop()
         self.log_path = os.path.join(self.app.home, "app.log")
         rules = "tangliguo.startup.info=true;tangliguo.dialog.info=true;tangliguo.home.info=true"
@@ -85,10 +92,11 @@ class MineTest(unittest.TestCase):
 
     def tearDown(self):
         failed = self._outcome.result.failures or self._outcome.result.errors
-        self.app.stop()
-        if failed:
-            print(self.log())
-        self.app.cleanup()
+        if self.app:
+            self.app.stop()
+            if failed:
+                print(self.log())
+            self.app.cleanup()
         self.proxy.stop()
         self.server.stop()
 
@@ -140,6 +148,12 @@ class MineTest(unittest.TestCase):
         time.sleep(1)
 
     def test_user_centre_walk(self):
+        # Names too long for their place are cut, never drawn over their neighbours.
+        with sqlite3.connect(os.path.join(self.server.data_dir, "tangliguo.db"), timeout=10) as db:
+            db.execute("UPDATE users SET nickname = ? WHERE mobile = ?", (LONG_NICKNAME, SEEDED))
+            db.execute("UPDATE vip_records SET name = ? WHERE id = (SELECT MAX(id) FROM vip_records)",
+                       (LONG_PACKAGE,))
+        self.start(SEEDED)
         self.click(AVATAR)
         history = self.answered(HISTORY)[0].answer["data"]
         self.assertEqual(len(history), 18)
@@ -238,6 +252,42 @@ class MineTest(unittest.TestCase):
         wait_for(lambda: self.dialogs()[-1:] == ["Login"], 10, what="the login dialog")
         self.shot("signed-out-login")
         self.assertEqual(self.dialogs()[:-1], ["Confirm", "Coin"])
+
+    def test_a_new_account_sees_every_empty_view(self):
+        """A new account has no nickname, picture, membership, coins or records: the defaults and the empty
+        pictures with their texts; "清除" on the empty history still asks, sends the deletion and says so."""
+        self.start(FRESH)
+        # A new account's only coin movement is its welcome gift: taken away, the usage list is empty too.
+        with sqlite3.connect(os.path.join(self.server.data_dir, "tangliguo.db"), timeout=10) as db:
+            db.execute("DELETE FROM coin_trades WHERE user_id = (SELECT id FROM users WHERE mobile = ?)", (FRESH,))
+        self.click(AVATAR)
+        self.answered(HISTORY)
+        for width, height in ((1920, 1080), (1280, 720)):
+            self.resize(width, height)
+            for index, loaded in enumerate((HISTORY, COLLECT, COIN_RECORDS, USAGE)):
+                self.click(MENU[index])
+                self.answered(loaded)
+                self.settle()
+                self.shot(f"empty-{index}-{width}x{height}")
+                if index == 2:
+                    self.click(ORDER_TABS[1])
+                    self.answered(VIP_RECORDS)
+                    self.settle()
+                    self.shot(f"empty-2-vip-{width}x{height}")
+                    self.click(ORDER_TABS[0])
+        # One empty first page each, and nothing asked after it.
+        for path in (HISTORY, COLLECT, COIN_RECORDS, VIP_RECORDS, USAGE):
+            self.assertEqual([rows_of(call) for call in self.mine(path)], [[]], path)
+
+        self.resize(1920, 1080)
+        self.click(MENU[0])
+        self.click(CLEAR)
+        wait_for(lambda: self.dialogs()[-1:] == ["Confirm"], 10, what="the confirmation")
+        self.click(CONFIRM_OK)
+        self.answered(CLEAR_HISTORY)
+        self.answered(HISTORY, 2)
+        time.sleep(0.5)
+        self.shot("empty-history-cleared")
 
 
 if __name__ == "__main__":
