@@ -8,7 +8,9 @@
 #include "MineFixture.h"
 #include "MineLogic.h"
 #include "OrderLogic.h"
+#include "Router.h"
 #include "ServiceLogic.h"
+#include "TopMenuLogic.h"
 #include "UseCoinLogic.h"
 
 namespace {
@@ -156,6 +158,23 @@ TEST_F(MineLogicTest, SubViewControllersStayWithTheirDataAcrossMenuChanges) {
     EXPECT_EQ(collect->list()->rowCount(), 1);
     EXPECT_EQ(server.count(historyPath), 1);
     EXPECT_EQ(server.count(collectPath), 1);
+}
+
+TEST_F(MineLogicTest, TheTopBarsAvatarDoesNothingOnTheUserCentre) {
+    Router::instance().setRoutes({{"/home", {}, nullptr}, {"/mine", {}, nullptr}});
+    Router::instance().push("/home");
+    Router::instance().push("/mine");
+    MineLogic* logic = open();
+    logic->selectMenu(2);
+    const int route = Router::instance().current()->id;
+
+    TopMenuLogic::instance().openUserCentre();
+    QTest::qWait(50);
+    EXPECT_EQ(Router::instance().current()->id, route);
+    EXPECT_EQ(Router::instance().stack().size(), 2u);
+    EXPECT_EQ(logic->selectedIndex(), 2);
+    EXPECT_EQ(server.count(userPath), 1);
+    Router::instance().reset();
 }
 
 }  // namespace
