@@ -147,6 +147,24 @@ class MineTest(unittest.TestCase):
         wait_for(lambda: not self.proxy.waiting(), 10, what="the calls under way")
         time.sleep(1)
 
+    def visit_entries(self, loads, name):
+        """Each menu entry with a list call in `loads` (None: nothing to wait for) at both sizes, the purchase
+        records with both tabs, a screenshot of each."""
+        for width, height in ((1920, 1080), (1280, 720)):
+            self.resize(width, height)
+            for index, loaded in enumerate(loads):
+                self.click(MENU[index])
+                if loaded:
+                    self.answered(loaded)
+                self.settle()
+                self.shot(f"{name}-{index}-{width}x{height}")
+                if index == 2:
+                    self.click(ORDER_TABS[1])
+                    self.answered(VIP_RECORDS)
+                    self.settle()
+                    self.shot(f"{name}-2-vip-{width}x{height}")
+                    self.click(ORDER_TABS[0])
+
     def test_user_centre_walk(self):
         # Names too long for their place are cut, never drawn over their neighbours.
         with sqlite3.connect(os.path.join(self.server.data_dir, "tangliguo.db"), timeout=10) as db:
@@ -162,20 +180,7 @@ class MineTest(unittest.TestCase):
         # Every entry at both sizes. A first page that leaves room in its box asks for the next one; switching
         # entries and resizing ask for nothing more.
         loads = (HISTORY, COLLECT, COIN_RECORDS, USAGE, None, SERVICE)
-        for width, height in ((1920, 1080), (1280, 720)):
-            self.resize(width, height)
-            for index, loaded in enumerate(loads):
-                self.click(MENU[index])
-                if loaded:
-                    self.answered(loaded)
-                self.settle()
-                self.shot(f"entry-{index}-{width}x{height}")
-                if index == 2:
-                    self.click(ORDER_TABS[1])
-                    self.answered(VIP_RECORDS)
-                    self.settle()
-                    self.shot(f"entry-2-vip-{width}x{height}")
-                    self.click(ORDER_TABS[0])
+        self.visit_entries(loads, "entry")
         self.resize(1920, 1080)
         for path in (*loads[:4], VIP_RECORDS, SERVICE):
             self.assertEqual(self.first_pages(path), 1, path)
@@ -262,19 +267,7 @@ class MineTest(unittest.TestCase):
             db.execute("DELETE FROM coin_trades WHERE user_id = (SELECT id FROM users WHERE mobile = ?)", (FRESH,))
         self.click(AVATAR)
         self.answered(HISTORY)
-        for width, height in ((1920, 1080), (1280, 720)):
-            self.resize(width, height)
-            for index, loaded in enumerate((HISTORY, COLLECT, COIN_RECORDS, USAGE)):
-                self.click(MENU[index])
-                self.answered(loaded)
-                self.settle()
-                self.shot(f"empty-{index}-{width}x{height}")
-                if index == 2:
-                    self.click(ORDER_TABS[1])
-                    self.answered(VIP_RECORDS)
-                    self.settle()
-                    self.shot(f"empty-2-vip-{width}x{height}")
-                    self.click(ORDER_TABS[0])
+        self.visit_entries((HISTORY, COLLECT, COIN_RECORDS, USAGE), "empty")
         # One empty first page each, and nothing asked after it.
         for path in (HISTORY, COLLECT, COIN_RECORDS, VIP_RECORDS, USAGE):
             self.assertEqual([rows_of(call) for call in self.mine(path)], [[]], path)
