@@ -99,7 +99,7 @@ class HomeTest(unittest.TestCase):
         first = wait_for(lambda: self.proxy.seen(COLUMN), 15, what="the channel's first page")[-1]
         column = dict(p.split("=") for p in first.query.split("&"))["columnId"]
         top = self.shot(f"channel-top-{size}.png")
-        grid = self.crop(180, 192, 1200, 500)
+        grid = self.crop(180, 192, 1000, 300)  # the rows at the top, away from where new rows come in
         # The grid asks for the next page whenever its end is on screen: each waits at the proxy.
         self.proxy.hold(COLUMN)
         for arrival in range(2, 5):

@@ -49,10 +49,10 @@ class VideoPageTest(unittest.TestCase):
         subprocess.run(["xdotool", "windowmove", self.window, "0", "0"], check=True)
         subprocess.run(["xdotool", "windowsize", self.window, "1920", "1080"], check=True)
         wait_for(lambda: App.geometry(self.window)[2:] == (1920, 1080), 5, what="the resize")
-        time.sleep(3)
-        home = screenshot(os.path.join(SHOTS, "video-home.png"))
-        if spread(home, "120x600+0+105") < 0.01:
-            self.skipTest("the home page shows no channel menu to start from")
+        # Home is drawn once its first answers are in; the channel column shows then.
+        wait_for(lambda: spread(screenshot(os.path.join(SHOTS, "video-home.png")), "120x600+0+105") >= 0.01, 30,
+                 interval=1, what="the home page's channel column")
+        time.sleep(1)
 
     def tearDown(self):
         output = self.app.stop()
