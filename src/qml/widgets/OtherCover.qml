@@ -9,6 +9,8 @@ Item {
     property string details
     property string coverImg
     property string title
+    Accessible.role: Accessible.Button
+    Accessible.name: root.title
     property int index: -1
     property bool isHome: false
     signal tap

@@ -9,6 +9,8 @@ Item {
     property string coverImg
     property int rank: 0
     property string title
+    Accessible.role: Accessible.Button
+    Accessible.name: root.title
     signal tap
 
     readonly property var stops: EnumUtil.colorList(root.rank % 6)
