@@ -39,6 +39,9 @@ QImage RoundedPictureProvider::rounded(QIODevice* device, QSize box, qreal radiu
     reader.setAutoTransform(true);
     const QSize natural = reader.size();
     if (!natural.isValid()) return {};
+    // A width alone keeps the picture's shape.
+    if (box.width() > 0 && box.height() <= 0)
+        box.setHeight(qMax(1, qRound(qreal(natural.height()) * box.width() / natural.width())));
     if (!box.isValid() || box.isEmpty()) box = natural;
     // Decode only what covers the box, then cut the middle out of it.
     const QSize covering = natural.scaled(box, Qt::KeepAspectRatioByExpanding);
