@@ -54,6 +54,7 @@ protected:
     static void SetUpTestSuite() {
         clips = new ClipFolder;
         ASSERT_TRUE(clips->makeClip("clip.mp4", 2));
+        ASSERT_TRUE(clips->makeClip("next.mp4", 2));
         clips->writeGarbage("broken.mp4");
     }
     static void TearDownTestSuite() { delete clips; }
@@ -144,6 +145,48 @@ TEST_F(PlayerTest, AnOpenReplacedByAnotherReportsOnlyTheSecond) {
     QTest::qWait(300);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(failed, 0);
+}
+
+TEST_F(PlayerTest, AQueuedFileFollowsTheEndAndAnOpenOfItTakesItOverAsItPlays) {
+    bool opened = false;
+    ASSERT_TRUE(player->open(clips->url("clip.mp4"), [&] { opened = true; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 10000));
+    player->play();
+    ASSERT_TRUE(player->prefetch(clips->url("next.mp4")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 1; }, 10000));
+    bool takenOver = false;
+    ASSERT_TRUE(player->open(clips->url("next.mp4"), [&] { takenOver = true; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return takenOver; }, 5000));
+    // It plays on by itself, from its start.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->positionSeconds() >= 1; }, 5000));
+    EXPECT_GT(colouredShare(), 0.5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 2; }, 10000));
+    EXPECT_EQ(failed, 0);
+}
+
+TEST_F(PlayerTest, ADroppedQueueEndsWithTheFileAndWhatNobodyTookOverStops) {
+    bool opened = false;
+    ASSERT_TRUE(player->open(clips->url("clip.mp4"), [&] { opened = true; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 10000));
+    player->play();
+    ASSERT_TRUE(player->prefetch(clips->url("next.mp4")));
+    player->dropPrefetch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 1; }, 10000));
+    QTest::qWait(2500);
+    EXPECT_EQ(completed, 1);
+
+    // Gone on into the queued file, then dropped before anyone took it over.
+    opened = false;
+    ASSERT_TRUE(player->open(clips->url("clip.mp4"), [&] { opened = true; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 10000));
+    player->play();
+    ASSERT_TRUE(player->prefetch(clips->url("next.mp4")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 2; }, 10000));
+    player->dropPrefetch();
+    QTest::qWait(2500);
+    EXPECT_EQ(completed, 2);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(player->positionSeconds(), 0);
 }
 
 }  // namespace
