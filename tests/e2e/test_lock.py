@@ -2,6 +2,7 @@
 episode with enough and with too few coins, unlocks one with "立即解锁", lets automatic unlocking buy the next,
 and meets a VIP episode, which is never bought automatically; the member tip sells VIP."""
 import os
+import shutil
 import sqlite3
 import subprocess
 import time
@@ -57,7 +58,10 @@ class LockTest(unittest.TestCase):
         self.app.stop()
 
     def start(self):
-        self.app = App(BINARY, self.server.app_args(), home=self.app.home)
+        self.log = os.path.join(self.app.home, "app.log")
+        rules = "tangliguo.startup.info=true;tangliguo.dialog.info=true;tangliguo.video.debug=true"
+        self.app = App(BINARY, self.server.app_args(), home=self.app.home, log_path=self.log,
+                       extra_env={"QT_LOGGING_RULES": rules})
         window = self.app.window()
         subprocess.run(["xdotool", "windowmove", window, "0", "0"], check=True)
         subprocess.run(["xdotool", "windowsize", window, "1920", "1080"], check=True)
@@ -66,6 +70,9 @@ class LockTest(unittest.TestCase):
 
     def tearDown(self):
         self.app.stop()
+        if os.path.exists(os.path.join(self.app.home, "app.log")):
+            os.makedirs(os.path.join(SHOTS, "lock"), exist_ok=True)
+            shutil.copy(self.log, os.path.join(SHOTS, "lock", self._testMethodName + ".log"))
         self.app.cleanup()
         self.server.stop()
 
@@ -78,13 +85,14 @@ class LockTest(unittest.TestCase):
                  charge_mode, episode_price, drama_price, self.dramas[n - 1])
 
     def bought(self, n):
-        """Sort numbers of the episodes of the n-th drama bought by the user."""
+        """Sort numbers of the episodes of the n-th drama bought by the user (the seeded accounts own some too)."""
         rows = self.sql("SELECT e.sort_id FROM episode_purchases p JOIN episodes e ON e.id = p.episode_id "
-                        "WHERE e.drama_id = ? ORDER BY e.sort_id", self.dramas[n - 1])
+                        "WHERE e.drama_id = ? AND p.user_id = ? ORDER BY e.sort_id", self.dramas[n - 1],
+                        self.session["userId"])
         return [r[0] for r in rows]
 
     def coins(self):
-        return self.sql("SELECT coin_qty FROM users")[0][0]
+        return self.sql("SELECT coin_qty FROM users WHERE id = ?", self.session["userId"])[0][0]
 
     def shot(self, name):
         subprocess.run(["xdotool", "mousemove", "1700", "1060"], check=True)
@@ -95,8 +103,25 @@ class LockTest(unittest.TestCase):
         """Opens the n-th drama of the first channel; its 4 s first episode is still playing on return."""
         click(FIRST_CHANNEL)
         time.sleep(2)
+        self.open_drama(n)
+
+    def open_drama(self, n):
+        """Taps the n-th cover of the grid on screen and waits until the video page plays."""
+        plays = self.log_lines("tangliguo.video: play")
         click(cover(n))
-        time.sleep(2.5)
+        wait_for(lambda: self.log_lines("tangliguo.video: play") > plays, 20, what="the video page")
+        time.sleep(0.5)
+
+    def log_lines(self, text):
+        with open(self.log, encoding="utf-8", errors="replace") as log:
+            return sum(1 for line in log if line.startswith(text))
+
+    def tap_for_dialog(self, point, kind):
+        """Taps and waits until the dialog of that kind is shown."""
+        shown = self.dialogs().count(kind)
+        click(point)
+        wait_for(lambda: self.dialogs().count(kind) > shown, 10, what=f"the {kind} dialog")
+        time.sleep(0.5)
 
     def plays(self):
         return self.sql("SELECT count(*) FROM tracking WHERE name = 'PLAY'")[0][0]
@@ -118,19 +143,16 @@ class LockTest(unittest.TestCase):
         time.sleep(1)
 
     def dialogs(self):
-        """The dialogs the run opened, in order, by their kinds."""
-        output = self.app.stop()
-        return [line.split()[-1].strip('"') for line in output.splitlines() if line.startswith("tangliguo.dialog")]
+        """The dialogs the run opened so far, in order, by their kinds."""
+        with open(self.log, encoding="utf-8", errors="replace") as log:
+            return [line.split()[-1].strip('"') for line in log if line.startswith("tangliguo.dialog")]
 
-    @unittest.skip("立即解锁 with automatic unlocking turned on in the dialog buys nothing since the dialogs moved to "
-                   "typed inputs; open fault, to be mended with the unlock-confirmation fixes")
     def test_enough_coins_confirm_then_automatic_unlock_buys_the_next_but_never_a_vip_episode(self):
         self.set_drama(1, 1, episode_price=30)
         self.set_drama(2, 3)
         self.start()
         self.open_cover(1)
-        click(episode_tile(2))
-        time.sleep(1)
+        self.tap_for_dialog(episode_tile(2), "UnlockConfirm")
         self.shot("unlock-confirmation")
         click(AUTO_UNLOCK_ROW)
         self.shot("unlock-confirmation-auto-on")
@@ -145,10 +167,8 @@ class LockTest(unittest.TestCase):
         # "连播" off, so that no further episode reloads the page while the test leaves it.
         click(CONTINUOUS_PLAY_SWITCH)
         self.back()
-        click(cover(2))
-        time.sleep(2.5)
-        click(episode_tile(2))
-        time.sleep(1)
+        self.open_drama(2)
+        self.tap_for_dialog(episode_tile(2), "VipLock")
         self.shot("vip-lock")
         time.sleep(2)
         self.assertEqual(self.bought(2), [])
@@ -161,19 +181,15 @@ class LockTest(unittest.TestCase):
         self.open_cover(1)
         click(CONTINUOUS_PLAY_SWITCH)  # the end of episode 1 must not meet the lock by itself
         # The member tip of a signed-in user without VIP sells VIP.
-        click(MEMBER_TIP)
-        time.sleep(1)
+        self.tap_for_dialog(MEMBER_TIP, "Vip")
         self.shot("member-tip-vip-dialog")
         click(VIP_DIALOG_CLOSE)
-        click(episode_tile(2))
-        time.sleep(1)
+        self.tap_for_dialog(episode_tile(2), "CoinLock")
         self.shot("coin-lock")
         click(COIN_LOCK_CLOSE)
         self.back()
-        click(cover(2))
-        time.sleep(2.5)
-        click(episode_tile(2))
-        time.sleep(1)
+        self.open_drama(2)
+        self.tap_for_dialog(episode_tile(2), "UnlockConfirm")
         self.shot("unlock-confirmation-whole-drama")
         self.assertEqual(self.bought(2), [])
         self.assertEqual(self.dialogs(), ["Vip", "CoinLock", "UnlockConfirm"])

@@ -182,7 +182,8 @@ class SearchTest(unittest.TestCase):
         self.click(self.tile(4))
         self.opened_at(4, clicks)
         bought = self.sql("SELECT e.sort_id FROM episode_purchases p JOIN episodes e ON e.id = p.episode_id "
-                          "WHERE e.drama_id = ?", self.first[0])
+                          "JOIN users u ON u.id = p.user_id WHERE e.drama_id = ? AND u.mobile = ?",
+                          self.first[0], MOBILE)
         self.assertEqual(bought, [(4,)])
         self.assertEqual(self.coins(), coins - 30)
         time.sleep(4)
