@@ -135,7 +135,9 @@ class ResumeTest(Playback):
 
 @unittest.skipUnless(SERVER, "needs tangliguo-server")
 class ReconnectTest(Playback):
-    clip_seconds = 20
+    # Long enough that the back end goes away before the last 20 s, when the next address would be fetched
+    # early: the advance itself has to wait for it.
+    clip_seconds = 35
 
     def restart_server(self, down_seconds):
         self.server.process.terminate()
@@ -155,7 +157,7 @@ class ReconnectTest(Playback):
         self.server.process.terminate()
         self.server.process.wait(10)
         # The episode ends while the back end is away: the next address is asked for again and again.
-        wait_for(lambda: "play address unreachable" in self.log(), 30, what="the reconnect")
+        wait_for(lambda: "play address unreachable" in self.log(), self.clip_seconds + 10, what="the reconnect")
         time.sleep(3)
         screenshot(os.path.join(SHOTS, "playback-reconnecting.png"))
         self.restart_server(12)

@@ -49,10 +49,16 @@ class VideoPageTest(unittest.TestCase):
         subprocess.run(["xdotool", "windowmove", self.window, "0", "0"], check=True)
         subprocess.run(["xdotool", "windowsize", self.window, "1920", "1080"], check=True)
         wait_for(lambda: App.geometry(self.window)[2:] == (1920, 1080), 5, what="the resize")
-        time.sleep(3)
-        home = screenshot(os.path.join(SHOTS, "video-home.png"))
-        if spread(home, "120x600+0+105") < 0.01:
+
+        def menu_shown():
+            home = screenshot(os.path.join(SHOTS, "video-home.png"))
+            return spread(home, "120x600+0+105") >= 0.01
+        try:
+            wait_for(menu_shown, 30, interval=0.5, what="the channel menu")
+        except AssertionError:
+            self.tearDown()
             self.skipTest("the home page shows no channel menu to start from")
+        time.sleep(1)
 
     def tearDown(self):
         output = self.app.stop()

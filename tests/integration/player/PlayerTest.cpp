@@ -1,52 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
+#include "ClipFolder.h"
 #include "PlayerFactory.h"
-#include "ScriptedServer.h"
 #include "VideoPlayer.h"
 
 namespace {
-
-// Short clips made with ffmpeg in a temporary folder and served over loopback HTTP with range requests.
-class ClipFolder {
-public:
-    ClipFolder() { server.serveFiles(dir.path()); }
-
-    // Makes NAME of the given length; false when ffmpeg failed.
-    bool makeClip(const QString& name, double seconds) {
-        const QString length = QString::number(seconds);
-        QProcess ffmpeg;
-        ffmpeg.start(
-            QStringLiteral("ffmpeg"),
-            {"-hide_banner", "-loglevel",       "error",   "-y",
-             "-f",           "lavfi",           "-i",      "testsrc2=size=360x640:rate=25:duration=" + length,
-             "-f",           "lavfi",           "-i",      "sine=frequency=440:duration=" + length,
-             "-c:v",         "libx264",         "-preset", "ultrafast",
-             "-pix_fmt",     "yuv420p",         "-c:a",    "aac",
-             "-shortest",    dir.filePath(name)});
-        return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
-    }
-    // Writes bytes that no demuxer can read under NAME.
-    void writeGarbage(const QString& name) {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::WriteOnly)) return;
-        file.write(QByteArray(64 * 1024, '\x5a'));
-    }
-    QString url(const QString& name) const { return server.url("/" + name); }
-
-private:
-    QTemporaryDir dir;
-    ScriptedServer server;
-};
 
 // The player's view in a real window, bound to one player from the module.
 class PlayerTest : public ::testing::Test {
