@@ -16,7 +16,7 @@ Item {
     readonly property bool signedIn: AppControl.login
     readonly property var user: { AppControl.login; AppControl.vip; return TopMenuLogic.user() }
 
-    width: parent ? parent.width : 1920
+    width: parent ? parent.width : 0
     height: 105
 
     function runSearch(keyword) {
