@@ -48,6 +48,8 @@ Item {
             }
             Text {
                 objectName: "vipAgreementLink"
+                Accessible.role: Accessible.Link
+                Accessible.name: "会员协议"
                 visible: root.isVip
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "《会员协议》"
@@ -62,6 +64,8 @@ Item {
             }
             Text {
                 objectName: "coinAgreementLink"
+                Accessible.role: Accessible.Link
+                Accessible.name: "金币协议"
                 visible: root.isCoin
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "《金币协议》"
