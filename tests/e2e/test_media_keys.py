@@ -108,8 +108,15 @@ class MediaKeysTest(unittest.TestCase):
             self.check_home_accessibility()
         click(*FIRST_CHANNEL)
         time.sleep(2)
-        click(*FIRST_CHANNEL_COVER)
-        wait_for(on_bus, 20, what="the media controls on the bus")
+
+        def opened():
+            # The channel's grid may still be on its way: tap again until the video page opens.
+            click(*FIRST_CHANNEL_COVER)
+            try:
+                return wait_for(on_bus, 8, what="the media controls on the bus")
+            except AssertionError:
+                return False
+        wait_for(opened, 40, what="the video page")
         # Playing for a second: the episode opened and started (it may be opened twice while the page loads).
         wait_for(lambda: status() == "Playing" and number("Position") >= 1000000, 30, what="playback")
         # The keys go to the player once it was clicked (a click also pauses or plays); the clips are short,

@@ -33,7 +33,9 @@ class OutageTest(Playback):
         self.addCleanup(proxy.stop)
         self.server.kill()
 
-        self.start("outage", api_host=proxy.url)
+        args = self.server.app_args()
+        args[args.index("--api-host") + 1] = proxy.url
+        self.start("outage", args)
         wait_for(lambda: "toast: 网络异常" in self.log(), 30, what="the home page's failure")
         screenshot(os.path.join(SHOTS, "outage-home-down.png"))
         self.server.start_again()
