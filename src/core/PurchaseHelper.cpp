@@ -285,7 +285,7 @@ void PurchaseHelper::showVipDialog(bool resetOrder) {
 }
 
 void PurchaseHelper::showLockDialog(int lockType, qint64 price, qint64 remaining,
-                                    std::function<void()> onUnlock) {
+                                    std::function<QCoro::Task<bool>()> onUnlock) {
     _setOrderState(0, false);
     const LockDialog dialog = chooseLockDialog(lockType, isCoinEnough(price));
     if (dialog == LockDialog::None) return;
@@ -314,5 +314,18 @@ void PurchaseHelper::showLockDialog(int lockType, qint64 price, qint64 remaining
 }
 
 void PurchaseHelper::unlockEpisode() {
-    if (_onUnlock) _onUnlock();
+    _unlockEpisode();
+}
+
+QCoro::Task<> PurchaseHelper::_unlockEpisode() {
+    // Taps while a purchase runs would only buy the same episode again.
+    if (!_onUnlock || _unlocking) co_return;
+    QPointer<PurchaseHelper> self(this);
+    _unlocking = true;
+    const std::function<QCoro::Task<bool>()> onUnlock = _onUnlock;
+    const bool bought = co_await onUnlock();
+    if (!self) co_return;
+    _unlocking = false;
+    // A refusal keeps the confirmation open under the server's message.
+    if (bought) DialogHost::instance().closeTop(DialogHost::Dialog::UnlockConfirm);
 }

@@ -107,8 +107,10 @@ public:
     // The recharge dialogs. The user centre's entries also reset the order state (resetOrder).
     Q_INVOKABLE void showCoinDialog(bool resetOrder = false);
     Q_INVOKABLE void showVipDialog(bool resetOrder = false);
-    // The lock dialog of a locked episode; onUnlock runs on "立即解锁".
-    void showLockDialog(int lockType, qint64 price, qint64 remaining, std::function<void()> onUnlock);
+    // The lock dialog of a locked episode; onUnlock runs on "立即解锁" and answers whether the episode was
+    // bought, which closes the confirmation.
+    void showLockDialog(int lockType, qint64 price, qint64 remaining,
+                        std::function<QCoro::Task<bool>()> onUnlock);
     Q_INVOKABLE void unlockEpisode();
 
 signals:
@@ -125,6 +127,7 @@ private:
     QCoro::Task<> _purchase(bool isVip);
     void _onOrderPollTick();
     void _onUserPollTick();
+    QCoro::Task<> _unlockEpisode();
 
     int _selectedCoinIndex = -1;
     int _selectedVipIndex = -1;
@@ -138,5 +141,6 @@ private:
     QTimer _userPollTimer;
     QString _polledOrderId;
     QString _paidOrderId;
-    std::function<void()> _onUnlock;
+    std::function<QCoro::Task<bool>()> _onUnlock;
+    bool _unlocking = false;
 };

@@ -338,9 +338,9 @@ QCoro::Task<> VideoLogic::_switchTo(PlayletInfoVideos target, int index, bool pa
             const QString videoName = state.lastVideoName.value_or(QString());
             _appControl->showLockDialog(static_cast<int>(chargeMode), price, remaining,
                                         [self, index, dramaId, title, videoId, videoKey, videoName] {
-                                            if (self)
-                                                self->purchaseEpisode(index, dramaId, title, videoId,
-                                                                      videoKey, videoName);
+                                            if (!self) return EpisodeUnlock::notBought();
+                                            return self->_purchaseEpisode(index, dramaId, title, videoId,
+                                                                          videoKey, videoName);
                                         });
             co_return;
         }
@@ -353,15 +353,16 @@ void VideoLogic::purchaseEpisode(int index, qint64 dramaId, QString dramaName, q
                      std::move(videoName));
 }
 
-QCoro::Task<> VideoLogic::_purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
-                                           QString videoKey, QString videoName) {
+QCoro::Task<bool> VideoLogic::_purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
+                                               QString videoKey, QString videoName) {
     QPointer<VideoLogic> self(this);
     const bool bought = co_await EpisodeUnlock::purchase(videoKey);
-    if (!self || _closed || !bought) co_return;
+    if (!self || _closed || !bought) co_return bought;
     setCurrentIndex(index);
     // Refreshes the coin balance, then reloads this page on the bought episode.
     _appControl->getUserInfo(true);
     MarkUtils::selfPlayLog(dramaId, dramaName, positionSeconds(), videoId, videoName);
+    co_return true;
 }
 
 void VideoLogic::getGuessLikeList() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
+#include <qcoro/qcorotimer.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,6 +22,11 @@ const std::string vipPurchase = "/app-api/business/store/vip/purchase";
 const std::string lookup = "/app-api/pay/order/get-by-merchant-order";
 const std::string submit = "/app-api/pay/order/submit";
 const std::string userGet = "/app-api/user/member/get";
+
+// What an unlock action answers, at once.
+QCoro::Task<bool> answered(bool bought) {
+    co_return bought;
+}
 
 class PurchaseHelperTest : public ::testing::Test {
 protected:
@@ -256,6 +262,22 @@ TEST_F(PurchaseHelperTest, ALateAnswerForAReplacedOrderIsIgnored) {
     EXPECT_TRUE(toasts.isEmpty());
 }
 
+TEST_F(PurchaseHelperTest, TheUnlockConfirmationClosesOnceTheEpisodeIsBoughtAndIgnoresTapsMeanwhile) {
+    for (const bool bought : {true, false}) {
+        QSignalSpy closes(&DialogHost::instance(), &DialogHost::closeRequested);
+        int runs = 0;
+        app->showLockDialog(1, 0, 0, [&runs, bought]() -> QCoro::Task<bool> {
+            ++runs;
+            co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+            co_return bought;
+        });
+        app->unlockEpisode();
+        app->unlockEpisode();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closes.count() == 1; }, 500) == bought) << bought;
+        EXPECT_EQ(runs, 1) << bought;
+    }
+}
+
 TEST_F(PurchaseHelperTest, LockDialogChoice) {
     using D = PurchaseHelper::LockDialog;
     const struct {
@@ -303,7 +325,7 @@ TEST_F(PurchaseHelperTest, ShowLockDialogOpensTheChosenDialogAndClearsTheCoinPic
         app->onTapCoinItem(1);
         app->setPayAgreed(false);
         opened.clear();
-        app->showLockDialog(c.lockType, c.price, 7, [] {});
+        app->showLockDialog(c.lockType, c.price, 7, [] { return answered(false); });
         ASSERT_EQ(opened.count(), 1) << c.lockType;
         EXPECT_EQ(opened[0][1].value<DialogHost::Dialog>(), c.kind) << c.lockType;
         const QVariantMap props = opened[0][3].toMap();
@@ -313,15 +335,21 @@ TEST_F(PurchaseHelperTest, ShowLockDialogOpensTheChosenDialogAndClearsTheCoinPic
         EXPECT_FALSE(app->payAgreed());
     }
     opened.clear();
-    app->showLockDialog(0, 0, 0, [] {});
+    app->showLockDialog(0, 0, 0, [] { return answered(false); });
     EXPECT_EQ(opened.count(), 0);
     EXPECT_EQ(app->selectedCoinIndex(), 1);
 }
 
 TEST_F(PurchaseHelperTest, UnlockRunsTheActionOfTheLastLockDialog) {
     int first = 0, second = 0;
-    app->showLockDialog(1, 0, 0, [&] { ++first; });
-    app->showLockDialog(1, 0, 0, [&] { ++second; });
+    app->showLockDialog(1, 0, 0, [&] {
+        ++first;
+        return answered(false);
+    });
+    app->showLockDialog(1, 0, 0, [&] {
+        ++second;
+        return answered(false);
+    });
     app->unlockEpisode();
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
