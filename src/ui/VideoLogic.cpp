@@ -83,10 +83,11 @@ VideoLogic::VideoLogic(QObject* parent)
 }
 
 void VideoLogic::onInit() {
-    // After an episode purchase the page reloads the drama; otherwise it only redraws.
+    // After an episode purchase the page reloads the drama on screen, which may no longer be the one it
+    // was opened with; otherwise it only redraws.
     connect(_appControl, &AppControl::loginStateViewUpdate, this, [this](bool isVideoLock) {
         if (isVideoLock) {
-            onReady();
+            getVideoDetail(state.dramaKey);
         } else {
             update({videoView});
         }
@@ -140,6 +141,7 @@ QCoro::Task<> VideoLogic::_getVideoDetail(QString dramaKey, std::optional<int> i
     }
     if (index) setCurrentIndex(*index);
     if (!result.data.data) co_return;
+    state.dramaKey = dramaKey;
     state.detail = *result.data.data;
     // The record itself keeps at most three tags.
     if (state.detail->tags && state.detail->tags->size() > 3) state.detail->tags->resize(3);
