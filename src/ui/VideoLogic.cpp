@@ -162,6 +162,8 @@ QCoro::Task<> VideoLogic::_getVideoDetail(QString dramaKey, std::optional<int> i
     if (state.currentIndex < 0 || state.currentIndex >= videos.size()) setCurrentIndex(0);
     const ResumeRule::Decision resume = _resumeAt(videos);
     if (resume.start == ResumeRule::Start::NextEpisode) setCurrentIndex(state.currentIndex + 1);
+    // A group chosen on the drama before may not exist on this one: show the playing episode's.
+    setGroupIndex(state.currentIndex / VideoWidget::groupSize);
     const QString videoKey = videos[state.currentIndex].videoKey.value_or(QString());
     co_await _getVideoUrl(videoKey, resume.seconds);
 }

@@ -321,6 +321,22 @@ TEST_F(VideoLogicFlowTest, UnlockingAfterAnInPlaceSwitchBuysThroughTheConfirmati
     }
 }
 
+TEST_F(VideoLogicFlowTest, ALoadedDramaShowsTheGroupOfItsPlayingEpisode) {
+    backend.episodes = 40;
+    open({{"index", 35}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-35"); }, 5000));
+    EXPECT_EQ(logic->groupIndex(), 1);
+    // A guess switches in place to a three-episode drama while the second group is chosen.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !logic->state.guessLikeList.isEmpty(); }, 5000));
+    logic->setGroupIndex(1);
+    logic->tapGuessLike(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-1"); }, 5000));
+    EXPECT_EQ(logic->groupIndex(), 0);
+    const QVariantList tiles = logic->episodeTiles();
+    ASSERT_EQ(tiles.size(), 3);
+    EXPECT_TRUE(tiles[0].toMap().value("isCurrent").toBool());
+}
+
 TEST_F(VideoLogicFlowTest, BadAnswersLeaveThePageUsable) {
     QStringList toasts;
     QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, app,
