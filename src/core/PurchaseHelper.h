@@ -91,10 +91,11 @@ public:
     // A tile tap: moves the highlight, and buys the package at once once the user has agreed.
     Q_INVOKABLE void onTapCoinItem(int index);
     Q_INVOKABLE void onTapVipItem(int index);
-    // "同意并支付": buys the highlighted package of that kind. A second tap while agreed does nothing.
-    Q_INVOKABLE void agreeAndPay(bool isVip);
+    // "同意并支付": buys the highlighted package of the kind picked last (the dialog's own kind when it
+    // opens; coins in the coin lock). A second tap while agreed does nothing.
+    Q_INVOKABLE void agreeAndPay();
     // The refresh picture of the failed panel: a new purchase of the highlighted package.
-    Q_INVOKABLE void payAgain(bool isVip);
+    Q_INVOKABLE void payAgain();
 
     QCoro::Task<> purchaseCoin();
     QCoro::Task<> purchaseVip();
@@ -124,13 +125,16 @@ signals:
 protected:
 private:
     void _setOrderState(int status, bool finished);
-    QCoro::Task<> _purchase(bool isVip);
+    QCoro::Task<> _purchase();
+    // Without a highlighted package of that kind nothing is sent: the user is asked to pick one.
+    bool _hasPick(bool isVip) const;
     void _onOrderPollTick();
     void _onUserPollTick();
     QCoro::Task<> _unlockEpisode();
 
     int _selectedCoinIndex = -1;
     int _selectedVipIndex = -1;
+    bool _buysVip = false;
     OrderData _payOrder;
     QString _payType = QStringLiteral("alipay_qr");
     bool _payAgreed = false;

@@ -103,8 +103,8 @@ TEST_F(PurchaseHelperTest, APickBeforeAgreeingMovesTheHighlightOnly) {
 
 TEST_F(PurchaseHelperTest, AgreeingBuysTheHighlightedPackageAndShowsItsCode) {
     loadPackages();
-    app->agreeAndPay(false);
-    app->agreeAndPay(false);  // a double tap
+    app->agreeAndPay();
+    app->agreeAndPay();  // a double tap
     EXPECT_TRUE(app->payAgreed());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !app->qrContent().isEmpty(); }));
     settle();
@@ -121,7 +121,8 @@ TEST_F(PurchaseHelperTest, AgreeingBuysTheHighlightedPackageAndShowsItsCode) {
 
 TEST_F(PurchaseHelperTest, APickWhileAgreedBuysAtOnce) {
     loadPackages();
-    app->agreeAndPay(true);
+    app->onTapVipItem(0);
+    app->agreeAndPay();
     EXPECT_TRUE(QTest::qWaitFor([&] { return app->qrContent() == "http://127.0.0.1/pay/1"; }));
     ASSERT_EQ(server.count(vipPurchase), 1);
     EXPECT_EQ(server.bodies(vipPurchase)[0], R"({"vipPackageId":21})");
@@ -135,16 +136,15 @@ TEST_F(PurchaseHelperTest, APickWhileAgreedBuysAtOnce) {
 
 TEST_F(PurchaseHelperTest, ADoubleTapWhileAgreedShowsPollsAndReportsOneAndTheSameOrder) {
     loadPackages();
-    app->agreeAndPay(false);
+    app->agreeAndPay();
     EXPECT_TRUE(QTest::qWaitFor([&] { return app->qrContent() == "http://127.0.0.1/pay/1"; }));
     // Two picks: the first order's submission answers after the second's.
     server.delaySubmission(2, 300);
     app->onTapCoinItem(1);
     app->onTapCoinItem(2);
     // Both picks bought, and the late first submission answered.
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return server.count(coinPurchase) == 3 && app->qrContent() == "http://127.0.0.1/pay/2";
-    }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return server.count(coinPurchase) == 3 && app->qrContent() == "http://127.0.0.1/pay/2"; }));
     EXPECT_EQ(server.count(coinPurchase), 3);
     ASSERT_EQ(app->qrContent(), "http://127.0.0.1/pay/2");
     EXPECT_EQ(app->payOrder().merchantOrderId, "M2");
@@ -158,7 +158,7 @@ TEST_F(PurchaseHelperTest, FailedThenPaidEndsPaidWithOneToastAndFiveRefreshes) {
     loadPackages();
     server.setStatuses({0, 30, 30, 10});
     QSignalSpy balance(app, &UserHelper::coinBalanceChanged);
-    app->agreeAndPay(false);
+    app->agreeAndPay();
     EXPECT_TRUE(QTest::qWaitFor([&] { return app->orderStatus() == 30; }));
     EXPECT_TRUE(app->orderFinished());
     EXPECT_TRUE(toasts.isEmpty());
@@ -178,7 +178,7 @@ TEST_F(PurchaseHelperTest, FailedThenPaidEndsPaidWithOneToastAndFiveRefreshes) {
 TEST_F(PurchaseHelperTest, AnUnpaidOrderIsLookedUpThirtyTimesThenLeftAlone) {
     loadPackages();
     app->pollInterval = 5;
-    app->agreeAndPay(false);
+    app->agreeAndPay();
     EXPECT_TRUE(QTest::qWaitFor([&] { return app->orderPollCount == 30; }));
     settle(300);
     // One lookup before submission, thirty by the poll.
@@ -201,10 +201,11 @@ TEST_F(PurchaseHelperTest, ASecondPaymentRestartsTheFiveRefreshes) {
 TEST_F(PurchaseHelperTest, RefreshAfterAFailedOrderBuysAgain) {
     loadPackages();
     server.setStatuses({0, 30});
-    app->agreeAndPay(true);
+    app->onTapVipItem(0);
+    app->agreeAndPay();
     EXPECT_TRUE(QTest::qWaitFor([&] { return app->orderStatus() == 30; }));
     server.setStatuses({});
-    app->payAgain(true);
+    app->payAgain();
     EXPECT_EQ(app->orderStatus(), 0);
     EXPECT_TRUE(app->orderFinished());
     EXPECT_TRUE(QTest::qWaitFor([&] { return app->payOrder().merchantOrderId == "M2"; }));
@@ -260,6 +261,60 @@ TEST_F(PurchaseHelperTest, ALateAnswerForAReplacedOrderIsIgnored) {
     QCoro::waitFor(app->getPayCallback("M1"));
     EXPECT_EQ(app->orderStatus(), 0);
     EXPECT_TRUE(toasts.isEmpty());
+}
+
+TEST_F(PurchaseHelperTest, AgreeingInTheCoinLockBuysTheHighlightedPackageOfTheKindPickedLast) {
+    const struct {
+        const char* name;
+        std::function<void(AppControl*)> picks;
+        std::string path;
+        std::string body;
+    } cases[] = {
+        {"nothing picked: no coin tile is highlighted", [](AppControl*) {}, "", ""},
+        {"a coin tile", [](AppControl* a) { a->onTapCoinItem(2); }, coinPurchase, R"({"coinPackageId":13})"},
+        {"a VIP tile", [](AppControl* a) { a->onTapVipItem(1); }, vipPurchase, R"({"vipPackageId":22})"},
+        {"a VIP tile, then a coin tile",
+         [](AppControl* a) {
+             a->onTapVipItem(1);
+             a->onTapCoinItem(0);
+         },
+         coinPurchase, R"({"coinPackageId":11})"},
+    };
+    loadPackages();
+    for (const auto& c : cases) {
+        const int before = server.count(coinPurchase) + server.count(vipPurchase);
+        toasts.clear();
+        app->showLockDialog(1, 1000, 3, [] { return answered(false); });
+        c.picks(app);
+        app->agreeAndPay();
+        settle();
+        if (c.path.empty()) {
+            EXPECT_EQ(server.count(coinPurchase) + server.count(vipPurchase), before) << c.name;
+            EXPECT_EQ(toasts, QStringList{"请先选择套餐"}) << c.name;
+            EXPECT_FALSE(app->payAgreed()) << c.name;
+        } else {
+            EXPECT_EQ(server.count(coinPurchase) + server.count(vipPurchase), before + 1) << c.name;
+            EXPECT_EQ(server.bodies(c.path).back(), c.body) << c.name;
+            EXPECT_TRUE(app->payAgreed()) << c.name;
+        }
+    }
+}
+
+TEST_F(PurchaseHelperTest, NoPurchaseIsSentWithoutAPackage) {
+    // Empty lists: nothing is highlighted in any dialog.
+    server.coinList = R"({"code":0,"msg":"","data":[]})";
+    server.vipList = R"({"code":0,"msg":"","data":[]})";
+    loadPackages();
+    app->showVipDialog();
+    app->agreeAndPay();
+    app->showCoinDialog();
+    app->agreeAndPay();
+    app->payAgain();
+    QCoro::waitFor(app->purchaseVip());
+    settle();
+    EXPECT_EQ(server.count(coinPurchase) + server.count(vipPurchase), 0);
+    EXPECT_EQ(toasts.size(), 4);
+    EXPECT_FALSE(app->payAgreed());
 }
 
 TEST_F(PurchaseHelperTest, TheUnlockConfirmationClosesOnceTheEpisodeIsBoughtAndIgnoresTapsMeanwhile) {
