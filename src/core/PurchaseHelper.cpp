@@ -234,6 +234,7 @@ QCoro::Task<> PurchaseHelper::submitPayOrder() {
 void PurchaseHelper::startPolling(const QString& merchantOrderId) {
     orderPollCount = 0;
     _polledOrderId = merchantOrderId;
+    _pollFailureShown = false;
     _orderPollTimer.start(pollInterval);
 }
 
@@ -267,7 +268,11 @@ QCoro::Task<> PurchaseHelper::getPayCallback(QString merchantOrderId) {
             _setOrderState(int(statusFailed), true);
         }
     });
-    result.no(ToastUtil::showError);
+    result.no([this](const NetException& error) {
+        if (_pollFailureShown) return;
+        _pollFailureShown = true;
+        ToastUtil::showError(error);
+    });
 }
 
 void PurchaseHelper::startPolling2() {

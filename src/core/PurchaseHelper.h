@@ -135,6 +135,8 @@ private:
     int _selectedCoinIndex = -1;
     int _selectedVipIndex = -1;
     bool _buysVip = false;
+    // One failed order lookup is told per poll run, not every tick.
+    bool _pollFailureShown = false;
     OrderData _payOrder;
     QString _payType = QStringLiteral("alipay_qr");
     bool _payAgreed = false;

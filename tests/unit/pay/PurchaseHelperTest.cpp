@@ -243,13 +243,20 @@ TEST_F(PurchaseHelperTest, FailuresShowTheirToastAndEndTheFlow) {
     }
 }
 
-TEST_F(PurchaseHelperTest, EveryFailedPollLookupShowsItsToast) {
+TEST_F(PurchaseHelperTest, FailedPollLookupsToastOncePerPollRun) {
     loadPackages();
     QCoro::waitFor(app->purchaseCoin());
     server.setLookupAnswer(R"({"code":3004,"msg":"订单不存在","data":null})");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return toasts.size() >= 3; }));
-    EXPECT_EQ(toasts.first(), "订单不存在");
+    const int lookups = server.count(lookup);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.count(lookup) >= lookups + 4; }));
+    settle();
+    EXPECT_EQ(toasts, QStringList{"订单不存在"});
     EXPECT_EQ(app->orderStatus(), 0);
+    // A new order's poll tells its own failure once more.
+    app->startPolling("M1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toasts.size() == 2; }));
+    settle();
+    EXPECT_EQ(toasts.size(), 2);
 }
 
 TEST_F(PurchaseHelperTest, ALateAnswerForAReplacedOrderIsIgnored) {
