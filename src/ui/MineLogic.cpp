@@ -49,6 +49,14 @@ void MineLogic::openLogin() {
     _appControl->showLoginDialog();
 }
 
+HistoryLogic* MineLogic::historyLogic() {
+    return subLogic<HistoryLogic>(_routeId);
+}
+
+CollectLogic* MineLogic::collectLogic() {
+    return subLogic<CollectLogic>(_routeId);
+}
+
 OrderLogic* MineLogic::orderLogic() {
     OrderLogic* logic = subLogic<OrderLogic>(_routeId);
     logic->routeId = _routeId;

@@ -5,8 +5,10 @@
 #include <QQmlEngine>
 #include <optional>
 
+#include "CollectLogic.h"
 #include "Controller.h"
 #include "ControllerRegistry.h"
+#include "HistoryLogic.h"
 #include "MineState.h"
 #include "OrderLogic.h"
 #include "ServiceLogic.h"
@@ -49,6 +51,8 @@ public:
     Q_INVOKABLE void openLogin();
 
     // The sub-views' controllers.
+    Q_INVOKABLE HistoryLogic* historyLogic();
+    Q_INVOKABLE CollectLogic* collectLogic();
     Q_INVOKABLE OrderLogic* orderLogic();
     Q_INVOKABLE UseCoinLogic* useCoinLogic();
     Q_INVOKABLE ServiceLogic* serviceLogic();

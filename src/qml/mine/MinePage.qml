@@ -13,7 +13,7 @@ Item {
     required property var arguments
 
     // One sub-view per menu entry, in menu order.
-    readonly property var subViews: [null, null, orderView, useCoinView, settingView, serviceView]
+    readonly property var subViews: [historyView, collectView, orderView, useCoinView, settingView, serviceView]
 
     PageBackground {
         anchors.fill: parent
@@ -94,6 +94,18 @@ Item {
         onLogin: page.logic.openLogin()
     }
 
+    Component {
+        id: historyView
+        HistoryView {
+            historyLogic: page.logic.historyLogic()
+        }
+    }
+    Component {
+        id: collectView
+        CollectView {
+            collectLogic: page.logic.collectLogic()
+        }
+    }
     Component {
         id: orderView
         OrderPage {

@@ -8,6 +8,7 @@ CoverListModel::Cover coverFrom(const Drama& drama) {
             drama.coverImg.value_or(QString()),
             CoverListModel::episodeText(drama.totalEp),
             drama.tags.value_or(QList<QString>()).join(QStringLiteral(" . ")),
+            QString(),
             QString()};
 }
 }  // namespace
@@ -19,7 +20,9 @@ CoverListModel::Cover CoverListModel::coverOf(const ContentData& drama) {
 }
 
 CoverListModel::Cover CoverListModel::coverOf(const PlayletContentInfoData& drama) {
-    return coverFrom(drama);
+    Cover cover = coverFrom(drama);
+    cover.positionText = positionText(drama);
+    return cover;
 }
 
 CoverListModel::Cover CoverListModel::coverOf(const BannerData& banner) {
@@ -30,6 +33,11 @@ CoverListModel::Cover CoverListModel::coverOf(const BannerData& banner) {
 
 QString CoverListModel::episodeText(const std::optional<qint64>& totalEp) {
     return (totalEp ? QString::number(*totalEp) : QString()) + QStringLiteral("集全");
+}
+
+QString CoverListModel::positionText(const PlayletContentInfoData& drama) {
+    const std::optional<qint64> episode = drama.positionInfo ? drama.positionInfo->sortId : std::nullopt;
+    return episode ? QStringLiteral("观看至第%1集").arg(*episode) : QString();
 }
 
 void CoverListModel::setCovers(const QList<Cover>& covers) {
@@ -97,13 +105,19 @@ QVariant CoverListModel::data(const QModelIndex& index, int role) const {
             return cover.tags;
         case BigImgRole:
             return cover.bigImg;
+        case PositionTextRole:
+            return cover.positionText;
         default:
             return {};
     }
 }
 
 QHash<int, QByteArray> CoverListModel::roleNames() const {
-    return {{TitleRole, "title"},       {DetailsRole, "details"},
-            {CoverImgRole, "coverImg"}, {EpisodeTextRole, "episodeText"},
-            {TagsRole, "tags"},         {BigImgRole, "bigImg"}};
+    return {{TitleRole, "title"},
+            {DetailsRole, "details"},
+            {CoverImgRole, "coverImg"},
+            {EpisodeTextRole, "episodeText"},
+            {TagsRole, "tags"},
+            {BigImgRole, "bigImg"},
+            {PositionTextRole, "positionText"}};
 }

@@ -27,6 +27,8 @@ public:
         QString tags;
         // A banner's wide picture; empty for other rows.
         QString bigImg;
+        // Where the user left a drama of their own lists; empty for other rows.
+        QString positionText;
         bool operator==(const Cover&) const = default;
     };
     enum Role {
@@ -35,7 +37,8 @@ public:
         CoverImgRole,
         EpisodeTextRole,
         TagsRole,
-        BigImgRole
+        BigImgRole,
+        PositionTextRole
     };
 
     explicit CoverListModel(QObject* parent = nullptr);
@@ -45,6 +48,8 @@ public:
     static Cover coverOf(const BannerData& banner);
     // The count followed by "集全"; nothing before it when the count is missing.
     static QString episodeText(const std::optional<qint64>& totalEp);
+    // "观看至第" + episode + "集"; nothing for a drama without a last-watched episode.
+    static QString positionText(const PlayletContentInfoData& drama);
 
     template <class Drama>
     void reset(const QList<Drama>& dramas) {
