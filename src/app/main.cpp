@@ -15,6 +15,7 @@
 #include "MyApp.h"
 #include "QmlPlugins.h"
 #include "Settings.h"
+#include "SingleInstance.h"
 #include "WindowUtil.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "tangliguo.startup", QtWarningMsg)
@@ -70,12 +71,31 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("tangliguo"));
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("糖栗果视频"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tangliguo.Tangliguo"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/app_icon.png")));
     // libmpv parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");
 
+    // A second launch for the same session record hands over and leaves: two windows would overwrite each
+    // other's record.
+    SingleInstance instance(SingleInstance::defaultKey(), SingleInstance::defaultRuntimeDir());
+    switch (instance.start(QCoreApplication::arguments())) {
+        case SingleInstance::Role::HandedOff:
+            return 0;
+        case SingleInstance::Role::Failed:
+            std::fputs("tangliguo is already running but does not answer\n", stderr);
+            return 1;
+        case SingleInstance::Role::Primary:
+            break;
+    }
+
     QQmlApplicationEngine engine;
     MyApp app;
+    QObject::connect(&instance, &SingleInstance::activated, &engine, [&engine] {
+        if (engine.rootObjects().isEmpty()) return;
+        if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first()))
+            WindowUtil::raise(window);
+    });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &app, &MyApp::shutDown);
     startUp(&engine, &app);
     const int code = QGuiApplication::exec();

@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
+#include <utility>
 
 #include "ApiCommonService.h"
 #include "ApiVideoService.h"
@@ -18,9 +19,11 @@
 #include "NextEpisodeRule.h"
 #include "PlayPositionStore.h"
 #include "PlayerFactory.h"
+#include "PlayerPreferences.h"
 #include "ReconnectSchedule.h"
 #include "Router.h"
 #include "ToastUtil.h"
+#include "VideoMediaSession.h"
 #include "VideoPlayer.h"
 #include "VideoWidget.h"
 
@@ -60,6 +63,7 @@ std::optional<qint64> argument(const QVariantMap& arguments, const char* key) {
 VideoLogic::VideoLogic(QObject* parent)
     : Controller(parent),
       _appControl(AppControl::instance()),
+      _keys(new PlayerKeys(this)),
       _positionTimer(new QTimer(this)),
       _hintTimer(new QTimer(this)),
       _stallTimer(new QTimer(this)) {
@@ -93,6 +97,7 @@ void VideoLogic::onInit() {
         }
     });
     _positionTimer->start();
+    _mediaSession = new VideoMediaSession(this);
     // The engine module loads with the first video page, not at start-up.
     if (!PlayerFactory::load()) qCWarning(lcVideo) << "the player module is missing";
     _appControl->onEnterPage(QStringLiteral("video"), QStringLiteral("video"));
@@ -115,6 +120,7 @@ void VideoLogic::onReady() {
 
 void VideoLogic::onClose() {
     _closed = true;
+    delete std::exchange(_mediaSession, nullptr);
     _recordPosition();
     _positionTimer->stop();
     _stallTimer->stop();
@@ -200,6 +206,13 @@ void VideoLogic::initPlay() {
     made->object()->setParent(_appControl);
     _appControl->player = made->object();
     made->setNoRepeat();
+    // Volume and mute carry over from the last player, and from the last run.
+    made->setVolume(PlayerPreferences::volume());
+    made->setMuted(PlayerPreferences::muted());
+    made->onVolumeAsked([made] {
+        PlayerPreferences::setVolume(made->volume());
+        PlayerPreferences::setMuted(made->muted());
+    });
     QPointer<VideoLogic> self(this);
     made->onCompleted([self](bool completed) {
         if (self && !self->_closed) self->onCompleted(completed);

@@ -8,11 +8,13 @@
 #include <optional>
 
 #include "Controller.h"
+#include "PlayerKeys.h"
 #include "ResumeRule.h"
 #include "VideoDetailState.h"
 
 class AppControl;
 class QTimer;
+class VideoMediaSession;
 class VideoPlayer;
 
 // Controller of the video page: loads a drama, plays one episode at a time in the shared player, moves on
@@ -33,6 +35,7 @@ class VideoLogic : public Controller {
     Q_PROPERTY(QString reportText READ reportText WRITE setReportText NOTIFY reportTextChanged)
     Q_PROPERTY(QString resumeHint READ resumeHint NOTIFY resumeHintChanged)
     Q_PROPERTY(bool reconnecting READ reconnecting NOTIFY reconnectingChanged)
+    Q_PROPERTY(PlayerKeys* keys READ keys CONSTANT)
 public:
     explicit VideoLogic(QObject* parent = nullptr);
 
@@ -85,6 +88,9 @@ public:
     // "网络不稳定，正在重连…" shows over the last frame while playback waits for the network.
     bool reconnecting() const { return _retrying || _stallShown; }
 
+    // The page's keyboard.
+    PlayerKeys* keys() const { return _keys; }
+
     // The shared player's position in whole seconds, 0 without a player.
     qint64 positionSeconds() const;
 
@@ -126,6 +132,9 @@ private:
     QList<PlayletInfoVideos> _videos() const;
 
     AppControl* _appControl;
+    PlayerKeys* _keys;
+    // The desktop's media controls, while the page is open.
+    VideoMediaSession* _mediaSession = nullptr;
     bool _closed = false;
     // The episode whose file the player holds, once it opened: positions are recorded against it.
     std::optional<qint64> _openedVideoId;

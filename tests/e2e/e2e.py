@@ -63,8 +63,9 @@ class Server:
 class App:
     """The tangliguo binary with its own HOME, so preferences and keys never touch the user's."""
 
-    def __init__(self, binary, args=(), home=None, extra_env=None, log_path=None):
-        """`extra_env` adds to or overrides the environment; with `log_path` the output goes to that file."""
+    def __init__(self, binary, args=(), home=None, extra_env=None, log_path=None, session_bus=False):
+        """`extra_env` adds to or overrides the environment; with `log_path` the output goes to that file; with
+        `session_bus` the app keeps the test's session bus (a private one, from dbus-run-session)."""
         self.home = home or tempfile.mkdtemp(prefix="tlg-home-")
         env = dict(os.environ)
         env.update({
@@ -76,7 +77,8 @@ class App:
             "QT_LOGGING_RULES": "tangliguo.startup.info=true;tangliguo.dialog.info=true",
         })
         env.update(extra_env or {})
-        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        if not session_bus:
+            env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         self._log = open(log_path, "w") if log_path else None
         self.process = subprocess.Popen([binary, *args], env=env, stdout=self._log or subprocess.PIPE,
                                         stderr=subprocess.STDOUT, text=True)

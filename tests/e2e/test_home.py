@@ -64,9 +64,11 @@ class HomeTest(unittest.TestCase):
         self.window = self.app.window()
 
     def point(self, design_x, design_y):
-        x, y, width, _ = App.geometry(self.window)
-        factor = width / 1920
-        return int(x + design_x * factor), int(y + design_y * factor)
+        """Window position of a design point; a negative coordinate is measured from the right or bottom edge
+        (the top bar, the user panel and the continue-watching card keep their sizes and follow the edges)."""
+        x, y, width, height = App.geometry(self.window)
+        return (int(x + (design_x if design_x >= 0 else width + design_x)),
+                int(y + (design_y if design_y >= 0 else height + design_y)))
 
     def move(self, design_x, design_y):
         xdo("mousemove", *self.point(design_x, design_y))
@@ -77,9 +79,10 @@ class HomeTest(unittest.TestCase):
         xdo("click", 1)
 
     def crop(self, design_x, design_y, design_w, design_h):
-        _, _, width, _ = App.geometry(self.window)
-        f = width / 1920
-        return f"{int(design_w * f)}x{int(design_h * f)}+{int(design_x * f)}+{int(design_y * f)}"
+        """A region of the window, cut to the window's size."""
+        _, _, width, height = App.geometry(self.window)
+        w, h = min(design_w, width - design_x), min(design_h, height - design_y)
+        return f"{w}x{h}+{design_x}+{design_y}"
 
     def shot(self, name):
         time.sleep(0.8)  # pictures decode and the frame settles
@@ -96,7 +99,7 @@ class HomeTest(unittest.TestCase):
         first = wait_for(lambda: self.proxy.seen(COLUMN), 15, what="the channel's first page")[-1]
         column = dict(p.split("=") for p in first.query.split("&"))["columnId"]
         top = self.shot(f"channel-top-{size}.png")
-        grid = self.crop(180, 192, 1200, 500)
+        grid = self.crop(180, 192, 1000, 300)  # the rows at the top, away from where new rows come in
         # The grid asks for the next page whenever its end is on screen: each waits at the proxy.
         self.proxy.hold(COLUMN)
         for arrival in range(2, 5):
@@ -135,18 +138,18 @@ class HomeTest(unittest.TestCase):
             xdo("click", 5)
         scrolled = self.shot("featured-scrolled-1280x720.png")
         # The sections below the slideshow, left of the card: the slideshow itself moves on by its own.
-        view = self.crop(180, 300, 1300, 300)
-        self.click(1920 - 40 - 6 - 12, 1080 - 40 - 326 + 6 + 12)
+        view = self.crop(180, 300, 800, 250)
+        self.click(-(40 + 6 + 12), -(40 + 326 - 6 - 12))
         closed = self.shot("featured-card-closed-1280x720.png")
         self.assertLess(difference(scrolled, closed, view), 0.02, "closing the card kept the featured view")
         # Sign out from the user panel under the avatar.
-        self.move(1920 - 36 - 20, 70)
+        self.move(-(36 + 20), 70)
         time.sleep(0.8)
         self.shot("user-panel-1280x720.png")
         record = os.path.join(self.home, ".config", "tangliguo", "tangliguo.conf")
         stored = read(record)
-        self.move(1920 - 60 - 332 + 40, 95 + 100)
-        self.click(1920 - 60 - 332 + 20 + 52 + 15, 95 + 16 + 36)
+        self.move(-(60 + 332 - 40), 95 + 100)
+        self.click(-(60 + 332 - 20 - 52 - 15), 95 + 16 + 36)
         wait_for(lambda: read(record) != stored, 10, what="the session record rewritten by the sign-out")
         self.move(900, 1000)
         signed_out = self.shot("featured-signed-out-1280x720.png")
@@ -160,7 +163,7 @@ class HomeTest(unittest.TestCase):
         # The logo returns to the featured view; the search box's pop-up shows the hot list.
         self.click(36 + 70, 35 + 35)
         self.shot("featured-1920x1080.png")
-        self.move(1920 - 36 - 80 - 40 - 174, 70)
+        self.move(-(36 + 80 + 40 + 174), 70)
         self.shot("search-popup-1920x1080.png")
         self.assertIsNone(self.app.process.poll())
 

@@ -148,22 +148,27 @@ class MineTest(unittest.TestCase):
         time.sleep(1)
 
     def visit_entries(self, loads, name):
-        """Each menu entry with a list call in `loads` (None: nothing to wait for) at both sizes, the purchase
-        records with both tabs, a screenshot of each."""
-        for width, height in ((1920, 1080), (1280, 720)):
-            self.resize(width, height)
-            for index, loaded in enumerate(loads):
-                self.click(MENU[index])
-                if loaded:
-                    self.answered(loaded)
+        """Each menu entry with a list call in `loads` (None: nothing to wait for), the purchase records with
+        both tabs, a screenshot of each at both sizes. The page keeps its sizes, so at 1280 × 720 the menu is
+        below the fold: entries are tapped at full size."""
+        def shots(shot_name):
+            for width, height in ((1920, 1080), (1280, 720)):
+                self.resize(width, height)
                 self.settle()
-                self.shot(f"{name}-{index}-{width}x{height}")
-                if index == 2:
-                    self.click(ORDER_TABS[1])
-                    self.answered(VIP_RECORDS)
-                    self.settle()
-                    self.shot(f"{name}-2-vip-{width}x{height}")
-                    self.click(ORDER_TABS[0])
+                self.shot(f"{shot_name}-{width}x{height}")
+            self.resize(1920, 1080)
+
+        self.resize(1920, 1080)
+        for index, loaded in enumerate(loads):
+            self.click(MENU[index])
+            if loaded:
+                self.answered(loaded)
+            shots(f"{name}-{index}")
+            if index == 2:
+                self.click(ORDER_TABS[1])
+                self.answered(VIP_RECORDS)
+                shots(f"{name}-2-vip")
+                self.click(ORDER_TABS[0])
 
     def test_user_centre_walk(self):
         # Names too long for their place are cut, never drawn over their neighbours.

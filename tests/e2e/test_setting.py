@@ -102,6 +102,12 @@ class SettingTest(unittest.TestCase):
         wait_for(lambda: App.geometry(self.window)[2:] == (width, height), 10, what="the window's new size")
         time.sleep(0.5)
 
+    def shot_small(self, name):
+        """A shot at 1280 × 720, then back to 1920 × 1080."""
+        self.resize(1280, 720)
+        self.shot(name)
+        self.resize(1920, 1080)
+
     def point(self, design):
         x, y, width, _ = App.geometry(self.window)
         scale = width / 1920
@@ -212,23 +218,21 @@ class SettingTest(unittest.TestCase):
         saved = self.shot("page-edited-1080")
         self.assertEqual(self.member()["avatar"], avatar)
 
-        # The same screens at the smallest window.
-        self.resize(1280, 720)
-        self.shot("page-720")
+        # The same screens at the smallest window (the page keeps its sizes, so it is worked at full size).
+        self.shot_small("page-720")
         self.action("昵称")
         self.action("性别")
-        self.shot("editors-720")
+        self.shot_small("editors-720")
         self.action("生日")
-        self.shot("date-picker-720")
+        self.shot_small("date-picker-720")
         xdo("key", "Escape")
         time.sleep(0.3)
         self.action("居住")
-        self.shot("area-picker-720")
+        self.shot_small("area-picker-720")
         xdo("key", "Escape")
         time.sleep(0.3)
         for label in ("昵称", "生日", "居住", "性别"):
             self.action(label)  # "取消"
-        self.resize(1920, 1080)
         self.click((1000, 1050))  # away from the rows, onto nothing
         time.sleep(0.5)
         self.assertLess(self.rows_differ(saved, self.shot("editors-left")), 50)
@@ -242,9 +246,7 @@ class SettingTest(unittest.TestCase):
         # Account deletion: the confirmation, then signed out on the home page, the old token refused.
         self.click(DELETE_BUTTON)
         self.shot("confirm-1080")
-        self.resize(1280, 720)
-        self.shot("confirm-720")
-        self.resize(1920, 1080)
+        self.shot_small("confirm-720")
         self.click(CONFIRM_OK, wait=2)
         wait_for(lambda: self.proxy.seen("/app-api/user/member/", code=0), 10, what="the deletion")
         self.shot("deleted-home")

@@ -159,7 +159,8 @@ void MpvPlayer::togglePause() {
 
 void MpvPlayer::seekBy(double seconds) {
     const QByteArray amount = QByteArray::number(seconds);
-    const char* seek[] = {"seek", amount.constData(), "relative", nullptr};
+    // Exact: a step of a few seconds would otherwise snap to the previous key frame, often the same one.
+    const char* seek[] = {"seek", amount.constData(), "relative+exact", nullptr};
     mpv_command_async(_core->handle, 0, seek);
 }
 
@@ -190,13 +191,24 @@ void MpvPlayer::setNoRepeat() {
     mpv_set_property_string(_core->handle, "loop-playlist", "no");
 }
 
+// Volume and mute read as asked at once, so steps in quick succession add up; the engine confirms later.
 void MpvPlayer::setVolume(int volume) {
     double value = qBound(0, volume, 100);
     mpv_set_property_async(_core->handle, 0, "volume", MPV_FORMAT_DOUBLE, &value);
+    if (_volume != static_cast<int>(value)) {
+        _volume = static_cast<int>(value);
+        emit volumeChanged();
+    }
+    if (_volumeAsked) _volumeAsked();
 }
 
 void MpvPlayer::setMuted(bool muted) {
     setFlag(_core->handle, "mute", muted);
+    if (_muted != muted) {
+        _muted = muted;
+        emit mutedChanged();
+    }
+    if (_volumeAsked) _volumeAsked();
 }
 
 void MpvPlayer::_drainEvents() {

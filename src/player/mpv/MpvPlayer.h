@@ -43,16 +43,18 @@ public:
     void onStalled(std::function<void(bool)> handler) override { _stalled = std::move(handler); }
     void onPlayTapped(std::function<void()> handler) override { _playTapped = std::move(handler); }
 
-    Q_INVOKABLE void togglePause();
-    Q_INVOKABLE void seekBy(double seconds);
+    void onVolumeAsked(std::function<void()> handler) override { _volumeAsked = std::move(handler); }
 
-    bool paused() const { return _paused; }
+    Q_INVOKABLE void togglePause() override;
+    Q_INVOKABLE void seekBy(double seconds) override;
+
+    bool paused() const override { return _paused; }
     double position() const { return _position; }
     double duration() const { return _duration; }
-    int volume() const { return _volume; }
-    void setVolume(int volume);
-    bool muted() const { return _muted; }
-    void setMuted(bool muted);
+    int volume() const override { return _volume; }
+    void setVolume(int volume) override;
+    bool muted() const override { return _muted; }
+    void setMuted(bool muted) override;
     bool hasVideo() const { return _hasVideo; }
     QString clockText() const;
 
@@ -98,6 +100,7 @@ private:
     std::function<void(QString)> _failed;
     std::function<void(bool)> _stalled;
     std::function<void()> _playTapped;
+    std::function<void()> _volumeAsked;
     bool _waitingForCache = false;
     // Last known values of the file playing, kept while the engine reports none (at its end).
     double _lastPosition = 0;

@@ -47,6 +47,8 @@ Item {
             }
             Text {
                 objectName: "vipAgreementLink"
+                Accessible.role: Accessible.Link
+                Accessible.name: "会员协议"
                 visible: root.isVip
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "《会员协议》"
@@ -61,6 +63,8 @@ Item {
             }
             Text {
                 objectName: "coinAgreementLink"
+                Accessible.role: Accessible.Link
+                Accessible.name: "金币协议"
                 visible: root.isCoin
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "《金币协议》"

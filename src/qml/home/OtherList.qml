@@ -21,7 +21,8 @@ Item {
         objectName: "channelList"
         x: 180
         y: 192
-        width: parent.width - 180 - 60
+        // One column gap wider than the covers' area: each cell holds its cover and the gap on its right.
+        width: parent.width - 180 - 60 + MyTheme.scaled(20)
         height: parent.height - 192
         enableLoad: other.logic.hasMore
         loading: other.logic.loadingMore
@@ -29,16 +30,19 @@ Item {
         list: GridView {
             id: grid
             objectName: "channelGrid"
-            readonly property int columns: Math.max(1, Math.floor((width + 20) / 280))
-            cellWidth: width / columns
-            cellHeight: cellWidth * 417 / 280 + 50
+            // Covers at most 260 (scaled) wide, 20 (scaled) apart, rows 50 (scaled) apart.
+            readonly property real columnGap: MyTheme.scaled(20)
+            readonly property int columns: Math.max(1, Math.ceil((width - columnGap) / (MyTheme.scaled(260) + columnGap)))
+            readonly property real coverWidth: cellWidth - columnGap
+            cellWidth: Math.floor(width / columns)
+            cellHeight: coverWidth * 417 / 260 + MyTheme.scaled(50)
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             model: other.logic.columnCovers
             delegate: OtherCover {
                 required property var model
                 required property int index
-                width: GridView.view.cellWidth - 20
+                width: grid.coverWidth
                 height: width * 417 / 260
                 episodeText: model.episodeText
                 details: model.details

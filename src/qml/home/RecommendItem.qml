@@ -13,7 +13,7 @@ Column {
     required property int sectionIndex
     required property bool isFirst
     x: 180
-    width: parent ? parent.width - 180 : 1740
+    width: parent ? parent.width - 180 : 0
     spacing: 20
     Row {
         spacing: 10
@@ -35,7 +35,7 @@ Column {
     ListView {
         objectName: sectionView.isFirst ? "rankingRow" : "sectionRow"
         width: parent.width
-        height: 417
+        height: MyTheme.scaled(417)
         orientation: ListView.Horizontal
         boundsBehavior: Flickable.StopAtBounds
         clip: true

@@ -68,8 +68,11 @@ Item {
             }
         }
         LoadMoreList {
-            // Each cell carries the 20 between columns on its right, the last one too.
-            anchors { top: headingRow.bottom; left: parent.left; right: parent.right; bottom: parent.bottom; rightMargin: -20 }
+            // Each cell carries the gap between columns on its right, the last one too.
+            anchors {
+                top: headingRow.bottom; left: parent.left; right: parent.right; bottom: parent.bottom
+                rightMargin: -grid.columnGap
+            }
             visible: grid.count > 0
             enableLoad: root.logic.hasMore
             loading: root.logic.loadingMore
@@ -77,12 +80,14 @@ Item {
             list: GridView {
                 id: grid
                 objectName: "dramaGrid"
-                // Cells at most 181 wide with 20 between columns, 181 : 302 high, 30 between rows.
-                readonly property int columns: Math.max(1, Math.ceil(width / 201))
-                readonly property real coverWidth: width / columns - 20
+                // Covers at most 181 (scaled) wide, 181 : 302 high, 20 (scaled) between columns and 30
+                // (scaled) between rows.
+                readonly property real columnGap: MyTheme.scaled(20)
+                readonly property int columns: Math.max(1, Math.ceil(width / (MyTheme.scaled(181) + columnGap)))
+                readonly property real coverWidth: cellWidth - columnGap
                 model: root.logic.list
-                cellWidth: width / columns
-                cellHeight: coverWidth * 302 / 181 + 30
+                cellWidth: Math.floor(width / columns)
+                cellHeight: coverWidth * 302 / 181 + MyTheme.scaled(30)
                 boundsBehavior: Flickable.DragOverBounds
                 delegate: OtherCover {
                     required index

@@ -14,14 +14,10 @@ Popup {
     signal cancelled
 
     parent: Overlay.overlay
-    // The overlay is outside the scaled design: the dialog takes the design's scale itself.
-    readonly property real factor: parent ? parent.width / 1920 : 1
-    transformOrigin: Popup.TopLeft
-    scale: factor
     width: 464
     height: 290
-    x: parent ? Math.round((parent.width - width * factor) / 2) : 0
-    y: parent ? Math.round((parent.height - height * factor) / 2) : 0
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: parent ? Math.round((parent.height - height) / 2) : 0
     modal: true
     focus: true
     padding: 0

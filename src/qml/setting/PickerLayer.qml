@@ -9,12 +9,8 @@ Popup {
     id: popup
     objectName: "pickerLayer"
     parent: Overlay.overlay
-    // The overlay is outside the scaled design: the picker takes the design's scale itself.
-    readonly property real factor: parent ? parent.width / 1920 : 1
-    transformOrigin: Popup.TopLeft
-    scale: factor
-    x: parent ? Math.round((parent.width - width * factor) / 2) : 0
-    y: parent ? Math.round((parent.height - height * factor) / 2) : 0
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: parent ? Math.round((parent.height - height) / 2) : 0
     modal: true
     focus: true
     padding: 24

@@ -8,18 +8,14 @@ import Tangliguo.Widgets
 Popup {
     id: caption
     objectName: "captionLayer"
-    // Placed in the window's overlay in window pixels, so that it follows every resize; drawn at the design's
-    // scale like the design itself.
-    property real factor: 1
+    // Placed in the window's overlay, so that it follows every resize.
     readonly property bool dialogOpen: DialogHost.depth > 0
     parent: Overlay.overlay
-    x: dialogOpen ? 0 : parent.width - buttons.width * factor
+    x: dialogOpen ? 0 : parent.width - buttons.width
     y: 0
     z: 100
-    width: dialogOpen ? parent.width / factor : buttons.width
+    width: dialogOpen ? parent.width : buttons.width
     height: buttons.height
-    transformOrigin: Popup.TopLeft
-    scale: factor
     modal: false
     dim: false
     focus: false

@@ -6,8 +6,6 @@ import Tangliguo.Core
 // Draws the dialogs DialogHost opens, topmost last. A click outside closes a dismissible dialog.
 Item {
     id: layer
-    // Popups live in the window's overlay, outside the scaled design: they take the design's scale themselves.
-    property real factor: 1
     property var dialogs: []
 
     Component {
@@ -20,11 +18,8 @@ Item {
             property var contentProperties: ({})
             property bool dismissible: true
             parent: layer
-            // Positioned in design pixels, then scaled from its top-left corner like the design itself.
             x: Math.round((layer.width - width) / 2)
-            y: Math.round((layer.height - height) / 2)
-            transformOrigin: Popup.TopLeft
-            scale: layer.factor
+            y: Math.max(0, Math.round((layer.height - height) / 2))
             modal: true
             focus: true
             padding: 0

@@ -7,19 +7,14 @@ import Tangliguo.Widgets
 Item {
     id: layer
 
-    property real factor: 1
-
     // A popup of its own, so that a toast shows above open dialogs too.
     Popup {
         id: toast
         objectName: "toast"
         property alias text: label.text
         parent: layer
-        // Positioned in design pixels, then scaled from its top-left corner like the design itself.
         x: Math.round((layer.width - width) / 2)
         y: Math.round((layer.height - height) / 2)
-        transformOrigin: Popup.TopLeft
-        scale: layer.factor
         z: 1000
         modal: false
         focus: false

@@ -86,6 +86,8 @@ Rectangle {
                                 required property var modelData
                                 required property int index
                                 objectName: modelData.id
+                                Accessible.role: Accessible.Button
+                                Accessible.name: modelData.caption
                                 width: 233 / 2
                                 height: 32
                                 Row {
@@ -137,6 +139,9 @@ Rectangle {
                 spacing: 8
                 Rectangle {
                     objectName: "continuousPlaySwitch"
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.name: "连播"
+                    Accessible.checked: AppControl.continuousPlay
                     width: 40
                     height: 22
                     radius: 11
@@ -197,6 +202,8 @@ Rectangle {
                 height: 32
                 radius: 6
                 color: index === card.logic.groupIndex ? "#33FFFFFF" : "transparent"
+                Accessible.role: Accessible.PageTab
+                Accessible.name: tab.modelData
                 border.color: "#55FFFFFF"
                 Text {
                     anchors.centerIn: parent

@@ -21,13 +21,13 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: !root.ready && !root.failed
-        radius: 4
+        radius: 4 * MyTheme.smallerFactor
         color: "#EEEEEE"
     }
     Rectangle {
         anchors.fill: parent
         visible: root.failed
-        radius: 4
+        radius: 4 * MyTheme.smallerFactor
         color: "#2A2420"
         AssetImage {
             id: failMark
@@ -48,11 +48,10 @@ Item {
                 : loader.source
         asynchronous: true
         fillMode: Image.PreserveAspectCrop
-        // Decoded at the size it is drawn on screen: the design is scaled to the window's width. The scale is
-        // rounded up to quarter steps, so that resizing the window decodes again only now and then.
-        readonly property real pixelScale: Math.ceil((root.Window.window ? root.Window.window.width / 1920 : 1)
-                                                     * Screen.devicePixelRatio * 4) / 4
-        sourceSize: Qt.size(Math.max(1, Math.ceil(root.width * pixelScale)),
-                            Math.max(1, Math.ceil(root.height * pixelScale)))
+        // Decoded at the size it is drawn on screen, rounded up to 32-pixel steps so that resizing the window
+        // (scaled covers follow its width) decodes again only now and then.
+        readonly property real pixelScale: Screen.devicePixelRatio
+        sourceSize: Qt.size(Math.max(32, Math.ceil(root.width * pixelScale / 32) * 32),
+                            Math.max(32, Math.ceil(root.height * pixelScale / 32) * 32))
     }
 }

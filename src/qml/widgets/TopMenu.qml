@@ -16,7 +16,7 @@ Item {
     readonly property bool signedIn: AppControl.login
     readonly property var user: { AppControl.login; AppControl.vip; return TopMenuLogic.user() }
 
-    width: parent ? parent.width : 1920
+    width: parent ? parent.width : 0
     height: 105
 
     function runSearch(keyword) {
@@ -52,6 +52,7 @@ Item {
             width: 143
             height: 42
             tappable: true
+            Accessible.name: "首页"
             onTap: TopMenuLogic.goHome()
         }
         Flickable {
@@ -75,6 +76,8 @@ Item {
                         color: "white"
                         font.pixelSize: 22
                         textFormat: Text.PlainText
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData.name
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
@@ -92,6 +95,8 @@ Item {
                 MouseHoverPopup {
                     objectName: "allMenus"
                     anchors.verticalCenter: parent.verticalCenter
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "全部"
                     visible: !root.isHome && TopMenuLogic.hasAll()
                     followPointer: true
                     popupContent: Rectangle {
@@ -114,6 +119,8 @@ Item {
                                     color: "white"
                                     font.pixelSize: 20
                                     textFormat: Text.PlainText
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: modelData.name
                                     MouseArea {
                                         anchors.fill: parent
                                         cursorShape: Qt.PointingHandCursor
@@ -151,6 +158,8 @@ Item {
             popupContent: SearchPopup {}
             BorderedTextField {
                 objectName: "searchField"
+                Accessible.role: Accessible.EditableText
+                Accessible.name: "搜索"
                 width: 348
                 height: 40
                 maxLines: 1
@@ -167,6 +176,7 @@ Item {
                     width: 20
                     height: 20
                     tappable: true
+                    Accessible.name: "搜索"
                     onTap: root.runSearch(root.searchText)
                 }
             }
@@ -183,6 +193,7 @@ Item {
                 height: 36
                 anchors.verticalCenter: parent.verticalCenter
                 text: ""
+                Accessible.name: "登录"
                 onTap: root.login()
                 Row {
                     anchors.centerIn: parent
@@ -194,6 +205,8 @@ Item {
             MouseHoverPopup {
                 objectName: "avatar"
                 visible: root.signedIn
+                Accessible.role: Accessible.Button
+                Accessible.name: "个人中心"
                 width: 40
                 height: 40
                 popupRight: 60

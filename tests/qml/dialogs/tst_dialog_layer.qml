@@ -12,7 +12,6 @@ TestCase {
 
     property var shell: null
     property var dialogs: null
-    readonly property real factor: 1280 / 1920
 
     QtObject {
         id: reportLogic
@@ -63,9 +62,10 @@ TestCase {
         return {}
     }
 
-    // Window coordinates of a point given in design pixels.
+    // Window coordinates of a design point: sizes are kept at any window size, so a negative x counts from
+    // the right edge.
     function at(designX, designY) {
-        return Qt.point(Math.round(designX * factor), Math.round(designY * factor))
+        return Qt.point(designX >= 0 ? designX : shell.width + designX, designY)
     }
 
     function click(designX, designY) {
@@ -128,7 +128,7 @@ TestCase {
         Probe.open(DialogHost.Vip, {}, true)
         waitForRendering(shell.contentItem)
         // The maximise button: second of three 56 × 40 buttons at the top right of the design.
-        click(1920 - 56 - 28, 20)
+        click(-(56 + 28), 20)
         tryCompare(shell, "visibility", Window.Maximized)
         compare(DialogHost.depth, 1, "the press went to the button, not to the dimmed page")
         // The drag strip takes its press too instead of closing the dialog.

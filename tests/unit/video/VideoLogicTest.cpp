@@ -17,7 +17,10 @@
 #include "ControllerRegistry.h"
 #include "DialogHost.h"
 #include "FakePlayer.h"
+#include "DialogHost.h"
 #include "PlayPositionStore.h"
+#include "PlayerKeys.h"
+#include "PlayerPreferences.h"
 #include "PlayerFactory.h"
 #include "ReconnectSchedule.h"
 #include "Router.h"
@@ -162,7 +165,7 @@ protected:
     FakePlayer* player() const { return dynamic_cast<FakePlayer*>(app->player); }
     bool playing(const QString& videoKey) const {
         return player() && !player()->opened.isEmpty() &&
-               player()->opened.last().endsWith(videoKey + ".mp4") && !player()->paused;
+               player()->opened.last().endsWith(videoKey + ".mp4") && !player()->isPaused;
     }
 
     VideoBackend backend;
@@ -235,7 +238,7 @@ TEST_F(VideoLogicFlowTest, ALockedNextEpisodeSignedOutPausesAndAsksForLoginWitho
     player()->completed(true);
     QTest::qWait(200);
     EXPECT_EQ(logic->state.currentIndex, 0);
-    EXPECT_TRUE(player()->paused);
+    EXPECT_TRUE(player()->isPaused);
     EXPECT_EQ(player()->opened.size(), 1);
 }
 
@@ -378,7 +381,7 @@ TEST_F(VideoLogicFlowTest, LeavingReportsOnePlayAndTheNextVisitDoesNotRepeatIt) 
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
     player()->position = 3;
     Router::instance().reset();
-    EXPECT_TRUE(player()->paused);
+    EXPECT_TRUE(player()->isPaused);
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
     EXPECT_EQ(backend.eventsNamed("PLAY").first().second["playTime"].toString(), "3");
     EXPECT_FALSE(app->playUnreported);
@@ -513,7 +516,7 @@ TEST_F(VideoLogicFlowTest, ABrokenStreamReopensAtItsSecondWithAFreshAddressAndSt
     EXPECT_TRUE(logic->reconnecting());
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.addressRequests >= requests + 3; }, 5000));
     backend.down = false;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->opened.size() == 2 && !player()->paused; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->opened.size() == 2 && !player()->isPaused; }, 5000));
     EXPECT_EQ(player()->starts.last(), 30);
     EXPECT_FALSE(logic->reconnecting());
     QTest::qWait(200);
@@ -529,6 +532,97 @@ TEST_F(VideoLogicFlowTest, ABrokenStreamReopensAtItsSecondWithAFreshAddressAndSt
     const int atLeave = backend.addressRequests;
     QTest::qWait(600);
     EXPECT_EQ(backend.addressRequests, atLeave);
+}
+
+TEST(PlayerKeysTest, EachKeyHasOneActionAndKeysHeldWithCtrlAltOrMetaAreLeftAlone) {
+    using Action = PlayerKeys::Action;
+    const struct {
+        int key;
+        int modifiers;
+        Action action;
+    } cases[] = {
+        {Qt::Key_Space, 0, Action::PlayPause},
+        {Qt::Key_Left, 0, Action::SeekBack},
+        {Qt::Key_Right, 0, Action::SeekForward},
+        {Qt::Key_Up, 0, Action::VolumeUp},
+        {Qt::Key_Down, Qt::KeypadModifier, Action::VolumeDown},
+        {Qt::Key_M, 0, Action::Mute},
+        {Qt::Key_F, 0, Action::FullScreen},
+        {Qt::Key_Escape, 0, Action::Escape},
+        {Qt::Key_N, 0, Action::NextEpisode},
+        {Qt::Key_P, Qt::ShiftModifier, Action::PreviousEpisode},
+        {Qt::Key_MediaNext, 0, Action::NextEpisode},
+        {Qt::Key_Question, Qt::ShiftModifier, Action::Help},
+        {Qt::Key_F1, 0, Action::Help},
+        {Qt::Key_F, Qt::ControlModifier, Action::None},
+        {Qt::Key_Left, Qt::AltModifier, Action::None},
+        {Qt::Key_A, 0, Action::None},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlayerKeys::actionFor(c.key, c.modifiers), c.action) << c.key;
+}
+
+TEST_F(VideoLogicFlowTest, KeysDriveThePlayerAndTheEpisodesAndTheVolumeOutlivesThePlayer) {
+    backend.episodes = 3;
+    backend.free = 2;
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    PlayerKeys* keys = logic->keys();
+
+    EXPECT_TRUE(keys->press(Qt::Key_Space, 0));
+    EXPECT_TRUE(player()->isPaused);
+    keys->press(Qt::Key_Space, 0);
+    player()->position = 3;
+    keys->press(Qt::Key_Left, 0);
+    EXPECT_EQ(player()->position, 0);
+    keys->press(Qt::Key_Right, 0);
+    EXPECT_EQ(player()->position, 5);
+
+    // Volume in steps of 5 within 0 … 100, mute as a toggle.
+    keys->press(Qt::Key_Up, 0);
+    EXPECT_EQ(player()->volumeLevel, 100);
+    for (int i = 0; i < 3; ++i) keys->press(Qt::Key_Down, 0);
+    EXPECT_EQ(player()->volumeLevel, 85);
+    keys->press(Qt::Key_M, 0);
+    EXPECT_TRUE(player()->mute);
+
+    // Full screen and the help: Esc closes the help first, then leaves full screen, then is not taken.
+    keys->press(Qt::Key_F, 0);
+    keys->press(Qt::Key_F1, 0);
+    EXPECT_TRUE(keys->fullScreen());
+    EXPECT_TRUE(keys->helpShown());
+    EXPECT_TRUE(keys->press(Qt::Key_Escape, 0));
+    EXPECT_FALSE(keys->helpShown());
+    EXPECT_TRUE(keys->fullScreen());
+    EXPECT_TRUE(keys->press(Qt::Key_Escape, 0));
+    EXPECT_FALSE(keys->fullScreen());
+    EXPECT_FALSE(keys->press(Qt::Key_Escape, 0));
+    EXPECT_FALSE(keys->press(Qt::Key_A, 0));
+
+    // P on the first episode does nothing; N plays the next one in a new player, at the remembered volume.
+    keys->press(Qt::Key_P, 0);
+    keys->press(Qt::Key_N, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    EXPECT_EQ(logic->state.currentIndex, 1);
+    EXPECT_EQ(player()->volumeLevel, 85);
+    EXPECT_TRUE(player()->mute);
+
+    // A locked episode asks as a tap on its tile would (signed out: the login), and nothing moves.
+    keys->press(Qt::Key_N, 0);
+    QTest::qWait(200);
+    EXPECT_EQ(logic->state.currentIndex, 1);
+    EXPECT_EQ(DialogHost::instance().depth(), 1);
+    DialogHost::instance().closeAll();
+
+    keys->press(Qt::Key_P, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->state.currentIndex == 0; }, 5000));
+
+    // Another run starts where this one left the volume.
+    Router::instance().reset();
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    EXPECT_EQ(player()->volumeLevel, 85);
+    EXPECT_TRUE(player()->mute);
+    EXPECT_EQ(PlayerPreferences::volume(), 85);
 }
 
 }  // namespace
