@@ -17,11 +17,10 @@
 #include "ControllerRegistry.h"
 #include "DialogHost.h"
 #include "FakePlayer.h"
-#include "DialogHost.h"
 #include "PlayPositionStore.h"
+#include "PlayerFactory.h"
 #include "PlayerKeys.h"
 #include "PlayerPreferences.h"
-#include "PlayerFactory.h"
 #include "ReconnectSchedule.h"
 #include "Router.h"
 #include "ScriptedServer.h"
@@ -143,8 +142,12 @@ protected:
         PlayPositionStore::storePath = positions.filePath("positions.ini");
         PlayPositionStore::instance().reload();
         ReconnectSchedule::millisecondsPerSecond = 20;
+        QObject::connect(&DialogHost::instance(), &DialogHost::opened, app,
+                         [this](int id) { dialogsOpened.append(id); });
     }
     void TearDown() override {
+        // No view draws the dialogs here: each is reported gone as the view would, so none outlives its test.
+        for (int id : dialogsOpened) DialogHost::instance().closedByView(id);
         // The page closes (and keeps its position) before the position store goes back to its default.
         Router::instance().reset();
         ControllerRegistry::instance().clear();
@@ -173,6 +176,7 @@ protected:
     QTemporaryDir positions;
     AppControl* app = nullptr;
     VideoLogic* logic = nullptr;
+    QList<int> dialogsOpened;
 };
 
 TEST_F(VideoLogicFlowTest, RouteIndexFivePlaysEpisodeFiveWithTrackingFromEpisodeOneUntilTheAddressArrives) {
