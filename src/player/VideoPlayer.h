@@ -21,6 +21,12 @@ public:
     bool open(const QString& url, std::function<void()> onOpened) {
         return open(url, 0, std::move(onOpened));
     }
+    // Lets the engine start reading the file that follows the one playing: when that one ends, playback goes
+    // on into it without a gap, and an open() of the same address then takes it over instead of loading it
+    // again. Replaces an earlier one. False when refused (the address, or no file playing).
+    virtual bool prefetch(const QString& url) = 0;
+    // Forgets what prefetch() prepared; if playback already went on into it, it stops there.
+    virtual void dropPrefetch() = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void seekTo(double seconds) = 0;

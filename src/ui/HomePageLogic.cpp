@@ -32,7 +32,7 @@ QVariant idOf(const std::optional<qint64>& id) {
 HomePageLogic::HomePageLogic(QObject* parent) : Controller(parent), _appControl(AppControl::instance()) {}
 
 void HomePageLogic::onInit() {
-    connect(_appControl, &AppControl::loginStateViewUpdate, this, &HomePageLogic::_refresh);
+    connect(_appControl, &AppControl::loginStateViewUpdate, this, &HomePageLogic::_onLoginStateViewUpdate);
     MarkUtils::selfAppStartLog();
     getUserInfo();
 }
@@ -290,6 +290,12 @@ void HomePageLogic::openLogin() {
 
 QString HomePageLogic::historyCoverImg() const {
     return state.historyList.isEmpty() ? QString() : text(state.historyList.first().coverImg);
+}
+
+void HomePageLogic::_onLoginStateViewUpdate() {
+    // The card shows what the signed-in user last watched: after a sign-out it is nobody's.
+    if (!_appControl->isLogin()) state.historyList.clear();
+    _refresh();
 }
 
 void HomePageLogic::_refresh() {

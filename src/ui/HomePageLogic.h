@@ -95,6 +95,7 @@ signals:
 private:
     // Brings the screen's properties and models up to the state, then refreshes "home_view".
     void _refresh();
+    void _onLoginStateViewUpdate();
     void _setLoading(bool loading);
     HomePageState::LoadController* _controllerOf(qint64 columnId);
     void _openDrama(const std::optional<ContentData>& drama);

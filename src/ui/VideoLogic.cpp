@@ -72,6 +72,7 @@ VideoLogic::VideoLogic(QObject* parent)
     connect(_stallTimer, &QTimer::timeout, this, [this] { _setStallShown(true); });
     _positionTimer->setInterval(positionTickMs);
     connect(_positionTimer, &QTimer::timeout, this, &VideoLogic::_recordPosition);
+    connect(_positionTimer, &QTimer::timeout, this, &VideoLogic::_considerPrefetch);
     _hintTimer->setSingleShot(true);
     _hintTimer->setInterval(resumeHintMs);
     connect(_hintTimer, &QTimer::timeout, this, [this] { _setResumeHint(QString()); });
@@ -90,11 +91,18 @@ void VideoLogic::onInit() {
     // After an episode purchase the page reloads the drama on screen, which may no longer be the one it
     // was opened with; otherwise it only redraws.
     connect(_appControl, &AppControl::loginStateViewUpdate, this, [this](bool isVideoLock) {
+        // What plays next without asking may have changed with the user.
+        _dropPrefetch();
+        _prefetchDecided = false;
         if (isVideoLock) {
             getVideoDetail(state.dramaKey);
         } else {
             update({videoView});
         }
+    });
+    connect(_appControl, &AppControl::continuousPlayChanged, this, [this] {
+        _dropPrefetch();
+        _prefetchDecided = false;
     });
     _positionTimer->start();
     _mediaSession = new VideoMediaSession(this);
@@ -125,6 +133,7 @@ void VideoLogic::onClose() {
     _positionTimer->stop();
     _stallTimer->stop();
     PlayPositionStore::instance().save();
+    _dropPrefetch();
     if (VideoPlayer* player = _player()) player->pause();
     if (state.lastDramaId && state.lastVideoId) {
         MarkUtils::selfPlayLog(*state.lastDramaId, state.lastDramaName.value_or(QString()), positionSeconds(),
@@ -185,6 +194,7 @@ ResumeRule::Decision VideoLogic::_resumeAt(const QList<PlayletInfoVideos>& video
 
 void VideoLogic::initPlay() {
     _copySwitchRecord();
+    _dropPrefetch();
     if (VideoPlayer* old = _player()) {
         if (_appControl->playUnreported) {
             MarkUtils::selfPlayLog(state.dramaId.value_or(0), state.dramaName, old->positionSeconds(),
@@ -238,7 +248,19 @@ QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey, qint64 startSeconds) {
     QPointer<VideoLogic> self(this);
     _copySwitchRecord();
     const int request = ++_playRequest;
-    ExtResult<PlayUrlEntity> result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
+    // The advance at the end of an episode finds the address it asked for early.
+    const bool early = _prefetched && _prefetched->videoKey == videoKey &&
+                       _prefetched->index == state.currentIndex && startSeconds == 0;
+    ExtResult<PlayUrlEntity> result;
+    if (early) {
+        result = std::exchange(_prefetched, std::nullopt)->result;
+        ++_prefetchRound;
+        // Still one turn of the event loop, as for an answer: the completion handler's own steps come first.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    } else {
+        _dropPrefetch();
+        result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
+    }
     if (!self || _closed) co_return;
     // The back end gone: ask again on the back-off schedule until it answers; what follows the answer
     // (viewing record, tracking) happens once, then.
@@ -266,6 +288,7 @@ QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey, qint64 startSeconds) {
         _recordPosition();
         PlayPositionStore::instance().save();
         _openedVideoId.reset();
+        _prefetchDecided = false;
         _lastPosition = startSeconds;
         _failures = 0;
         _setResumeHint(QString());
@@ -305,7 +328,12 @@ QCoro::Task<> VideoLogic::_addPlayRecord(qint64 videoId, qint64 dramaId) {
 
 void VideoLogic::onCompleted(bool completed) {
     if (!completed) return;
+    // The episode is over: its last second was kept, and the player may already be in the next one.
+    _openedVideoId.reset();
     const QList<PlayletInfoVideos> videos = _videos();
+    if (!NextEpisodeRule::playsWithoutAsking(videos, state.currentIndex, _appControl->continuousPlay(),
+                                             _appControl->isLogin(), _appControl->isVip()))
+        _dropPrefetch();
     if (_appControl->continuousPlay() && !videos.isEmpty() && state.currentIndex + 1 < videos.size()) {
         const int next = state.currentIndex + 1;
         _switchTo(videos[next], next, true);
@@ -318,6 +346,7 @@ void VideoLogic::onCompleted(bool completed) {
 void VideoLogic::tapEpisode(int number) {
     const QList<PlayletInfoVideos> videos = _videos();
     if (number < 1 || number > videos.size()) return;
+    _dropPrefetch();
     _switchTo(videos[number - 1], number - 1, false);
 }
 
@@ -509,8 +538,46 @@ void VideoLogic::_recordPosition() {
     }
 }
 
+void VideoLogic::_considerPrefetch() {
+    const VideoPlayer* player = _player();
+    const QList<PlayletInfoVideos> videos = _videos();
+    // Only while the player holds the episode on screen.
+    if (_prefetchDecided || !player || !_openedVideoId || state.currentIndex < 0 ||
+        state.currentIndex >= videos.size() || videos[state.currentIndex].videoId != _openedVideoId)
+        return;
+    const qint64 position = player->positionSeconds();
+    const qint64 duration = player->durationSeconds();
+    if (duration <= 0 || duration - position > NextEpisodeRule::prefetchWindowSeconds) return;
+    _prefetchDecided = true;
+    if (!NextEpisodeRule::prefetchNow(videos, state.currentIndex, _appControl->continuousPlay(),
+                                      _appControl->isLogin(), _appControl->isVip(), position, duration))
+        return;
+    const int next = state.currentIndex + 1;
+    _prefetchNext(next, videos[next].videoKey.value_or(QString()));
+}
+
+// The same request the advance makes, only earlier; nothing is recorded or tracked until it plays.
+QCoro::Task<> VideoLogic::_prefetchNext(int index, QString videoKey) {
+    QPointer<VideoLogic> self(this);
+    const int round = _prefetchRound;
+    const ExtResult<PlayUrlEntity> result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
+    if (!self || _closed || round != _prefetchRound || result.hasError || !result.data.data) co_return;
+    VideoPlayer* player = _player();
+    if (!player || !player->prefetch(result.data.data->playUrl.value_or(QString()))) co_return;
+    _prefetched = Prefetched{index, videoKey, result};
+    qCInfo(lcVideo) << "episode" << index + 1 << "prefetched";
+}
+
+void VideoLogic::_dropPrefetch() {
+    ++_prefetchRound;
+    if (!_prefetched) return;
+    _prefetched.reset();
+    if (VideoPlayer* player = _player()) player->dropPrefetch();
+}
+
 void VideoLogic::_onPlayerFailed() {
     qCInfo(lcVideo) << "playback lost at" << _lastPosition << "s; reconnecting";
+    _dropPrefetch();
     _setRetrying(true, playbackFailed);
     _reopen();
 }

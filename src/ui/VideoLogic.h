@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "Controller.h"
+#include "ExtResult.h"
+#include "PlayUrlEntity.h"
 #include "PlayerKeys.h"
 #include "ResumeRule.h"
 #include "VideoDetailState.h"
@@ -113,6 +115,7 @@ private:
     QCoro::Task<bool> _purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
                                        QString videoKey, QString videoName);
     QCoro::Task<> _addPlayRecord(qint64 videoId, qint64 dramaId);
+    QCoro::Task<> _prefetchNext(int index, QString videoKey);
     QCoro::Task<> _getGuessLikeList();
     QCoro::Task<> _handleCollect(qint64 targetId);
     QCoro::Task<> _handleReportVideo(QString content, qint64 targetId, QString title);
@@ -122,6 +125,8 @@ private:
     void _playWhenOpened(qint64 videoId, qint64 startSeconds);
     ResumeRule::Decision _resumeAt(const QList<PlayletInfoVideos>& videos) const;
     void _recordPosition();
+    void _considerPrefetch();
+    void _dropPrefetch();
     void _setResumeHint(const QString& hint);
     QCoro::Task<> _reopen();
     void _onPlayerFailed();
@@ -151,4 +156,14 @@ private:
     qint64 _lastPosition = 0;  // the opened episode's last second seen, where a reopen starts
     bool _stallShown = false;
     QTimer* _stallTimer;
+    // The next episode's address, asked for in the last seconds of the one on screen and queued in the
+    // player, so that continuous play goes on without a gap. Used only by the advance at the end.
+    struct Prefetched {
+        int index = 0;
+        QString videoKey;
+        ExtResult<PlayUrlEntity> result;
+    };
+    std::optional<Prefetched> _prefetched;
+    bool _prefetchDecided = false;  // once per episode
+    int _prefetchRound = 0;         // a drop makes an answer still on its way count for nothing
 };

@@ -3,6 +3,8 @@
 #include <QLoggingCategory>
 #include <QUrl>
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 #include "PlayerClock.h"
 
@@ -40,6 +42,8 @@ void setPlaybackOptions(mpv_handle* handle) {
     // Without it rendering blocks until each frame's display time.
     setOption(handle, "video-timing-offset", "0");
     setOption(handle, "hwdec", "auto-safe");
+    // A file queued behind the playing one is opened while that one is still playing.
+    setOption(handle, "prefetch-playlist", "yes");
 }
 
 constexpr double cutShortSeconds = 2.0;
@@ -91,8 +95,60 @@ bool MpvPlayer::open(const QString& url, qint64 startSeconds, std::function<void
         qCWarning(lcPlayer) << "address refused";
         return false;
     }
+    const QString wentOnTo = std::exchange(_wentOnTo, QString());
+    int idle = 1;
+    mpv_get_property(_core->handle, "idle-active", MPV_FORMAT_FLAG, &idle);
+    // Playback already went on into this address at the end of the last file: it is taken over as it plays.
+    if (!wentOnTo.isEmpty() && wentOnTo == url && startSeconds == 0 && !idle) {
+        _command({"playlist-clear"});
+        if (_fileLoaded) {
+            onOpened();
+        } else {
+            _onOpened = std::move(onOpened);
+        }
+        return true;
+    }
+    _nextId = -1;
+    _nextUrl.clear();
     _load(url, startSeconds, std::move(onOpened));
     return true;
+}
+
+bool MpvPlayer::prefetch(const QString& url) {
+    if (!isAllowedAddress(url) || !_fileLoaded) return false;
+    dropPrefetch();
+    const QByteArray target = url.toUtf8();
+    const char* append[] = {"loadfile", target.constData(), "append", nullptr};
+    mpv_node result{};
+    if (mpv_command_ret(_core->handle, append, &result) < 0) return false;
+    if (result.format == MPV_FORMAT_NODE_MAP) {
+        for (int i = 0; i < result.u.list->num; ++i) {
+            const mpv_node& value = result.u.list->values[i];
+            if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0 && value.format == MPV_FORMAT_INT64)
+                _nextId = value.u.int64;
+        }
+    }
+    mpv_free_node_contents(&result);
+    if (_nextId < 0) return false;
+    _nextUrl = url;
+    return true;
+}
+
+void MpvPlayer::dropPrefetch() {
+    if (_nextId >= 0) _command({"playlist-clear"});
+    _nextId = -1;
+    _nextUrl.clear();
+    // Nobody took over what plays since the end of the last file.
+    if (!std::exchange(_wentOnTo, QString()).isEmpty()) {
+        _wantedId = -1;
+        _command({"stop"});
+    }
+}
+
+void MpvPlayer::_command(std::initializer_list<const char*> words) {
+    std::vector<const char*> command(words);
+    command.push_back(nullptr);
+    mpv_command(_core->handle, command.data());
 }
 
 void MpvPlayer::_load(const QString& target, qint64 startSeconds, std::function<void()> onOpened) {
@@ -290,6 +346,19 @@ void MpvPlayer::_handleEndFile(const mpv_event_end_file& end) {
     // A connection that drops can look like the end of the stream: an end well before the known length is
     // a failure, not a completed episode.
     const bool cutShort = _lastDuration > 0 && _lastPosition < _lastDuration - cutShortSeconds;
+    const bool completed = end.reason == MPV_END_FILE_REASON_EOF && !cutShort;
+    if (_nextId >= 0 && completed) {
+        // The engine goes on into the queued file by itself: it becomes the wanted one.
+        _wantedId = std::exchange(_nextId, -1);
+        _wentOnTo = std::exchange(_nextUrl, QString());
+        _lastPosition = 0;
+        _lastDuration = 0;
+    } else if (_nextId >= 0) {
+        // A failed file does not hand over to the next one: the page decides what comes after a failure.
+        _nextId = -1;
+        _nextUrl.clear();
+        _command({"stop"});
+    }
     if (end.reason == MPV_END_FILE_REASON_EOF && cutShort) {
         qCWarning(lcPlayer) << "stream ended at" << _lastPosition << "of" << _lastDuration;
         if (_failed) _failed(QStringLiteral("stream cut short"));

@@ -32,6 +32,8 @@ public:
     QObject* object() override { return this; }
     using VideoPlayer::open;
     bool open(const QString& url, qint64 startSeconds, std::function<void()> onOpened) override;
+    bool prefetch(const QString& url) override;
+    void dropPrefetch() override;
     Q_INVOKABLE void play() override;
     Q_INVOKABLE void pause() override;
     Q_INVOKABLE void seekTo(double seconds) override;
@@ -89,6 +91,7 @@ private:
     void _drainEvents();
     void _handleProperty(const mpv_event_property& property, uint64_t id);
     void _handleEndFile(const mpv_event_end_file& end);
+    void _command(std::initializer_list<const char*> words);
     void _setPlaying();
 
     MpvCorePtr _core;
@@ -114,5 +117,10 @@ private:
     bool _fileLoaded = false;
     int64_t _wantedId = -1;
     int64_t _startedId = -1;
+    // The file queued behind the one playing by prefetch(), and the address playback went on into at the
+    // end of the last one, which open() takes over.
+    int64_t _nextId = -1;
+    QString _nextUrl;
+    QString _wentOnTo;
     ScreenAwake _screenAwake;
 };

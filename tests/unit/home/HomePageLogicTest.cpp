@@ -212,4 +212,15 @@ TEST_F(HomeFixture, ClearingTheSearchHistoryEmptiesItAndRedrawsThePopup) {
     EXPECT_EQ(refreshed[0][0].toString(), "top_his_view");
 }
 
+TEST_F(HomePageLogicLoadTest, SigningOutTakesAwayTheContinueWatchingCard) {
+    server.answer("/app-api/business/action/view/getPlayletList", ok(dramas(0, 1)));
+    HomePageLogic* home = logic();
+    QCoro::waitFor(home->fetchPlayletHistory());
+    ASSERT_TRUE(home->showHistory());
+    QSignalSpy changed(home, &HomePageLogic::historyChanged);
+    app->logout();
+    EXPECT_FALSE(home->showHistory());
+    EXPECT_GE(changed.size(), 1);
+}
+
 }  // namespace

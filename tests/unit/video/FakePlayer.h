@@ -16,12 +16,40 @@ public:
     QObject* object() override { return this; }
     using VideoPlayer::open;
     bool open(const QString& url, qint64 startSeconds, std::function<void()> onOpened) override {
+        // Taken over where it plays, as the engine went on into it.
+        if (!wentOnTo.isEmpty() && std::exchange(wentOnTo, QString()) == url) {
+            adopted.append(url);
+            current = url;
+            onOpened();
+            return true;
+        }
+        wentOnTo.clear();
+        next.clear();
         opened.append(url);
+        current = url;
         starts.append(startSeconds);
         position = startSeconds;
         isPaused = true;
         onOpened();
         return true;
+    }
+    bool prefetch(const QString& url) override {
+        next = url;
+        prefetched.append(url);
+        return true;
+    }
+    void dropPrefetch() override {
+        next.clear();
+        if (!std::exchange(wentOnTo, QString()).isEmpty()) isPaused = true;
+        ++drops;
+    }
+    // The end of the file: playback goes on into a prefetched one, then the page hears of the end.
+    void finish() {
+        if (!next.isEmpty()) {
+            wentOnTo = std::exchange(next, QString());
+            position = 0;
+        }
+        completed(true);
     }
     void play() override { isPaused = false; }
     void pause() override { isPaused = true; }
@@ -61,6 +89,12 @@ signals:
 public:
     static inline int alive = 0;
     QStringList opened;
+    QString current;
+    QStringList prefetched;
+    QStringList adopted;
+    QString next;
+    QString wentOnTo;
+    int drops = 0;
     QList<qint64> starts;
     qint64 duration = 0;
     bool isPaused = true;

@@ -167,8 +167,7 @@ protected:
     }
     FakePlayer* player() const { return dynamic_cast<FakePlayer*>(app->player); }
     bool playing(const QString& videoKey) const {
-        return player() && !player()->opened.isEmpty() &&
-               player()->opened.last().endsWith(videoKey + ".mp4") && !player()->isPaused;
+        return player() && player()->current.endsWith("/" + videoKey + ".mp4") && !player()->isPaused;
     }
 
     VideoBackend backend;
@@ -239,11 +238,103 @@ TEST_F(VideoLogicFlowTest, ALockedNextEpisodeSignedOutPausesAndAsksForLoginWitho
     backend.free = 1;
     open({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
-    player()->completed(true);
+    // Within the last seconds: a locked next episode is never fetched early.
+    player()->duration = 60;
+    player()->position = 50;
+    QTest::qWait(1200);
+    EXPECT_TRUE(player()->prefetched.isEmpty());
+    player()->finish();
     QTest::qWait(200);
     EXPECT_EQ(logic->state.currentIndex, 0);
     EXPECT_TRUE(player()->isPaused);
     EXPECT_EQ(player()->opened.size(), 1);
+}
+
+TEST_F(VideoLogicFlowTest, ContinuousPlayGoesOnIntoAnAddressFetchedInTheLastSecondsWithTheSameRecords) {
+    backend.episodes = 3;
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.viewRecords == 1; }, 5000));
+    player()->duration = 60;
+    player()->position = 30;
+    QTest::qWait(1200);
+    EXPECT_TRUE(player()->prefetched.isEmpty());
+    player()->position = 41;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player()->prefetched.isEmpty(); }, 3000));
+    EXPECT_TRUE(player()->prefetched.last().endsWith("/d1-2.mp4"));
+    const int requests = backend.addressRequests;
+    // An address only fetched counts nowhere as watched.
+    QTest::qWait(1200);
+    EXPECT_EQ(player()->prefetched.size(), 1);
+    EXPECT_EQ(backend.viewRecords, 1);
+    EXPECT_TRUE(backend.eventsNamed("PLAY").isEmpty());
+
+    player()->finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    EXPECT_EQ(player()->adopted, QStringList{player()->prefetched.last()});
+    EXPECT_EQ(player()->opened.size(), 1);
+    EXPECT_EQ(logic->state.currentIndex, 1);
+    EXPECT_EQ(logic->state.videoId, 102);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
+    EXPECT_EQ(backend.eventsNamed("PLAY").first().second["videoId"].toInt(), 101);
+    EXPECT_EQ(backend.addressRequests, requests);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return backend.viewRecords == 2; }, 5000));
+    // The episode that ended keeps the last second seen in it.
+    EXPECT_EQ(PlayPositionStore::instance().find(101)->seconds, 41);
+
+    // Into the last episode: completion is reported as without the early address.
+    player()->position = 45;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->prefetched.size() == 2; }, 3000));
+    player()->finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-3"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 2; }, 5000));
+    EXPECT_EQ(backend.eventsNamed("PLAY").last().second["videoId"].toInt(), 102);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY_COMPLETE").size() == 1; }, 5000));
+    EXPECT_EQ(backend.addressRequests, requests + 1);
+    // Nothing follows the last episode.
+    player()->position = 50;
+    QTest::qWait(1200);
+    EXPECT_EQ(player()->prefetched.size(), 2);
+}
+
+TEST_F(VideoLogicFlowTest, AnEarlyAddressIsDroppedByContinuousPlayOffATapAndLeaving) {
+    backend.episodes = 4;
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    player()->duration = 60;
+    player()->position = 45;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->prefetched.size() == 1; }, 3000));
+    app->setContinuousPlay(false);
+    EXPECT_TRUE(player()->next.isEmpty());
+    // On again: the decision is taken again.
+    app->setContinuousPlay(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->prefetched.size() == 2; }, 3000));
+
+    logic->tapEpisode(3);
+    EXPECT_TRUE(player()->next.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-3"); }, 5000));
+    player()->position = 45;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->prefetched.size() == 3; }, 3000));
+    EXPECT_TRUE(player()->prefetched.last().endsWith("/d1-4.mp4"));
+    app->setContinuousPlay(false);
+    player()->finish();
+    QTest::qWait(200);
+    EXPECT_EQ(logic->state.currentIndex, 2);
+    EXPECT_TRUE(player()->adopted.isEmpty());
+
+    app->setContinuousPlay(true);
+    logic->tapEpisode(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    player()->position = 45;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->prefetched.size() == 4; }, 3000));
+    Router::instance().reset();
+    EXPECT_TRUE(player()->next.isEmpty());
+    QTest::qWait(200);
+    EXPECT_TRUE(player()->adopted.isEmpty());
+    EXPECT_EQ(backend.viewRecords, 3);
+    // The PLAYs of the two taps and of leaving; none for an episode only fetched.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 3; }, 5000));
+    for (const auto& play : backend.eventsNamed("PLAY")) EXPECT_NE(play.second["videoId"].toInt(), 102);
 }
 
 TEST_F(VideoLogicFlowTest, OnlyOnePlayerLivesAndAGuessSwitchesTheDramaInPlace) {
