@@ -134,6 +134,8 @@ void UserHelper::logout() {
     ++_session;
     localInfo = LocalInfoEntity{};
     setUserInfo(UserInfoData{});
+    // Reports from now on are no longer the previous user's.
+    MarkCacheFileUtils::instance().userId.clear();
     Router::instance().replace(QStringLiteral("/home"));
     updateLocalInfoCache();
     updateLoginStateView(false);

@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QScreen>
 #include <QUrl>
 #include <QWindow>
 
@@ -43,6 +44,12 @@ bool WebUtils::isAllowed(const QUrl& url) {
     return sameOrigin(url, QUrl(config.agreementsHost)) || sameOrigin(url, QUrl(config.staticHost));
 }
 
+QSize WebUtils::windowSize(const QSize& available) {
+    const QSize design(720, 1280);
+    if (available.isEmpty()) return design;
+    return design.boundedTo(available);
+}
+
 void WebUtils::openUrl(const QString& title, const QString& url) {
     QQmlComponent component(&webEngine(),
                             QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Web/AgreementWindow.qml")));
@@ -57,5 +64,6 @@ void WebUtils::openUrl(const QString& title, const QString& url) {
     QObject::connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
         if (!visible) window->deleteLater();
     });
+    if (const QScreen* screen = window->screen()) window->resize(windowSize(screen->availableSize()));
     window->show();
 }

@@ -72,8 +72,10 @@ Item {
                     color: "#33FFFFFF"
                     clip: true
                     CachedNetworkImage {
+                        objectName: "guessCover"
                         anchors.fill: parent
-                        url: tile.modelData.coverImg
+                        radius: 8
+                        url: tile.modelData.coverImg || ""
                     }
                     Text {
                         anchors { right: parent.right; bottom: parent.bottom; margins: 8 }

@@ -29,7 +29,9 @@ Rectangle {
                 color: "#33FFFFFF"
                 clip: true
                 CachedNetworkImage {
+                    objectName: "detailCover"
                     anchors.fill: parent
+                    radius: 6
                     url: card.detail.coverImg || ""
                 }
             }
