@@ -60,6 +60,11 @@ void DialogHost::close() {
     emit closeRequested();
 }
 
+void DialogHost::closeTop(Dialog kind) {
+    if (_open.empty() || _open.back().kind != kind) return;
+    emit closeRequested();
+}
+
 void DialogHost::closeAll() {
     if (_open.empty()) return;
     emit closeAllRequested();
@@ -74,6 +79,7 @@ void DialogHost::answer(bool accepted) {
 void DialogHost::closedByView(int id) {
     const auto it = std::find_if(_open.begin(), _open.end(), [id](const Open& o) { return o.id == id; });
     if (it == _open.end()) return;
+    qCDebug(lcDialog) << "closed" << QMetaEnum::fromType<Dialog>().valueToKey(int(it->kind));
     _open.erase(it);
     emit depthChanged();
     emit closed(id);

@@ -37,6 +37,8 @@ public:
 
     // Closes the topmost dialog.
     Q_INVOKABLE void close();
+    // Closes the topmost dialog when it is of that kind.
+    void closeTop(Dialog kind);
     // Closes every open dialog.
     Q_INVOKABLE void closeAll();
     // The confirm dialog's buttons: records the answer of the topmost dialog and closes it.

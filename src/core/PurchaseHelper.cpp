@@ -126,6 +126,7 @@ void PurchaseHelper::onTapCoinItem(int index) {
     if (index < 0 || index >= coinPackages.size()) return;
     _selectedVipIndex = -1;
     _selectedCoinIndex = index;
+    _buysVip = false;
     emit selectionChanged();
     _setOrderState(0, false);
     if (_payAgreed) purchaseCoin();
@@ -135,31 +136,39 @@ void PurchaseHelper::onTapVipItem(int index) {
     if (index < 0 || index >= vipPackages.size()) return;
     _selectedCoinIndex = -1;
     _selectedVipIndex = index;
+    _buysVip = true;
     emit selectionChanged();
     _setOrderState(0, false);
     if (_payAgreed) purchaseVip();
 }
 
-void PurchaseHelper::agreeAndPay(bool isVip) {
+void PurchaseHelper::agreeAndPay() {
     // The prompt is gone once agreed; a tap that still reaches it must not start a second order.
-    if (_payAgreed) return;
-    _purchase(isVip);
+    if (_payAgreed || !_hasPick(_buysVip)) return;
+    _purchase();
     setPayAgreed(true);
 }
 
-void PurchaseHelper::payAgain(bool isVip) {
+void PurchaseHelper::payAgain() {
     _orderStatus = 0;
     emit payStateChanged();
-    _purchase(isVip);
+    _purchase();
 }
 
-QCoro::Task<> PurchaseHelper::_purchase(bool isVip) {
-    if (isVip) return purchaseVip();
+QCoro::Task<> PurchaseHelper::_purchase() {
+    if (_buysVip) return purchaseVip();
     return purchaseCoin();
+}
+
+bool PurchaseHelper::_hasPick(bool isVip) const {
+    const bool picked = isVip ? selectedVip().id.has_value() : selectedCoin().id.has_value();
+    if (!picked) ToastUtil::showToast(QStringLiteral("请先选择套餐"));
+    return picked;
 }
 
 QCoro::Task<> PurchaseHelper::purchaseCoin() {
     QPointer<PurchaseHelper> self(this);
+    if (!_hasPick(false)) co_return;
     const qint64 id = selectedCoin().id.value_or(0);
     const auto result = co_await ApiPurchaseService::instance().purchaseCoin(id);
     if (!self) co_return;
@@ -172,6 +181,7 @@ QCoro::Task<> PurchaseHelper::purchaseCoin() {
 
 QCoro::Task<> PurchaseHelper::purchaseVip() {
     QPointer<PurchaseHelper> self(this);
+    if (!_hasPick(true)) co_return;
     const qint64 id = selectedVip().id.value_or(0);
     const auto result = co_await ApiPurchaseService::instance().purchaseVip(id);
     if (!self) co_return;
@@ -224,6 +234,7 @@ QCoro::Task<> PurchaseHelper::submitPayOrder() {
 void PurchaseHelper::startPolling(const QString& merchantOrderId) {
     orderPollCount = 0;
     _polledOrderId = merchantOrderId;
+    _pollFailureShown = false;
     _orderPollTimer.start(pollInterval);
 }
 
@@ -257,7 +268,11 @@ QCoro::Task<> PurchaseHelper::getPayCallback(QString merchantOrderId) {
             _setOrderState(int(statusFailed), true);
         }
     });
-    result.no(ToastUtil::showError);
+    result.no([this](const NetException& error) {
+        if (_pollFailureShown) return;
+        _pollFailureShown = true;
+        ToastUtil::showError(error);
+    });
 }
 
 void PurchaseHelper::startPolling2() {
@@ -276,19 +291,23 @@ void PurchaseHelper::_onUserPollTick() {
 
 void PurchaseHelper::showCoinDialog(bool resetOrder) {
     if (resetOrder) _setOrderState(0, false);
+    _buysVip = false;
     DialogUtils::showCommonDialog(DialogHost::Dialog::Coin);
 }
 
 void PurchaseHelper::showVipDialog(bool resetOrder) {
     if (resetOrder) _setOrderState(0, false);
+    _buysVip = true;
     DialogUtils::showCommonDialog(DialogHost::Dialog::Vip);
 }
 
 void PurchaseHelper::showLockDialog(int lockType, qint64 price, qint64 remaining,
-                                    std::function<void()> onUnlock) {
+                                    std::function<QCoro::Task<bool>()> onUnlock) {
     _setOrderState(0, false);
     const LockDialog dialog = chooseLockDialog(lockType, isCoinEnough(price));
     if (dialog == LockDialog::None) return;
+    // The coin dialogs open with no coin tile highlighted and buy coins until a VIP tile is picked.
+    _buysVip = dialog == LockDialog::VipLock;
     if (dialog != LockDialog::VipLock) {
         _selectedCoinIndex = -1;
         emit selectionChanged();
@@ -314,5 +333,18 @@ void PurchaseHelper::showLockDialog(int lockType, qint64 price, qint64 remaining
 }
 
 void PurchaseHelper::unlockEpisode() {
-    if (_onUnlock) _onUnlock();
+    _unlockEpisode();
+}
+
+QCoro::Task<> PurchaseHelper::_unlockEpisode() {
+    // Taps while a purchase runs would only buy the same episode again.
+    if (!_onUnlock || _unlocking) co_return;
+    QPointer<PurchaseHelper> self(this);
+    _unlocking = true;
+    const std::function<QCoro::Task<bool>()> onUnlock = _onUnlock;
+    const bool bought = co_await onUnlock();
+    if (!self) co_return;
+    _unlocking = false;
+    // A refusal keeps the confirmation open under the server's message.
+    if (bought) DialogHost::instance().closeTop(DialogHost::Dialog::UnlockConfirm);
 }

@@ -91,10 +91,11 @@ public:
     // A tile tap: moves the highlight, and buys the package at once once the user has agreed.
     Q_INVOKABLE void onTapCoinItem(int index);
     Q_INVOKABLE void onTapVipItem(int index);
-    // "同意并支付": buys the highlighted package of that kind. A second tap while agreed does nothing.
-    Q_INVOKABLE void agreeAndPay(bool isVip);
+    // "同意并支付": buys the highlighted package of the kind picked last (the dialog's own kind when it
+    // opens; coins in the coin lock). A second tap while agreed does nothing.
+    Q_INVOKABLE void agreeAndPay();
     // The refresh picture of the failed panel: a new purchase of the highlighted package.
-    Q_INVOKABLE void payAgain(bool isVip);
+    Q_INVOKABLE void payAgain();
 
     QCoro::Task<> purchaseCoin();
     QCoro::Task<> purchaseVip();
@@ -107,8 +108,10 @@ public:
     // The recharge dialogs. The user centre's entries also reset the order state (resetOrder).
     Q_INVOKABLE void showCoinDialog(bool resetOrder = false);
     Q_INVOKABLE void showVipDialog(bool resetOrder = false);
-    // The lock dialog of a locked episode; onUnlock runs on "立即解锁".
-    void showLockDialog(int lockType, qint64 price, qint64 remaining, std::function<void()> onUnlock);
+    // The lock dialog of a locked episode; onUnlock runs on "立即解锁" and answers whether the episode was
+    // bought, which closes the confirmation.
+    void showLockDialog(int lockType, qint64 price, qint64 remaining,
+                        std::function<QCoro::Task<bool>()> onUnlock);
     Q_INVOKABLE void unlockEpisode();
 
 signals:
@@ -122,12 +125,18 @@ signals:
 protected:
 private:
     void _setOrderState(int status, bool finished);
-    QCoro::Task<> _purchase(bool isVip);
+    QCoro::Task<> _purchase();
+    // Without a highlighted package of that kind nothing is sent: the user is asked to pick one.
+    bool _hasPick(bool isVip) const;
     void _onOrderPollTick();
     void _onUserPollTick();
+    QCoro::Task<> _unlockEpisode();
 
     int _selectedCoinIndex = -1;
     int _selectedVipIndex = -1;
+    bool _buysVip = false;
+    // One failed order lookup is told per poll run, not every tick.
+    bool _pollFailureShown = false;
     OrderData _payOrder;
     QString _payType = QStringLiteral("alipay_qr");
     bool _payAgreed = false;
@@ -138,5 +147,6 @@ private:
     QTimer _userPollTimer;
     QString _polledOrderId;
     QString _paidOrderId;
-    std::function<void()> _onUnlock;
+    std::function<QCoro::Task<bool>()> _onUnlock;
+    bool _unlocking = false;
 };

@@ -120,6 +120,8 @@ void UserHelper::updateLoginStateView(bool isVideoLock) {
 void UserHelper::logout() {
     localInfo = LocalInfoEntity{};
     setUserInfo(UserInfoData{});
+    // Reports from now on are no longer the previous user's.
+    MarkCacheFileUtils::instance().userId.clear();
     Router::instance().replace(QStringLiteral("/home"));
     updateLocalInfoCache();
     updateLoginStateView(false);

@@ -143,6 +143,7 @@ void TopMenuLogic::_openSearch(const QString& keyword) {
 
 void TopMenuLogic::clearHistory() {
     AppControl* app = AppControl::instance();
+    app->searchHistory.clear();
     app->hotSearchList = app->hotList;
     app->update({QStringLiteral("top_his_view")});
 }

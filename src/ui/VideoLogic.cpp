@@ -88,13 +88,14 @@ VideoLogic::VideoLogic(QObject* parent)
 }
 
 void VideoLogic::onInit() {
-    // After an episode purchase the page reloads the drama; otherwise it only redraws.
+    // After an episode purchase the page reloads the drama on screen, which may no longer be the one it
+    // was opened with; otherwise it only redraws.
     connect(_appControl, &AppControl::loginStateViewUpdate, this, [this](bool isVideoLock) {
         // What plays next without asking may have changed with the user.
         _dropPrefetch();
         _prefetchDecided = false;
         if (isVideoLock) {
-            onReady();
+            getVideoDetail(state.dramaKey);
         } else {
             update({videoView});
         }
@@ -155,6 +156,7 @@ QCoro::Task<> VideoLogic::_getVideoDetail(QString dramaKey, std::optional<int> i
     }
     if (index) setCurrentIndex(*index);
     if (!result.data.data) co_return;
+    state.dramaKey = dramaKey;
     state.detail = *result.data.data;
     // The record itself keeps at most three tags.
     if (state.detail->tags && state.detail->tags->size() > 3) state.detail->tags->resize(3);
@@ -175,6 +177,8 @@ QCoro::Task<> VideoLogic::_getVideoDetail(QString dramaKey, std::optional<int> i
     if (state.currentIndex < 0 || state.currentIndex >= videos.size()) setCurrentIndex(0);
     const ResumeRule::Decision resume = _resumeAt(videos);
     if (resume.start == ResumeRule::Start::NextEpisode) setCurrentIndex(state.currentIndex + 1);
+    // A group chosen on the drama before may not exist on this one: show the playing episode's.
+    setGroupIndex(state.currentIndex / VideoWidget::groupSize);
     const QString videoKey = videos[state.currentIndex].videoKey.value_or(QString());
     co_await _getVideoUrl(videoKey, resume.seconds);
 }
@@ -380,9 +384,9 @@ QCoro::Task<> VideoLogic::_switchTo(PlayletInfoVideos target, int index, bool pa
             const QString videoName = state.lastVideoName.value_or(QString());
             _appControl->showLockDialog(static_cast<int>(chargeMode), price, remaining,
                                         [self, index, dramaId, title, videoId, videoKey, videoName] {
-                                            if (self)
-                                                self->purchaseEpisode(index, dramaId, title, videoId,
-                                                                      videoKey, videoName);
+                                            if (!self) return EpisodeUnlock::notBought();
+                                            return self->_purchaseEpisode(index, dramaId, title, videoId,
+                                                                          videoKey, videoName);
                                         });
             co_return;
         }
@@ -395,15 +399,16 @@ void VideoLogic::purchaseEpisode(int index, qint64 dramaId, QString dramaName, q
                      std::move(videoName));
 }
 
-QCoro::Task<> VideoLogic::_purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
-                                           QString videoKey, QString videoName) {
+QCoro::Task<bool> VideoLogic::_purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
+                                               QString videoKey, QString videoName) {
     QPointer<VideoLogic> self(this);
     const bool bought = co_await EpisodeUnlock::purchase(videoKey);
-    if (!self || _closed || !bought) co_return;
+    if (!self || _closed || !bought) co_return bought;
     setCurrentIndex(index);
     // Refreshes the coin balance, then reloads this page on the bought episode.
     _appControl->getUserInfo(true);
     MarkUtils::selfPlayLog(dramaId, dramaName, positionSeconds(), videoId, videoName);
+    co_return true;
 }
 
 void VideoLogic::getGuessLikeList() {

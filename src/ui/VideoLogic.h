@@ -112,8 +112,8 @@ private:
     QCoro::Task<> _getVideoDetail(QString dramaKey, std::optional<int> index);
     QCoro::Task<> _getVideoUrl(QString videoKey, qint64 startSeconds = 0);
     QCoro::Task<> _switchTo(PlayletInfoVideos target, int index, bool pauseForLogin);
-    QCoro::Task<> _purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
-                                   QString videoKey, QString videoName);
+    QCoro::Task<bool> _purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
+                                       QString videoKey, QString videoName);
     QCoro::Task<> _addPlayRecord(qint64 videoId, qint64 dramaId);
     QCoro::Task<> _prefetchNext(int index, QString videoKey);
     QCoro::Task<> _getGuessLikeList();

@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QScreen>
 #include <QUrl>
 #include <QWindow>
 
@@ -38,6 +39,12 @@ QStringList WebUtils::allowedHosts() {
     return {hostOf(config.agreementsHost), hostOf(config.staticHost)};
 }
 
+QSize WebUtils::windowSize(const QSize& available) {
+    const QSize design(720, 1280);
+    if (available.isEmpty()) return design;
+    return design.boundedTo(available);
+}
+
 void WebUtils::openUrl(const QString& title, const QString& url) {
     QQmlComponent component(&webEngine(),
                             QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Web/AgreementWindow.qml")));
@@ -53,5 +60,6 @@ void WebUtils::openUrl(const QString& title, const QString& url) {
     QObject::connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
         if (!visible) window->deleteLater();
     });
+    if (const QScreen* screen = window->screen()) window->resize(windowSize(screen->availableSize()));
     window->show();
 }

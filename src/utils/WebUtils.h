@@ -3,13 +3,15 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 class QQmlEngine;
 class QJSEngine;
 
-// Agreement pages in their own web window (720 × 1280), loaded with the web engine on first use only.
+// Agreement pages in their own web window (720 × 1280, no taller than the screen), loaded with the web engine
+// on first use only.
 class WebUtils : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -22,6 +24,8 @@ public:
 
     // Hosts (with port) a window may navigate to: the agreements and static hosts.
     static QStringList allowedHosts();
+    // The window's size on a screen whose free area (without panels) is `available`.
+    static QSize windowSize(const QSize& available);
 
 private:
     // Not default-constructible from outside: QML must take the one instance from create().

@@ -1,6 +1,7 @@
 """Episode locks on the video page with real input against tangliguo-server: a signed-in user meets a coin
-episode with enough and with too few coins, unlocks one with "立即解锁", lets automatic unlocking buy the next,
-and meets a VIP episode, which is never bought automatically; the member tip sells VIP."""
+episode with enough and with too few coins, unlocks one with "立即解锁" (also after switching drama through
+猜你喜欢), lets automatic unlocking buy the next, and meets a VIP episode, which is never bought automatically;
+the member tip sells VIP."""
 import os
 import shutil
 import sqlite3
@@ -22,7 +23,8 @@ PLAYER_CENTRE = (745, 595)
 EPISODE_GRID = (1555, 586)
 UNLOCK_BUTTON = (960, 680)        # "立即解锁" of the unlock confirmation (464 × 408 at 728, 336)
 AUTO_UNLOCK_ROW = (960, 626)      # "开启自动解锁" of the same
-CONFIRMATION_CLOSE = (1164, 364)
+GUESS_TILES = [(1604, 255), (1805, 255)]  # the first row of 猜你喜欢 once the side panel is scrolled down
+SIDE_PANEL = (1700, 600)
 COIN_LOCK_CLOSE = (1340, 246)
 CONTINUOUS_PLAY_SWITCH = (1820, 398)
 MEMBER_TIP = (1704, 164)          # "开通VIP会员免费看" over the detail card
@@ -59,7 +61,7 @@ class LockTest(unittest.TestCase):
 
     def start(self):
         self.log = os.path.join(self.app.home, "app.log")
-        rules = "tangliguo.startup.info=true;tangliguo.dialog.info=true;tangliguo.video.debug=true"
+        rules = "tangliguo.startup.info=true;tangliguo.dialog=true;tangliguo.video.debug=true"
         self.app = App(BINARY, self.server.app_args(), home=self.app.home, log_path=self.log,
                        extra_env={"QT_LOGGING_RULES": rules})
         window = self.app.window()
@@ -142,10 +144,22 @@ class LockTest(unittest.TestCase):
                 continue
         time.sleep(1)
 
-    def dialogs(self):
-        """The dialogs the run opened so far, in order, by their kinds."""
+    def dialogs(self, event="dialog"):
+        """The dialogs the run opened (or, with event "closed", closed) so far, in order, by their kinds."""
         with open(self.log, encoding="utf-8", errors="replace") as log:
-            return [line.split()[-1].strip('"') for line in log if line.startswith("tangliguo.dialog")]
+            lines = [line.split() for line in log if line.startswith("tangliguo.dialog")]
+            return [words[-1].strip('"') for words in lines if words[1].strip('"') == event]
+
+    def last_viewed(self):
+        """(drama id, episode number) of the user's latest viewing record."""
+        rows = self.sql("SELECT v.drama_id, e.sort_id FROM views v JOIN episodes e ON e.id = v.episode_id "
+                        "WHERE v.user_id = ? ORDER BY v.update_time DESC LIMIT 1", self.session["userId"])
+        return rows[0] if rows else None
+
+    def scroll_side_panel(self, button, times=15):
+        for _ in range(times):
+            subprocess.run(["xdotool", "mousemove", *map(str, SIDE_PANEL), "click", str(button)], check=True)
+        time.sleep(0.5)
 
     def test_enough_coins_confirm_then_automatic_unlock_buys_the_next_but_never_a_vip_episode(self):
         self.set_drama(1, 1, episode_price=30)
@@ -159,7 +173,7 @@ class LockTest(unittest.TestCase):
         click(UNLOCK_BUTTON)
         wait_for(lambda: self.bought(1) == [2], 10, what="the episode bought by 立即解锁")
         self.assertEqual(self.coins(), 70)
-        click(CONFIRMATION_CLOSE)
+        wait_for(lambda: self.dialogs("closed") == ["UnlockConfirm"], 10, what="the confirmation closed")
         # Episode 2 plays to its end; episode 3 is bought without a dialog.
         wait_for(lambda: self.bought(1) == [2, 3], 30, what="the automatic unlock of episode 3")
         time.sleep(1.5)  # the page reloads on the bought episode
@@ -193,6 +207,36 @@ class LockTest(unittest.TestCase):
         self.shot("unlock-confirmation-whole-drama")
         self.assertEqual(self.bought(2), [])
         self.assertEqual(self.dialogs(), ["Vip", "CoinLock", "UnlockConfirm"])
+
+    def test_unlocking_after_a_guess_switch_lands_on_the_bought_episode_of_the_drama_on_screen(self):
+        self.sql("UPDATE dramas SET charge_mode = 1, free_ep = 1, episode_price = 30, drama_price = 0")
+        self.start()
+        self.open_cover(1)
+        click(CONTINUOUS_PLAY_SWITCH)  # the end of episode 1 must not meet the lock by itself
+        wait_for(lambda: self.last_viewed() == (self.dramas[0], 1), 10, what="the first drama's viewing record")
+        # A guess of the drama on screen would switch nothing: take the next tile then.
+        for tile in GUESS_TILES:
+            self.scroll_side_panel(5)
+            plays = self.log_lines("tangliguo.video: play")
+            click(tile)
+            wait_for(lambda: self.log_lines("tangliguo.video: play") > plays, 20, what="the guessed drama")
+            wait_for(lambda: self.last_viewed()[1] == 1, 10, what="the guessed drama's viewing record")
+            if self.last_viewed()[0] != self.dramas[0]:
+                break
+        guessed = self.last_viewed()[0]
+        self.assertNotEqual(guessed, self.dramas[0])
+        self.scroll_side_panel(4)
+        self.tap_for_dialog(episode_tile(2), "UnlockConfirm")
+        plays = self.log_lines("tangliguo.video: play")
+        click(UNLOCK_BUTTON)
+        wait_for(lambda: self.dialogs("closed") == ["UnlockConfirm"], 10, what="the confirmation closed")
+        wait_for(lambda: self.log_lines("tangliguo.video: play") > plays, 20, what="the bought episode playing")
+        wait_for(lambda: self.last_viewed() == (guessed, 2), 10, what="the bought episode's viewing record")
+        self.shot("bought-after-guess")
+        self.assertEqual(self.sql("SELECT e.sort_id FROM episode_purchases p JOIN episodes e ON e.id = p.episode_id "
+                                  "WHERE p.user_id = ? AND e.drama_id = ?", self.session["userId"], guessed), [(2,)])
+        self.assertEqual(self.coins(), 70)
+        self.assertEqual(self.dialogs(), ["UnlockConfirm"])
 
 
 if __name__ == "__main__":

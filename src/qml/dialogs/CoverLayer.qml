@@ -19,7 +19,6 @@ Item {
     property real textSize: 20
     property real textHeight: 1.2
     property bool isCoin: true
-    // Also decides what "同意并支付" and the refresh picture buy.
     property bool isVip: true
 
     readonly property int panel: AppControl.payPanel
@@ -84,7 +83,7 @@ Item {
                 width: 138
                 height: 40
                 text: "同意并支付"
-                onTap: AppControl.agreeAndPay(root.isVip)
+                onTap: AppControl.agreeAndPay()
             }
         }
     }
@@ -187,7 +186,7 @@ Item {
                 width: root.iconHeight
                 height: root.iconHeight
                 tappable: true
-                onTap: AppControl.payAgain(root.isVip)
+                onTap: AppControl.payAgain()
             }
             Item {
                 width: 1

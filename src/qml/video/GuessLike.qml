@@ -71,11 +71,11 @@ Item {
                     radius: 8
                     color: "#33FFFFFF"
                     clip: true
-                    Image {
+                    CachedNetworkImage {
+                        objectName: "guessCover"
                         anchors.fill: parent
-                        source: tile.modelData.coverImg
-                        fillMode: Image.PreserveAspectCrop
-                        asynchronous: true
+                        radius: 8
+                        url: tile.modelData.coverImg || ""
                     }
                     Text {
                         anchors { right: parent.right; bottom: parent.bottom; margins: 8 }

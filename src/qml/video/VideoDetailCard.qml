@@ -28,11 +28,11 @@ Rectangle {
                 radius: 6
                 color: "#33FFFFFF"
                 clip: true
-                Image {
+                CachedNetworkImage {
+                    objectName: "detailCover"
                     anchors.fill: parent
-                    source: card.detail.coverImg || ""
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
+                    radius: 6
+                    url: card.detail.coverImg || ""
                 }
             }
             Column {

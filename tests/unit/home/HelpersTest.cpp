@@ -6,6 +6,7 @@
 #include "ListUtil.h"
 #include "StringUtil.h"
 #include "TopMenuLogic.h"
+#include "WebUtils.h"
 
 namespace {
 
@@ -114,3 +115,17 @@ TEST(TopMenuLogicTest, RankColours) {
 }
 
 }  // namespace
+
+TEST(WebUtilsTest, AnAgreementWindowIsNoTallerOrWiderThanTheScreensFreeArea) {
+    const struct {
+        QSize available;
+        QSize window;
+    } cases[] = {
+        {{1920, 1040}, {720, 1040}},
+        {{2560, 1400}, {720, 1280}},
+        {{640, 480}, {640, 480}},
+        {{0, 0}, {720, 1280}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WebUtils::windowSize(c.available), c.window) << c.available.height();
+}

@@ -7,6 +7,7 @@
 #include "HomeFixture.h"
 #include "HomePageLogic.h"
 #include "ToastUtil.h"
+#include "TopMenuLogic.h"
 
 namespace {
 
@@ -199,6 +200,16 @@ TEST_F(HomePageLogicLoadTest, HistoryAsksForOneDramaOfThePastWeek) {
         EXPECT_TRUE(all.contains(DateUtil::toDay())) << all.toStdString();
         EXPECT_TRUE(all.contains(DateUtil::weekAgo())) << all.toStdString();
     }
+}
+
+TEST_F(HomeFixture, ClearingTheSearchHistoryEmptiesItAndRedrawsThePopup) {
+    for (const char* keyword : {"a", "b", "c"}) app->historyAdd(QString::fromLatin1(keyword));
+    QSignalSpy refreshed(app, &Controller::refreshed);
+    TopMenuLogic::instance().clearHistory();
+    EXPECT_TRUE(TopMenuLogic::instance().searchHistory().isEmpty());
+    EXPECT_EQ(TopMenuLogic::instance().hotHeight(), TopMenuLogic::hotListHeight(0));
+    ASSERT_EQ(refreshed.count(), 1);
+    EXPECT_EQ(refreshed[0][0].toString(), "top_his_view");
 }
 
 TEST_F(HomePageLogicLoadTest, SigningOutTakesAwayTheContinueWatchingCard) {

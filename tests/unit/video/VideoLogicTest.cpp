@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -14,12 +15,12 @@
 #include "CleanState.h"
 #include "Config.h"
 #include "ControllerRegistry.h"
-#include "FakePlayer.h"
 #include "DialogHost.h"
+#include "FakePlayer.h"
 #include "PlayPositionStore.h"
+#include "PlayerFactory.h"
 #include "PlayerKeys.h"
 #include "PlayerPreferences.h"
-#include "PlayerFactory.h"
 #include "ReconnectSchedule.h"
 #include "Router.h"
 #include "ScriptedServer.h"
@@ -70,6 +71,16 @@ public:
             ++viewRecords;
             return ScriptedReply(R"({"code":0,"data":"ok"})");
         });
+        server.answer("/app-api/business/store/coin/order/purchase", [this](const RecordedRequest& request) {
+            const QString key = QJsonDocument::fromJson(QByteArray::fromStdString(request.body))
+                                    .object()["videoKey"]
+                                    .toString();
+            std::lock_guard lock(mutex);
+            if (!purchaseRefusal.empty()) return ScriptedReply(purchaseRefusal);
+            bought.append(key);
+            return ScriptedReply(R"({"code":0,"data":true})");
+        });
+        server.answer("/app-api/user/member/get", R"({"code":0,"data":{"accountId":9,"coinQty":70}})");
     }
     ~VideoBackend() { holdAddresses = false; }
 
@@ -80,11 +91,16 @@ public:
             if (!videos.empty()) videos += ",";
             videos += "{\"videoId\":" + std::to_string(100 + n) + ",\"videoKey\":\"" + key + "-" +
                       std::to_string(n) + "\",\"sortId\":" + std::to_string(n) +
-                      ",\"isLock\":" + (n > free ? "true" : "false") + ",\"priceInfo\":{\"price\":30}}";
+                      ",\"isLock\":" + (locked(key, n) ? "true" : "false") + ",\"priceInfo\":{\"price\":30}}";
         }
         const std::string id = key == "other" ? "7" : "5";
         return R"({"code":0,"data":{"dramaId":)" + id + R"(,"dramaKey":")" + key + R"(","title":"剧)" + key +
                R"(","chargeMode":1,"leaveLockEp":2,"tags":["a","b","c","d","e"],"videos":[)" + videos + "]}}";
+    }
+
+    bool locked(const std::string& key, int n) const {
+        std::lock_guard lock(mutex);
+        return n > free && !bought.contains(QString::fromStdString(key + "-" + std::to_string(n)));
     }
 
     QList<QPair<QString, QJsonObject>> eventsNamed(const QString& name) {
@@ -97,7 +113,7 @@ public:
 
     QString url() const { return server.url(); }
 
-    std::mutex mutex;
+    mutable std::mutex mutex;
     int episodes = 6;
     int free = 6;
     std::atomic_bool holdAddresses = false;
@@ -109,6 +125,9 @@ public:
     std::string collectAnswer = "收藏成功";
     QList<QPair<QString, QJsonObject>> events;
     QList<QJsonObject> reports;
+    // Episodes bought, by key; a refusal envelope answers every purchase when set.
+    QStringList bought;
+    std::string purchaseRefusal;
     // Last, so it stops before the catalogue's state goes.
     ScriptedServer server;
 };
@@ -123,8 +142,12 @@ protected:
         PlayPositionStore::storePath = positions.filePath("positions.ini");
         PlayPositionStore::instance().reload();
         ReconnectSchedule::millisecondsPerSecond = 20;
+        QObject::connect(&DialogHost::instance(), &DialogHost::opened, app,
+                         [this](int id) { dialogsOpened.append(id); });
     }
     void TearDown() override {
+        // No view draws the dialogs here: each is reported gone as the view would, so none outlives its test.
+        for (int id : dialogsOpened) DialogHost::instance().closedByView(id);
         // The page closes (and keeps its position) before the position store goes back to its default.
         Router::instance().reset();
         ControllerRegistry::instance().clear();
@@ -152,6 +175,7 @@ protected:
     QTemporaryDir positions;
     AppControl* app = nullptr;
     VideoLogic* logic = nullptr;
+    QList<int> dialogsOpened;
 };
 
 TEST_F(VideoLogicFlowTest, RouteIndexFivePlaysEpisodeFiveWithTrackingFromEpisodeOneUntilTheAddressArrives) {
@@ -341,6 +365,74 @@ TEST_F(VideoLogicFlowTest, TheTopBarLoadsAHotDramaInPlaceAndReplacesThePageWithT
     EXPECT_EQ(Router::instance().currentName(), "/mine");
     EXPECT_EQ(Router::instance().stack().size(), 1u);
     EXPECT_FALSE(ControllerRegistry::instance().isRegistered<VideoLogic>());
+}
+
+TEST_F(VideoLogicFlowTest, UnlockingAfterAnInPlaceSwitchBuysThroughTheConfirmationAndPlaysTheDramaOnScreen) {
+    const struct {
+        const char* name;
+        std::string refusal;
+        QStringList bought;
+        QStringList toasts;
+        int closes;
+    } cases[] = {
+        {"bought", "", {"other-2"}, {}, 1},
+        {"refused", R"({"code":1003,"msg":"金币不足","data":null})", {}, {QStringLiteral("金币不足")}, 0},
+    };
+    QStringList toasts;
+    QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, app,
+                     [&](const QString& text) { toasts.append(text); });
+    backend.free = 1;
+    app->localInfo.token = QStringLiteral("token");
+    UserInfoData user;
+    user.coinQty = 100;
+    for (const auto& c : cases) {
+        backend.purchaseRefusal = c.refusal;
+        backend.bought.clear();
+        app->applyUserRecord(user);
+        toasts.clear();
+        open({});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !logic->state.guessLikeList.isEmpty(); }, 5000));
+        logic->tapGuessLike(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-1"); }, 5000)) << c.name;
+
+        QSignalSpy opened(&DialogHost::instance(), &DialogHost::opened);
+        QSignalSpy closes(&DialogHost::instance(), &DialogHost::closeRequested);
+        logic->tapEpisode(2);
+        ASSERT_EQ(opened.count(), 1) << c.name;
+        EXPECT_EQ(opened[0][1].value<DialogHost::Dialog>(), DialogHost::Dialog::UnlockConfirm);
+        app->unlockEpisode();
+        app->unlockEpisode();  // a second tap while the purchase runs
+        if (c.bought.isEmpty()) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts.isEmpty(); }, 5000)) << c.name;
+            QTest::qWait(200);
+            EXPECT_EQ(player()->opened.last(), "http://127.0.0.1:9/other-1.mp4") << c.name;
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-2"); }, 5000)) << c.name;
+            EXPECT_EQ(logic->state.dramaId, 7) << c.name;
+            EXPECT_EQ(logic->state.currentIndex, 1) << c.name;
+        }
+        EXPECT_EQ(backend.bought, c.bought) << c.name;
+        EXPECT_EQ(toasts, c.toasts) << c.name;
+        EXPECT_EQ(closes.count(), c.closes) << c.name;
+        Router::instance().reset();
+    }
+}
+
+TEST_F(VideoLogicFlowTest, ALoadedDramaShowsTheGroupOfItsPlayingEpisode) {
+    backend.episodes = 40;
+    open({{"index", 35}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-35"); }, 5000));
+    EXPECT_EQ(logic->groupIndex(), 1);
+    // A guess switches in place to a three-episode drama while the second group is chosen.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !logic->state.guessLikeList.isEmpty(); }, 5000));
+    logic->setGroupIndex(1);
+    logic->tapGuessLike(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-1"); }, 5000));
+    EXPECT_EQ(logic->groupIndex(), 0);
+    const QVariantList tiles = logic->episodeTiles();
+    ASSERT_EQ(tiles.size(), 3);
+    EXPECT_TRUE(tiles[0].toMap().value("isCurrent").toBool());
 }
 
 TEST_F(VideoLogicFlowTest, BadAnswersLeaveThePageUsable) {
