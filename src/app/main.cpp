@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -14,7 +13,6 @@
 #include "ControllerRegistry.h"
 #include "HttpManager.h"
 #include "MyApp.h"
-#include "PictureCache.h"
 #include "QmlPlugins.h"
 #include "Settings.h"
 #include "SingleInstance.h"
@@ -75,8 +73,6 @@ int main(int argc, char** argv) {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("糖栗果视频"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tangliguo.Tangliguo"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/app_icon.png")));
-    // No picture from outside, whatever path it takes, may make the decoder allocate more than this.
-    QImageReader::setAllocationLimit(PictureCache::decodeLimitMiB);
     // libmpv parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");
 

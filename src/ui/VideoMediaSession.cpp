@@ -68,10 +68,9 @@ void VideoMediaSession::_fetchCover() {
 
 QCoro::Task<> VideoMediaSession::_fetchCover(QString url) {
     QPointer<VideoMediaSession> self(this);
-    const QUrl source = co_await PictureCache::instance().fetch(url);
-    // A picture the disk refused is held in memory only: no file to name.
-    if (!self || url != _coverUrl || !source.isLocalFile()) co_return;
-    _coverFile = source.toLocalFile();
+    const QString file = co_await PictureCache::instance().fetch(url);
+    if (!self || url != _coverUrl || file.isEmpty()) co_return;
+    _coverFile = file;
     emit trackChanged();
 }
 

@@ -22,12 +22,9 @@ QQmlEngine& webEngine() {
     return *engine;
 }
 
-int portOf(const QUrl& url) {
-    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
-}
-
-bool sameOrigin(const QUrl& url, const QUrl& origin) {
-    return url.scheme() == origin.scheme() && url.host() == origin.host() && portOf(url) == portOf(origin);
+QString hostOf(const QString& address) {
+    const QUrl url(address);
+    return url.port() < 0 ? url.host() : url.host() + QLatin1Char(':') + QString::number(url.port());
 }
 }  // namespace
 
@@ -37,11 +34,9 @@ WebUtils* WebUtils::create(QQmlEngine*, QJSEngine*) {
     return &utils;
 }
 
-bool WebUtils::isAllowed(const QUrl& url) {
-    if (!url.isValid() || !url.userInfo().isEmpty()) return false;
-    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) return false;
+QStringList WebUtils::allowedHosts() {
     const Config& config = Config::instance();
-    return sameOrigin(url, QUrl(config.agreementsHost)) || sameOrigin(url, QUrl(config.staticHost));
+    return {hostOf(config.agreementsHost), hostOf(config.staticHost)};
 }
 
 QSize WebUtils::windowSize(const QSize& available) {
@@ -53,8 +48,9 @@ QSize WebUtils::windowSize(const QSize& available) {
 void WebUtils::openUrl(const QString& title, const QString& url) {
     QQmlComponent component(&webEngine(),
                             QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Web/AgreementWindow.qml")));
-    QObject* made = component.createWithInitialProperties(
-        {{QStringLiteral("title"), title}, {QStringLiteral("url"), url}});
+    QObject* made = component.createWithInitialProperties({{QStringLiteral("title"), title},
+                                                           {QStringLiteral("url"), url},
+                                                           {QStringLiteral("allowedHosts"), allowedHosts()}});
     auto* window = qobject_cast<QWindow*>(made);
     if (!window) {
         qCWarning(lcWeb) << "agreement window failed:" << component.errorString();

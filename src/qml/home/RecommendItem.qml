@@ -29,7 +29,7 @@ Column {
         NetworkImage {
             anchors.verticalCenter: parent.verticalCenter
             visible: sectionView.icon !== ""
-            url: sectionView.icon
+            source: sectionView.icon
         }
     }
     ListView {

@@ -36,8 +36,6 @@ Item {
                 font.pixelSize: 26
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                maximumLineCount: 3
-                elide: Text.ElideRight
                 width: Math.min(implicitWidth, 900)
             }
         }

@@ -47,10 +47,8 @@ Rectangle {
                     font.pixelSize: 20
                     elide: Text.ElideRight
                     HoverHandler { id: titleHover }
-                    PlainToolTip {
-                        visible: titleHover.hovered && parent.truncated
-                        text: parent.text
-                    }
+                    ToolTip.visible: titleHover.hovered && truncated
+                    ToolTip.text: text
                 }
                 Text {
                     text: (card.detail.totalEp || 0) + "集全"
@@ -179,10 +177,8 @@ Rectangle {
             maximumLineCount: 3
             elide: Text.ElideRight
             HoverHandler { id: descHover }
-            PlainToolTip {
-                visible: descHover.hovered && parent.truncated
-                text: parent.text
-            }
+            ToolTip.visible: descHover.hovered && truncated
+            ToolTip.text: text
         }
         Rectangle {
             width: 350

@@ -1,7 +1,10 @@
 import QtQuick
 
-// A small network picture, 40 × 40 and cropped, through the picture cache like every other.
-CachedNetworkImage {
+// A plain network picture outside the picture cache, 40 × 40 and cropped.
+Image {
     width: 40
     height: 40
+    fillMode: Image.PreserveAspectCrop
+    asynchronous: true
+    sourceSize: Qt.size(80, 80)
 }

@@ -25,9 +25,7 @@ QByteArray png(int width, int height) {
 class PictureCacheTest : public ::testing::Test {
 protected:
     void SetUp() override { cache.setFolder(dir.path()); }
-    QString fetch(const QString& path) {
-        return QCoro::waitFor(cache.fetch(server.url() + path)).toLocalFile();
-    }
+    QString fetch(const QString& path) { return QCoro::waitFor(cache.fetch(server.url() + path)); }
 
     QTemporaryDir dir;
     ScriptedServer server;
