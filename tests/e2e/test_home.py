@@ -32,6 +32,11 @@ def read(path):
         return text.read()
 
 
+# A view that kept its place differs by a few hundredths (covers drawn again at fractional positions); one thrown
+# back to its top differs by about 0.2.
+KEPT = 0.08
+
+
 def difference(first, second, crop):
     """Mean absolute difference (0 to 1) of two screenshots inside a crop "WxH+X+Y"."""
     out = subprocess.run(["compare", "-metric", "MAE", "(", first, "-crop", crop, ")", "(", second, "-crop", crop,
@@ -114,7 +119,7 @@ class HomeTest(unittest.TestCase):
             wait_for(lambda: arrival in self.pages_asked(column), 15, what=f"page {arrival} answered")
             after = self.shot(f"channel-page{arrival}-after-{size}.png")
             self.assertGreater(difference(top, before, grid), 0.02, "the grid was scrolled down")
-            self.assertLess(difference(before, after, grid), 0.02, f"page {arrival} left the grid where it was")
+            self.assertLess(difference(before, after, grid), KEPT, f"page {arrival} left the grid where it was")
         self.proxy.release_all()
         # One request per page, in order, and nothing asked twice.
         self.assertEqual(self.pages_asked(column)[:4], [1, 2, 3, 4])
@@ -141,7 +146,7 @@ class HomeTest(unittest.TestCase):
         view = self.crop(180, 300, 800, 250)
         self.click(-(40 + 6 + 12), -(40 + 326 - 6 - 12))
         closed = self.shot("featured-card-closed-1280x720.png")
-        self.assertLess(difference(scrolled, closed, view), 0.02, "closing the card kept the featured view")
+        self.assertLess(difference(scrolled, closed, view), KEPT, "closing the card kept the featured view")
         # Sign out from the user panel under the avatar.
         self.move(-(36 + 20), 70)
         time.sleep(0.8)
@@ -153,7 +158,7 @@ class HomeTest(unittest.TestCase):
         wait_for(lambda: read(record) != stored, 10, what="the session record rewritten by the sign-out")
         self.move(900, 1000)
         signed_out = self.shot("featured-signed-out-1280x720.png")
-        self.assertLess(difference(scrolled, signed_out, view), 0.02, "signing out kept the featured view")
+        self.assertLess(difference(scrolled, signed_out, view), KEPT, "signing out kept the featured view")
 
         self.scroll_channel("1280x720")
         xdo("windowmove", self.window, 0, 0)
