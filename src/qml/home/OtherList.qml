@@ -27,15 +27,13 @@ Item {
         enableLoad: other.logic.hasMore
         loading: other.logic.loadingMore
         onLoad: other.logic.requestMore()
-        list: GridView {
+        list: CoverGrid {
             id: grid
             objectName: "channelGrid"
-            // Covers at most 260 (scaled) wide, 20 (scaled) apart, rows 50 (scaled) apart.
-            readonly property real columnGap: MyTheme.scaled(20)
-            readonly property int columns: Math.max(1, Math.ceil((width - columnGap) / (MyTheme.scaled(260) + columnGap)))
-            readonly property real coverWidth: cellWidth - columnGap
-            cellWidth: Math.floor(width / columns)
-            cellHeight: coverWidth * 417 / 260 + MyTheme.scaled(50)
+            maxCoverWidth: MyTheme.scaled(260)
+            coverRatio: 417 / 260
+            columnGap: MyTheme.scaled(20)
+            rowGap: MyTheme.scaled(50)
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             model: other.logic.columnCovers

@@ -77,17 +77,14 @@ Item {
             enableLoad: root.logic.hasMore
             loading: root.logic.loadingMore
             onLoad: root.logic.loadMore()
-            list: GridView {
+            list: CoverGrid {
                 id: grid
                 objectName: "dramaGrid"
-                // Covers at most 181 (scaled) wide, 181 : 302 high, 20 (scaled) between columns and 30
-                // (scaled) between rows.
-                readonly property real columnGap: MyTheme.scaled(20)
-                readonly property int columns: Math.max(1, Math.ceil(width / (MyTheme.scaled(181) + columnGap)))
-                readonly property real coverWidth: cellWidth - columnGap
+                maxCoverWidth: MyTheme.scaled(181)
+                coverRatio: 302 / 181
+                columnGap: MyTheme.scaled(20)
+                rowGap: MyTheme.scaled(30)
                 model: root.logic.list
-                cellWidth: Math.floor(width / columns)
-                cellHeight: coverWidth * 302 / 181 + MyTheme.scaled(30)
                 boundsBehavior: Flickable.DragOverBounds
                 delegate: OtherCover {
                     required index
