@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -13,6 +14,7 @@
 #include "ControllerRegistry.h"
 #include "HttpManager.h"
 #include "MyApp.h"
+#include "PictureCache.h"
 #include "QmlPlugins.h"
 #include "Settings.h"
 #include "SingleInstance.h"
@@ -73,6 +75,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("糖栗果视频"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tangliguo.Tangliguo"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/app_icon.png")));
+    // No picture from outside, whatever path it takes, may make the decoder allocate more than this.
+    QImageReader::setAllocationLimit(PictureCache::decodeLimitMiB);
     // libmpv parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");
 

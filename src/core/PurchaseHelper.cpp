@@ -222,6 +222,17 @@ QCoro::Task<> PurchaseHelper::submitPayOrder() {
             ToastUtil::showToast(QStringLiteral("订单提交失败"));
             return;
         }
+        // A code that cannot be drawn cannot be paid: the order fails here instead of polling behind a blank
+        // box.
+        if (answer.data->displayContent.value_or(QString()).toUtf8().size() > qrCapacityBytes) {
+            qCWarning(lcPay) << "payment code too long for a QR code";
+            _payOrder = order;
+            emit payOrderChanged();
+            _orderPollTimer.stop();
+            _setOrderState(int(statusFailed), true);
+            ToastUtil::showToast(QStringLiteral("订单提交失败"));
+            return;
+        }
         _payOrder = order;
         emit payOrderChanged();
         _submitPay = *answer.data;

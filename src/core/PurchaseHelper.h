@@ -52,6 +52,9 @@ public:
     QList<CoinStoreData> coinPackages;
     QList<VipStoreData> vipPackages;
 
+    // The most bytes a QR code holds at the level the dialogs draw (byte mode, level H, version 40).
+    static constexpr int qrCapacityBytes = 1273;
+
     // Period of both polls; tests shorten it.
     int pollInterval = 2000;
     int orderPollCount = 0;

@@ -20,7 +20,10 @@ public:
     static ToastUtil& instance();
     static ToastUtil* create(QQmlEngine*, QJSEngine*);
 
+    // At most maxLines lines and maxCharacters characters are shown.
     static void showToast(const QString& text);
+    static constexpr int maxLines = 3;
+    static constexpr int maxCharacters = 120;
     // The one way a failed call reaches the user: the error's text form.
     static void showError(const NetException& error);
 

@@ -57,8 +57,9 @@ bool UserHelper::isCoinEnough(qint64 price) const {
 }
 
 void UserHelper::refreshToken() {
-    // Single flight: a burst of rejected calls must not spend a rotating refresh token twice.
-    if (_refreshing) return;
+    // Single flight: a burst of rejected calls must not spend a rotating refresh token twice. A refresh left
+    // over from a session that has ended does not hold up the current one.
+    if (_refreshing && _refreshSession == _session) return;
     _refreshToken();
 }
 
@@ -73,10 +74,19 @@ QCoro::Task<> UserHelper::refreshFinished() {
 }
 
 QCoro::Task<> UserHelper::_refreshToken() {
+    const quint64 session = _session;
     _refreshing = true;
+    _refreshSession = session;
     const QString sent = localInfo.refreshToken.value_or(QString());
     const auto result = co_await ApiUserService::instance().refreshToken(sent);
-    _refreshing = false;
+    // A refresh of the next session may have started meanwhile; that one's flag and waiters are its own.
+    const bool tracked = _refreshSession == session;
+    if (tracked) _refreshing = false;
+    if (session != _session) {
+        // Signed out or signed in anew meanwhile: the answer belongs to a session that is gone.
+        if (tracked) emit refreshDone();
+        co_return;
+    }
     bool loadUser = false;
     result.yes([&](const LoginEntity& answer) {
         if (!answer.data) return;
@@ -97,7 +107,10 @@ QCoro::Task<> UserHelper::_refreshToken() {
 }
 
 QCoro::Task<> UserHelper::getUserInfo(bool isVideoLock) {
+    const quint64 session = _session;
     const auto result = co_await ApiUserService::instance().getUserInfo();
+    // The record of a session that ended meanwhile must not come back after it.
+    if (session != _session) co_return;
     result.yes([&](const UserInfoEntity& answer) {
         if (!answer.data) return;
         applyUserRecord(*answer.data);
@@ -118,6 +131,7 @@ void UserHelper::updateLoginStateView(bool isVideoLock) {
 }
 
 void UserHelper::logout() {
+    ++_session;
     localInfo = LocalInfoEntity{};
     setUserInfo(UserInfoData{});
     // Reports from now on are no longer the previous user's.
@@ -254,6 +268,7 @@ QCoro::Task<> UserHelper::loginSms(QString code, QString mobile) {
         if (!answer.data) return;
         DialogHost& dialogs = DialogHost::instance();
         if (_loginDialogDepth > 0 && dialogs.depth() == _loginDialogDepth) dialogs.close();
+        ++_session;
         localInfo.token = answer.data->accessToken;
         localInfo.expireTime = answer.data->expireTime;
         localInfo.refreshToken = answer.data->refreshToken;

@@ -52,6 +52,11 @@ void HomePageLogic::onReady() {
 
 void HomePageLogic::onReturn(const QVariantMap& arguments) {
     build(arguments);
+    if (_loadFailed && !state.isLoading) {
+        _loadFailed = false;
+        getUserInfo();
+        onReady();
+    }
     // The page stayed alive below: it shows the featured view again when build chose it.
     _refresh();
 }
@@ -78,16 +83,21 @@ QCoro::Task<> HomePageLogic::getUserInfo() {
         _appControl->applyUserRecord(*answer.data);
         _refresh();
     });
+    if (result.hasError) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::homeDataInit() {
     QPointer<HomePageLogic> self(this);
     _setLoading(true);
-    co_await getBannerList();
+    // All three at once: a stalled back end costs one time-out, not three in a row.
+    QCoro::Task<> banners = getBannerList();
+    QCoro::Task<> channels = getChannelList();
+    QCoro::Task<> sections = getContentList();
+    co_await banners;
     if (!self) co_return;
-    co_await getChannelList();
+    co_await channels;
     if (!self) co_return;
-    co_await getContentList();
+    co_await sections;
     if (!self) co_return;
     _setLoading(false);
 }
@@ -103,6 +113,7 @@ QCoro::Task<> HomePageLogic::getBannerList() {
         _refresh();
     });
     result.no(ToastUtil::showError);
+    if (result.hasError) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::getChannelList() {
@@ -120,6 +131,7 @@ QCoro::Task<> HomePageLogic::getChannelList() {
         _refresh();
     });
     result.no(ToastUtil::showError);
+    if (result.hasError) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::getContentList() {
@@ -136,6 +148,7 @@ QCoro::Task<> HomePageLogic::getContentList() {
         firstArrived = true;
     });
     result.no(ToastUtil::showError);
+    if (result.hasError) _loadFailed = true;
     if (!firstArrived) co_return;
     QTimer delay;
     delay.setSingleShot(true);
@@ -156,6 +169,7 @@ QCoro::Task<> HomePageLogic::getHotList() {
         _refresh();
     });
     result.no(ToastUtil::showError);
+    if (result.hasError) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::fetchPlayletHistory() {
@@ -169,6 +183,7 @@ QCoro::Task<> HomePageLogic::fetchPlayletHistory() {
         state.historyList.append(*answer.data);
         _refresh();
     });
+    if (result.hasError) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::getListByColumn(qint64 columnId, int page) {

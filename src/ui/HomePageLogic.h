@@ -14,7 +14,8 @@
 class AppControl;
 
 // Controller of the home page. One per run: the home route registers it permanently, so the featured data,
-// channels, hot list and continue-watching drama load once and coming back to "/home" keeps them.
+// channels, hot list and continue-watching drama load once and coming back to "/home" keeps them, unless one
+// of those loads failed: then coming back loads them again.
 class HomePageLogic : public Controller {
     Q_OBJECT
     QML_ELEMENT
@@ -102,6 +103,8 @@ private:
 
     AppControl* _appControl;
     bool _ready = false;
+    // A start-up load failed (the back end was away): coming back to the page loads them all again.
+    bool _loadFailed = false;
     MenuListModel _menus;
     CoverListModel _banners;
     SectionListModel _sections;

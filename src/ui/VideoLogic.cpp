@@ -268,7 +268,8 @@ QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey, qint64 startSeconds) {
          ++attempt) {
         if (attempt == 0) qCInfo(lcVideo) << "play address unreachable; retrying";
         _setRetrying(true, result.error->toString());
-        co_await QCoro::sleepFor(ReconnectSchedule::delay(attempt));
+        _toastIfTapped();
+        co_await _waitToRetry(attempt);
         if (!self || _closed || request != _playRequest) co_return;
         result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
         if (!self || _closed || request != _playRequest) co_return;
@@ -278,6 +279,8 @@ QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey, qint64 startSeconds) {
     if (result.hasError || !result.data.data || state.currentIndex < 0 || state.currentIndex >= videos.size())
         co_return;
     const PlayletInfoVideos& video = videos[state.currentIndex];
+    // The user has moved on while this answer was slow: it must not play under the current episode's title.
+    if (video.videoKey.value_or(QString()) != videoKey) co_return;
     state.dramaName = state.detail->title.value_or(QString());
     state.videoName = episodeLabel(video);
     state.videoId = video.videoId;
@@ -588,7 +591,7 @@ QCoro::Task<> VideoLogic::_reopen() {
     QPointer<VideoLogic> self(this);
     const int request = _playRequest;
     const int attempt = _failures++;
-    co_await QCoro::sleepFor(ReconnectSchedule::delay(attempt));
+    co_await _waitToRetry(attempt);
     if (!self || _closed || request != _playRequest) co_return;
     const QList<PlayletInfoVideos> videos = _videos();
     if (state.currentIndex < 0 || state.currentIndex >= videos.size()) co_return;
@@ -598,6 +601,7 @@ QCoro::Task<> VideoLogic::_reopen() {
     VideoPlayer* player = _player();
     if (result.hasError || !result.data.data || !player) {
         if (result.hasError) _failureText = result.error->toString();
+        _toastIfTapped();
         _reopen();
         co_return;
     }
@@ -622,13 +626,31 @@ void VideoLogic::_onStalled(bool stalled) {
     _setStallShown(false);
 }
 
+QCoro::Task<> VideoLogic::_waitToRetry(int attempt) {
+    QTimer wait;
+    wait.setSingleShot(true);
+    _retryWait = &wait;
+    wait.start(ReconnectSchedule::delay(attempt));
+    co_await wait;
+}
+
 void VideoLogic::_onPlayTapped() {
-    // While it is still down, acting on the player says why nothing plays.
-    if (_retrying) ToastUtil::showToast(_failureText.isEmpty() ? playbackFailed : _failureText);
+    if (!_retrying) return;
+    // A tap tries again at once (the back end may be back); only if that try fails too does the user hear
+    // why nothing plays.
+    _tappedWhileDown = true;
+    if (_retryWait) _retryWait->start(0);
+}
+
+void VideoLogic::_toastIfTapped() {
+    if (!_tappedWhileDown) return;
+    _tappedWhileDown = false;
+    ToastUtil::showToast(_failureText.isEmpty() ? playbackFailed : _failureText);
 }
 
 void VideoLogic::_setRetrying(bool retrying, const QString& failure) {
     if (retrying && !failure.isEmpty()) _failureText = failure;
+    if (!retrying) _tappedWhileDown = false;
     if (_retrying == retrying) return;
     const bool was = reconnecting();
     _retrying = retrying;

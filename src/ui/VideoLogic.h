@@ -3,6 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
+#include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <optional>
@@ -129,6 +130,8 @@ private:
     void _dropPrefetch();
     void _setResumeHint(const QString& hint);
     QCoro::Task<> _reopen();
+    QCoro::Task<> _waitToRetry(int attempt);
+    void _toastIfTapped();
     void _onPlayerFailed();
     void _onStalled(bool stalled);
     void _onPlayTapped();
@@ -151,6 +154,9 @@ private:
     // a later one started.
     int _playRequest = 0;
     bool _retrying = false;
+    // The wait before the next try, cut short by a tap; the tap's toast waits for that try's outcome.
+    QPointer<QTimer> _retryWait;
+    bool _tappedWhileDown = false;
     QString _failureText;
     int _failures = 0;         // failed reopens in a row
     qint64 _lastPosition = 0;  // the opened episode's last second seen, where a reopen starts

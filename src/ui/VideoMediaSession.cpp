@@ -68,9 +68,10 @@ void VideoMediaSession::_fetchCover() {
 
 QCoro::Task<> VideoMediaSession::_fetchCover(QString url) {
     QPointer<VideoMediaSession> self(this);
-    const QString file = co_await PictureCache::instance().fetch(url);
-    if (!self || url != _coverUrl || file.isEmpty()) co_return;
-    _coverFile = file;
+    const QUrl source = co_await PictureCache::instance().fetch(url);
+    // A picture the disk refused is held in memory only: no file to name.
+    if (!self || url != _coverUrl || !source.isLocalFile()) co_return;
+    _coverFile = source.toLocalFile();
     emit trackChanged();
 }
 

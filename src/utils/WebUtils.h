@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
-#include <QStringList>
+#include <QUrl>
 
 class QQmlEngine;
 class QJSEngine;
@@ -22,8 +22,9 @@ public:
     // Returns at once; the window lives until the user closes it.
     Q_INVOKABLE static void openUrl(const QString& title, const QString& url);
 
-    // Hosts (with port) a window may navigate to: the agreements and static hosts.
-    static QStringList allowedHosts();
+    // Whether an agreement window may show `url`: the scheme, host and port of the agreements host or of the
+    // static-resources host, and nothing else.
+    Q_INVOKABLE static bool isAllowed(const QUrl& url);
     // The window's size on a screen whose free area (without panels) is `available`.
     static QSize windowSize(const QSize& available);
 

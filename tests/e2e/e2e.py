@@ -33,14 +33,30 @@ class Server:
 
     def __init__(self, binary=None, extra=()):
         self.binary = binary or os.environ["TANGLIGUO_SERVER"]
+        self.extra = list(extra)
         self.data_dir = tempfile.mkdtemp(prefix="tlg-server-")
         self.port = free_port()
         self.url = f"http://127.0.0.1:{self.port}"
         self.log_path = os.path.join(self.data_dir, "server.log")
         self._log = open(self.log_path, "w")
-        self.process = subprocess.Popen([self.binary, "--port", str(self.port), "--data-dir", self.data_dir, *extra],
-                                        stdout=self._log, stderr=subprocess.STDOUT)
-        wait_for(lambda: "listening on" in open(self.log_path).read(), 30, what="the back end")
+        self.process = None
+        self.start_again()
+
+    def start_again(self):
+        """Starts the back end (again) on the same port and data, and waits until it listens."""
+        starts = self.starts()
+        self.process = subprocess.Popen([self.binary, "--port", str(self.port), "--data-dir", self.data_dir,
+                                         *self.extra], stdout=self._log, stderr=subprocess.STDOUT)
+        wait_for(lambda: self.starts() > starts, 30, what="the back end")
+
+    def starts(self):
+        with open(self.log_path) as log:
+            return log.read().count("listening on")
+
+    def kill(self):
+        """Ends the back end in the middle of whatever it does; start_again() brings it back."""
+        self.process.terminate()
+        self.process.wait(10)
 
     def app_args(self):
         """The client's host settings pointing at this server."""
@@ -171,6 +187,10 @@ class RecordingProxy:
                     answer = opener.open(request, timeout=30)
                 except urllib.error.HTTPError as error:
                     answer = error
+                except OSError:
+                    # The back end is down: the call ends unanswered, as it would without the proxy.
+                    self.close_connection = True
+                    return
                 data = answer.read()
                 self.send_response(answer.status)
                 for name, value in answer.headers.items():

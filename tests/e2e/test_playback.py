@@ -139,28 +139,18 @@ class ReconnectTest(Playback):
     # early: the advance itself has to wait for it.
     clip_seconds = 35
 
-    def restart_server(self, down_seconds):
-        self.server.process.terminate()
-        self.server.process.wait(10)
-        time.sleep(down_seconds)
-        with open(self.server.log_path, "a") as log:
-            self.server.process = subprocess.Popen(
-                [self.server.binary, "--port", str(self.server.port), "--data-dir", self.server.data_dir, "--dev",
-                 "--clip-seconds", str(self.clip_seconds)], stdout=log, stderr=subprocess.STDOUT)
-        wait_for(lambda: open(self.server.log_path).read().count("listening on") == 2, 30, what="the back end again")
-
     def test_a_back_end_gone_for_twenty_seconds_is_waited_for_without_a_toast(self):
         self.start("reconnect")
         self.open_first_cover()
         wait_for(lambda: self.positions()[0][1] >= 10, 30, interval=0.5, what="10 s watched")
         first = self.positions()[0][0]
-        self.server.process.terminate()
-        self.server.process.wait(10)
+        self.server.kill()
         # The episode ends while the back end is away: the next address is asked for again and again.
         wait_for(lambda: "play address unreachable" in self.log(), self.clip_seconds + 10, what="the reconnect")
         time.sleep(3)
         screenshot(os.path.join(SHOTS, "playback-reconnecting.png"))
-        self.restart_server(12)
+        time.sleep(12)
+        self.server.start_again()
         wait_for(lambda: self.positions()[0][0] != first, 40, interval=0.5, what="the next episode playing")
         second = self.positions()[0]
         self.assertLessEqual(second[1], 7)

@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "PlayerClock.h"
@@ -11,24 +12,32 @@
 Q_LOGGING_CATEGORY(lcPlayer, "tangliguo.player")
 
 namespace {
-void setOption(mpv_handle* handle, const char* name, const char* value) {
-    if (mpv_set_option_string(handle, name, value) < 0) qCWarning(lcPlayer) << "option refused:" << name;
+bool setOption(mpv_handle* handle, const char* name, const char* value) {
+    if (mpv_set_option_string(handle, name, value) >= 0) return true;
+    qCWarning(lcPlayer) << "option refused:" << name;
+    return false;
 }
 
-// Nothing the engine could read from disk or the network may change what it runs.
-void setHardenedOptions(mpv_handle* handle) {
-    setOption(handle, "config", "no");
-    setOption(handle, "load-scripts", "no");
-    setOption(handle, "ytdl", "no");
-    setOption(handle, "load-stats-overlay", "no");
-    setOption(handle, "load-osd-console", "no");
-    setOption(handle, "load-auto-profiles", "no");
-    setOption(handle, "load-unsafe-playlists", "no");
-    setOption(handle, "input-default-bindings", "no");
-    setOption(handle, "input-vo-keyboard", "no");
-    setOption(handle, "network-timeout", "15");
-    setOption(handle, "demuxer-lavf-o", "protocol_whitelist=[http,https,tls,tcp,crypto,data]");
-    setOption(handle, "terminal", "no");
+// Nothing the engine could read from disk or the network may change what it runs. False when the engine
+// refused any of them: it then plays nothing.
+bool setHardenedOptions(mpv_handle* handle) {
+    const std::pair<const char*, const char*> options[] = {
+        {"config", "no"},
+        {"load-scripts", "no"},
+        {"ytdl", "no"},
+        {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
+        {"load-unsafe-playlists", "no"},
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"network-timeout", "15"},
+        {"demuxer-lavf-o", "protocol_whitelist=[http,https,tls,tcp,crypto,data]"},
+        {"terminal", "no"},
+    };
+    bool all = true;
+    for (const auto& [name, value] : options) all = setOption(handle, name, value) && all;
+    return all;
 }
 
 void setPlaybackOptions(mpv_handle* handle) {
@@ -57,9 +66,12 @@ void setFlag(mpv_handle* handle, const char* name, bool on) {
 MpvPlayer::MpvPlayer(QObject* parent) : QObject(parent) {
     _core = std::make_shared<MpvCore>(mpv_create());
     mpv_handle* handle = _core->handle;
-    setHardenedOptions(handle);
+    _hardened = setHardenedOptions(handle);
     setPlaybackOptions(handle);
-    if (mpv_initialize(handle) < 0) qCWarning(lcPlayer) << "engine did not start";
+    if (mpv_initialize(handle) < 0) {
+        qCWarning(lcPlayer) << "engine did not start";
+        _hardened = false;
+    }
     mpv_observe_property(handle, PausedReply, "pause", MPV_FORMAT_FLAG);
     mpv_observe_property(handle, PositionReply, "time-pos", MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle, DurationReply, "duration", MPV_FORMAT_DOUBLE);
@@ -83,6 +95,16 @@ MpvPlayer::~MpvPlayer() {
     mpv_command(handle, stop);
 }
 
+bool MpvPlayer::engineAvailable() {
+    mpv_handle* probe = mpv_create();
+    if (!probe) {
+        qCWarning(lcPlayer) << "engine cannot be created";
+        return false;
+    }
+    mpv_terminate_destroy(probe);
+    return true;
+}
+
 bool MpvPlayer::isAllowedAddress(const QString& url) {
     const QUrl parsed(url, QUrl::StrictMode);
     const QString scheme = parsed.scheme().toLower();
@@ -91,6 +113,10 @@ bool MpvPlayer::isAllowedAddress(const QString& url) {
 }
 
 bool MpvPlayer::open(const QString& url, qint64 startSeconds, std::function<void()> onOpened) {
+    if (!_hardened) {
+        qCWarning(lcPlayer) << "engine not hardened; refusing to play";
+        return false;
+    }
     if (!isAllowedAddress(url)) {
         qCWarning(lcPlayer) << "address refused";
         return false;

@@ -61,6 +61,8 @@ public:
     QString clockText() const;
 
     static bool isAllowedAddress(const QString& url);
+    // Whether libmpv can create an engine here (it fails on an unusable locale or out of memory).
+    static bool engineAvailable();
 
     const MpvCorePtr& core() const { return _core; }
     // A renderer made its render context for this core: pending files may load now.
@@ -96,6 +98,8 @@ private:
 
     MpvCorePtr _core;
     bool _renderReady = false;
+    // Every hardening option was taken and the engine started.
+    bool _hardened = false;
     QString _pendingTarget;
     qint64 _pendingStart = 0;
     std::function<void()> _onOpened;

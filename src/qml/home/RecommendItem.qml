@@ -29,7 +29,7 @@ Column {
         NetworkImage {
             anchors.verticalCenter: parent.verticalCenter
             visible: sectionView.icon !== ""
-            source: sectionView.icon
+            url: sectionView.icon
         }
     }
     ListView {

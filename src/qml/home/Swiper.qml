@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Tangliguo.Ui
+import Tangliguo.Utils
 import Tangliguo.Widgets
 
 // The banner slideshow: as wide as the window and 740 (scaled) high, a new banner every 4 s with an 800 ms
@@ -37,11 +38,16 @@ Item {
             required property var model
             width: slides.width
             height: slides.height
-            // Stretched to the window's width; its height follows the picture's shape.
+            // Stretched to the window's width; its height follows the picture's shape. Fetched through the
+            // picture cache like every network picture.
+            CachedPicture {
+                id: banner
+                url: slide.model.bigImg
+            }
             Image {
                 width: parent.width
                 height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : parent.height
-                source: slide.model.bigImg
+                source: banner.source.toString() !== "" ? "image://rounded/0/" + banner.source : ""
                 fillMode: Image.Stretch
                 asynchronous: true
                 sourceSize.width: Math.ceil(slide.width * Screen.devicePixelRatio)

@@ -36,6 +36,8 @@ Item {
                 font.pixelSize: 26
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
                 width: Math.min(implicitWidth, 900)
             }
         }

@@ -47,8 +47,10 @@ Rectangle {
                     font.pixelSize: 20
                     elide: Text.ElideRight
                     HoverHandler { id: titleHover }
-                    ToolTip.visible: titleHover.hovered && truncated
-                    ToolTip.text: text
+                    PlainToolTip {
+                        visible: titleHover.hovered && parent.truncated
+                        text: parent.text
+                    }
                 }
                 Text {
                     text: (card.detail.totalEp || 0) + "集全"
@@ -177,8 +179,10 @@ Rectangle {
             maximumLineCount: 3
             elide: Text.ElideRight
             HoverHandler { id: descHover }
-            ToolTip.visible: descHover.hovered && truncated
-            ToolTip.text: text
+            PlainToolTip {
+                visible: descHover.hovered && parent.truncated
+                text: parent.text
+            }
         }
         Rectangle {
             width: 350

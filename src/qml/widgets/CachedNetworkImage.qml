@@ -42,10 +42,11 @@ Item {
         id: picture
         anchors.fill: parent
         visible: root.ready
-        // Rounded corners are cut when the picture is decoded: no offscreen layer per picture.
-        source: root.radius > 0 && loader.source.toString() !== ""
+        // Cropped, and rounded corners cut, when the picture is decoded: no offscreen layer per picture. The
+        // provider also reads the pictures the cache holds in memory when the disk refuses them.
+        source: loader.source.toString() !== ""
                 ? "image://rounded/" + Math.round(root.radius * picture.pixelScale) + "/" + loader.source
-                : loader.source
+                : ""
         asynchronous: true
         fillMode: Image.PreserveAspectCrop
         // Decoded at the size it is drawn on screen, rounded up to 32-pixel steps so that resizing the window

@@ -170,11 +170,18 @@ TEST_F(HomePageLogicLoadTest, ABackEndThatIsDownEndsTheLoadingWithToastsAndKeeps
     EXPECT_FALSE(logic()->isLoading());
     EXPECT_EQ(toasts.size(), 3);
     EXPECT_TRUE(logic()->state.isFirst);
-    // Back up: entering again loads.
+    // Back up: coming back to the page loads again, once.
     Config::instance().host = server.url();
     server.answer("/app-api/business/home/theater/getContentList", ok(R"([{"label":"s"}])"));
-    QCoro::waitFor(logic()->homeDataInit());
-    EXPECT_EQ(logic()->state.sectionList.size(), 1);
+    logic()->onReturn({});
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return logic()->state.sectionList.size() == 1 && !logic()->isLoading(); }));
+    for (const std::string path : {"/app-api/user/member/get", "/app-api/business/search/playlet/getHotList",
+                                   "/app-api/business/action/view/getPlayletList"})
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.count(path) == 1; })) << path;
+    QTest::qWait(100);
+    logic()->onReturn({});
+    EXPECT_EQ(server.count("/app-api/business/home/theater/getContentList"), 1);
 }
 
 TEST_F(HomePageLogicLoadTest, TheHomeUserRecordAlsoSetsTheBalanceAndVipExpiryAfterARestart) {

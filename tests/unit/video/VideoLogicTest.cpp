@@ -40,6 +40,8 @@ public:
         });
         server.answer("/app-api/business/play/playlet/getPlayInfo", [this](const RecordedRequest& request) {
             while (holdAddresses) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (request.queryValue("videoKey").toStdString() == slowKey)
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
             ++addressRequests;
             if (down) return ScriptedReply("", 503);
             if (failAddresses) return ScriptedReply(R"({"code":500,"msg":"服务繁忙","data":null})");
@@ -118,6 +120,7 @@ public:
     int free = 6;
     std::atomic_bool holdAddresses = false;
     std::atomic_bool failAddresses = false;
+    std::string slowKey;  // set before the server is asked
     // The back end gone behind a gateway: play addresses answer 503.
     std::atomic_bool down = false;
     std::atomic_int addressRequests = 0;
@@ -194,6 +197,19 @@ TEST_F(VideoLogicFlowTest, RouteIndexFivePlaysEpisodeFiveWithTrackingFromEpisode
     EXPECT_EQ(logic->state.videoName, QStringLiteral("第5集"));
     EXPECT_EQ(logic->playerTitle(), QStringLiteral("剧d1 第5集"));
     EXPECT_TRUE(player()->noRepeat);
+}
+
+TEST_F(VideoLogicFlowTest, ASlowAddressOfAnEpisodeLeftBehindIsDropped) {
+    backend.slowKey = "d1-3";
+    open({{"index", 3}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->state.detail.has_value(); }, 5000));
+    logic->tapEpisode(4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-4"); }, 5000));
+    // Episode 3's address lands afterwards: episode 4 keeps playing under its own title.
+    QTest::qWait(1200);
+    EXPECT_TRUE(playing("d1-4"));
+    EXPECT_EQ(player()->opened.size(), 1);
+    EXPECT_EQ(logic->state.videoName, QStringLiteral("第4集"));
 }
 
 TEST_F(VideoLogicFlowTest, ARouteIndexOutsideTheListPlaysTheFirstEpisode) {
@@ -584,12 +600,17 @@ TEST_F(VideoLogicFlowTest, AnAdvanceWhileTheBackEndIsDownWaitsForItAndTracksOnce
     EXPECT_TRUE(toasts.isEmpty());
     EXPECT_TRUE(backend.eventsNamed("PLAY").isEmpty());
     EXPECT_EQ(player()->opened.size(), 1);
-    // The user acting while it is still down hears why.
+    // The user acting while it is still down tries again at once and, as that fails too, hears why.
+    ReconnectSchedule::millisecondsPerSecond = 1000;  // every further wait is 15 s
     player()->playTapped();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts.isEmpty(); }, 5000));
     EXPECT_EQ(toasts, QStringList{"服务器接口异常"});
 
+    // Back up: a tap plays the episode at once instead of after the wait, and says nothing.
     backend.down = false;
+    player()->playTapped();
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    EXPECT_EQ(toasts.size(), 1);
     EXPECT_FALSE(logic->reconnecting());
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
     EXPECT_EQ(backend.eventsNamed("PLAY").first().second["videoId"].toInt(), 101);
