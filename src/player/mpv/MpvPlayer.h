@@ -60,7 +60,6 @@ public:
     bool hasVideo() const { return _hasVideo; }
     QString clockText() const;
 
-    static bool isAllowedAddress(const QString& url);
     // Whether libmpv can create an engine here (it fails on an unusable locale or out of memory).
     static bool engineAvailable();
 
