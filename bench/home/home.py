@@ -59,8 +59,9 @@ class App(e2e.App):
         def seen():
             if self.process.poll() is not None:
                 raise RuntimeError(f"the app ended while waiting for {text!r}")
-            return next((t for t, _, message in self.lines() if text in message), None)
-        return wait_for(seen, timeout, 0.02, repr(text))
+            # Wrapped: the first line of a log is at time 0.000, which would read as not seen.
+            return next(((t,) for t, _, message in self.lines() if text in message), None)
+        return wait_for(seen, timeout, 0.02, repr(text))[0]
 
     def count(self, text):
         return sum(text in message for _, _, message in self.lines())
