@@ -1,8 +1,10 @@
 // Player benchmark on loopback, one run, figures side by side:
 //   open → file loaded, the 300 ms wait, play → first decoded frame on screen (median of 10, each on a fresh
 //   player as the page makes them); CPU share of this process while a clip plays; RSS after 1 and after 50
-//   player switches; the gap between episodes with continuous play (10 transitions): from the last frame of
-//   one clip to the first frame of the next, and to the motion going on again.
+//   player switches; the gap between episodes with continuous play (10 transitions each way): from the last
+//   frame of one clip to the first frame of the next, and to the motion going on again, as the page did it
+//   at first (open at the end, the 300 ms wait, play), with the next file queued in the engine's playlist,
+//   and with a second player prepared off screen; with the memory, threads and CPU each way costs.
 // Usage: xvfb-run -a -s "-screen 0 1280x720x24" bench_video
 #include <sys/resource.h>
 
@@ -15,6 +17,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <clocale>
@@ -23,7 +26,7 @@
 #include <memory>
 #include <vector>
 
-#include "ClipServer.h"
+#include "ClipFolder.h"
 #include "PlayerFactory.h"
 #include "VideoPlayer.h"
 
@@ -90,6 +93,10 @@ struct FrameWatch {
     }
 };
 
+double worst(const std::vector<double>& values) {
+    return *std::max_element(values.begin(), values.end());
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -108,15 +115,122 @@ struct Switcher {
         view.rootObject()->setProperty("player", QVariant::fromValue(player->object()));
     }
 };
+// Two video views on top of each other: the first player's shows; the second one's, under it, is drawn too
+// (its engine needs a render context to load), and shows when raised.
+const char* const twoViews = R"(import QtQuick
+import Tangliguo.Player
+Item {
+    property var first: null
+    property var second: null
+    property bool secondOnTop: false
+    MpvVideoItem { anchors.fill: parent; player: parent.first; z: parent.secondOnTop ? 0 : 1 }
+    MpvVideoItem { anchors.fill: parent; player: parent.second; z: parent.secondOnTop ? 1 : 0 }
+}
+)";
+
+enum class Gap { OpenAtTheEnd, Playlist, SecondPlayer };
+
+struct GapFigures {
+    std::vector<double> toFirst, toMotion, rssPrepared, threadsPrepared, cpuPerEpisode;
+};
+
+// TRANSITIONS episode ends on fresh players, measured from the view's pictures. The next file is prepared
+// 300 ms after the current one starts playing (the page does it in the last 20 s).
+GapFigures measureGap(QQuickView& view, ClipFolder& clips, Gap gap, int transitions) {
+    QObject* root = view.rootObject();
+    GapFigures figures;
+    for (int run = 0; run < transitions; ++run) {
+        root->setProperty("secondOnTop", false);
+        std::unique_ptr<VideoPlayer> current(PlayerFactory::create());
+        std::unique_ptr<VideoPlayer> next;
+        current->setNoRepeat();
+        root->setProperty("first", QVariant::fromValue(current->object()));
+        bool ended = false;
+        current->onCompleted([&](bool) { ended = true; });
+        bool loaded = false;
+        current->open(clips.url(QStringLiteral("short.mp4")), [&] { loaded = true; });
+        waitUntil([&] { return loaded; }, 10000);
+        current->play();
+        const double cpuAtStart = cpuSeconds();
+        wait(300);
+        const double rssPlaying = rssMiB();
+        const int threadsPlaying = threadCount();
+        const QString nextUrl = clips.url(QStringLiteral("next.mp4"));
+        if (gap == Gap::Playlist) current->prefetch(nextUrl);
+        bool nextLoaded = false;
+        if (gap == Gap::SecondPlayer) {
+            next.reset(PlayerFactory::create());
+            next->setNoRepeat();
+            root->setProperty("second", QVariant::fromValue(next->object()));
+            next->open(nextUrl, [&] { nextLoaded = true; });
+        }
+        wait(500);
+        figures.rssPrepared.push_back(rssMiB() - rssPlaying);
+        figures.threadsPrepared.push_back(threadCount() - threadsPlaying);
+        QElapsedTimer clock;
+        clock.start();
+        FrameWatch watch{view, clock, {}, 0};
+        while (!ended && clock.elapsed() < 10000) {
+            watch.poll();
+            QCoreApplication::processEvents();
+        }
+        const double lastFrameAt = watch.changedAt;
+        bool opened = false;
+        QElapsedTimer wait300;
+        bool playing = false;
+        if (gap == Gap::OpenAtTheEnd || gap == Gap::Playlist) {
+            current->open(nextUrl, [&] { opened = true; });
+        } else {
+            waitUntil([&] { return nextLoaded; }, 10000);
+            root->setProperty("secondOnTop", true);
+            next->play();
+            playing = true;
+        }
+        int changes = 0;
+        double firstAt = 0;
+        while (changes < 2 && clock.elapsed() < 10000) {
+            if (gap == Gap::OpenAtTheEnd) {
+                if (opened && !wait300.isValid()) wait300.start();
+                if (!playing && wait300.isValid() && wait300.elapsed() >= 300) {
+                    current->play();
+                    playing = true;
+                }
+            }
+            if (watch.poll() && ++changes == 1) firstAt = watch.changedAt;
+            QCoreApplication::processEvents();
+        }
+        figures.toFirst.push_back(firstAt - lastFrameAt);
+        figures.toMotion.push_back(watch.changedAt - lastFrameAt);
+        figures.cpuPerEpisode.push_back(cpuSeconds() - cpuAtStart);
+        root->setProperty("first", QVariant());
+        root->setProperty("second", QVariant());
+        current.reset();
+        next.reset();
+        wait(200);
+    }
+    return figures;
+}
+
+void printGap(const char* name, const GapFigures& figures) {
+    std::printf("episode gap, %s:\n", name);
+    std::printf("  last frame → next episode's first frame  median %7.1f ms, worst %7.1f ms\n",
+                median(figures.toFirst), worst(figures.toFirst));
+    std::printf("  last frame → motion again               median %7.1f ms, worst %7.1f ms\n",
+                median(figures.toMotion), worst(figures.toMotion));
+    std::printf(
+        "  preparing the next one: RSS %+6.1f MiB, threads %+3.0f (medians); CPU per 3 s episode %5.2f s\n",
+        median(figures.rssPrepared), median(figures.threadsPrepared), median(figures.cpuPerEpisode));
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    ClipServer clips;
+    ClipFolder clips;
     if (!clips.makeClip(QStringLiteral("clip.mp4"), 4)) return 1;
-    if (!clips.makeClip(QStringLiteral("short.mp4"), 1.5)) return 1;
+    if (!clips.makeClip(QStringLiteral("short.mp4"), 3)) return 1;
+    if (!clips.makeClip(QStringLiteral("next.mp4"), 3)) return 1;
     if (!PlayerFactory::load()) return 1;
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -162,44 +276,6 @@ int main(int argc, char** argv) {
     wait(3000);
     const double cpuShare = (cpuSeconds() - cpuBefore) / (playing.nsecsElapsed() / 1e9);
 
-    // The gap between episodes as the page plays them today: at the end of a clip, open the next one paused,
-    // wait 300 ms once it is loaded, play.
-    std::vector<double> toNewFrame, toMotion;
-    for (int run = 0; run < 10; ++run) {
-        switcher.replace();
-        bool ended = false;
-        switcher.player->onCompleted([&](bool) { ended = true; });
-        bool loaded = false;
-        switcher.player->open(clips.url(QStringLiteral("short.mp4")), [&] { loaded = true; });
-        waitUntil([&] { return loaded; }, 10000);
-        switcher.player->play();
-        QElapsedTimer clock;
-        clock.start();
-        FrameWatch watch{view, clock, {}, 0};
-        while (!ended && clock.elapsed() < 10000) {
-            watch.poll();
-            QCoreApplication::processEvents();
-        }
-        const double lastFrameAt = watch.changedAt;
-        bool opened = false;
-        switcher.player->open(clips.url(QStringLiteral("short.mp4")), [&] { opened = true; });
-        QElapsedTimer wait300;
-        bool playing = false;
-        int changes = 0;
-        double firstAt = 0;
-        while (changes < 2 && clock.elapsed() < 10000) {
-            if (opened && !wait300.isValid()) wait300.start();
-            if (!playing && wait300.isValid() && wait300.elapsed() >= 300) {
-                switcher.player->play();
-                playing = true;
-            }
-            if (watch.poll() && ++changes == 1) firstAt = watch.changedAt;
-            QCoreApplication::processEvents();
-        }
-        toNewFrame.push_back(firstAt - lastFrameAt);
-        toMotion.push_back(watch.changedAt - lastFrameAt);
-    }
-
     const double rssBefore = rssMiB();
     const int threadsBefore = threadCount();
     double rssAfterTwentyFive = 0;
@@ -222,15 +298,23 @@ int main(int argc, char** argv) {
     std::printf(
         "CPU while playing         %7.1f %% of one core (whole process, 360×640 clip, 1000×970 view)\n",
         cpuShare * 100);
-    std::printf("episode gap: last frame → next episode's first frame  median %7.1f ms, worst %7.1f ms\n",
-                median(toNewFrame), *std::max_element(toNewFrame.begin(), toNewFrame.end()));
-    std::printf("episode gap: last frame → motion again               median %7.1f ms, worst %7.1f ms\n",
-                median(toMotion), *std::max_element(toMotion.begin(), toMotion.end()));
     std::printf("RSS after 1 switch        %7.1f MiB\n", rssAfterOne);
     std::printf("RSS before 50 switches    %7.1f MiB\n", rssBefore);
     std::printf("RSS after 25 switches     %7.1f MiB\n", rssAfterTwentyFive);
     std::printf("RSS after 50 switches     %7.1f MiB\n", rssAfterFifty);
     std::printf("threads before / after    %d / %d (each live engine core runs its own threads)\n",
                 threadsBefore, threadCount());
+
+    // The gap three ways, in a view of two stacked video views.
+    QTemporaryDir dir;
+    QFile qml(dir.filePath(QStringLiteral("TwoViews.qml")));
+    if (!qml.open(QIODevice::WriteOnly)) return 1;
+    qml.write(twoViews);
+    qml.close();
+    view.setSource(QUrl::fromLocalFile(qml.fileName()));
+    wait(500);
+    printGap("open at the end, 300 ms wait, play", measureGap(view, clips, Gap::OpenAtTheEnd, 10));
+    printGap("next file queued in the engine's playlist", measureGap(view, clips, Gap::Playlist, 10));
+    printGap("second player prepared under the first", measureGap(view, clips, Gap::SecondPlayer, 10));
     return 0;
 }

@@ -38,6 +38,9 @@ Response AuthService::sendSmsCode(const Request& request) {
     const auto mobile = body ? textField(*body, "mobile") : std::nullopt;
     if (!mobile) return Reply::badRequest();
     if (!validMobile(*mobile)) return Reply::error(ErrorCode::mobileInvalid, "手机号格式不正确");
+    if (!limiter_.allow("sms " + request.remoteAddress, maxSendsPerMinute, 60 * 1000)) {
+        return Reply::error(ErrorCode::smsTooOften, "验证码发送过于频繁，请稍后再试");
+    }
 
     const int64_t now = TimeUtil::nowMs();
     const std::string code = Crypto::randomDigits(6);
@@ -48,6 +51,9 @@ Response AuthService::sendSmsCode(const Request& request) {
         previous.bind(*mobile);
         if (previous.step() && now - previous.integer(0) < resendIntervalMs) {
             return Reply::error(ErrorCode::smsTooOften, "验证码发送过于频繁，请稍后再试");
+        }
+        if (countToday(*mobile, "sends", now) >= maxDailySends) {
+            return Reply::error(ErrorCode::smsTooOften, "今日验证码发送次数已达上限，请明天再试");
         }
         database_
             .prepare(
@@ -78,12 +84,23 @@ Response AuthService::loginSms(const Request& request) {
     const auto verification = textField(*body, "captchaVerification");
     if (!mobile || !code) return Reply::badRequest();
     if (!validMobile(*mobile)) return Reply::error(ErrorCode::mobileInvalid, "手机号格式不正确");
-    if (!verification || !captcha_.hasVerification(*verification)) {
+    if (!limiter_.allow("login " + request.remoteAddress, maxLoginsPerMinute, 60 * 1000)) {
+        return Reply::error(ErrorCode::smsTooOften, "登录尝试过于频繁，请稍后再试");
+    }
+    if (!verification || !captcha_.claimVerification(*verification, *mobile)) {
         return Reply::error(ErrorCode::captchaRequired, "请先完成安全验证");
     }
 
     const int64_t now = TimeUtil::nowMs();
     Transaction transaction(database_);
+    {
+        // Wrong codes count per number and day, whatever code was sent last: resending buys no more guesses.
+        auto failures = database_.prepare("SELECT failures FROM sms_daily WHERE mobile = ? AND day = ?");
+        failures.bind(*mobile).bind(TimeUtil::dateText(now));
+        if (failures.step() && failures.integer(0) >= maxDailyFailures) {
+            return Reply::error(ErrorCode::smsCodeLocked, "验证码错误次数过多，请明天再试");
+        }
+    }
     auto row = database_.prepare(
         "SELECT salt, code_hash, expire_at, wrong_tries, used FROM sms_codes WHERE mobile = ?");
     row.bind(*mobile);
@@ -96,6 +113,7 @@ Response AuthService::loginSms(const Request& request) {
         database_.prepare("UPDATE sms_codes SET wrong_tries = wrong_tries + 1 WHERE mobile = ?")
             .bind(*mobile)
             .run();
+        countToday(*mobile, "failures", now);
         transaction.commit();
         return Reply::error(ErrorCode::smsCodeWrong, "验证码不正确");
     }
@@ -153,6 +171,21 @@ bool AuthService::expireCode(const std::string& mobile) {
         .bind(mobile)
         .run();
     return database_.changes() == 1;
+}
+
+int64_t AuthService::countToday(const std::string& mobile, const char* column, int64_t now) {
+    const std::string day = TimeUtil::dateText(now);
+    const std::string name = column;
+    auto current = database_.prepare("SELECT " + name + " FROM sms_daily WHERE mobile = ? AND day = ?");
+    current.bind(mobile).bind(day);
+    const int64_t before = current.step() ? current.integer(0) : 0;
+    database_
+        .prepare("INSERT INTO sms_daily(mobile, day, " + name +
+                 ") VALUES(?, ?, 1) ON CONFLICT(mobile, day) DO UPDATE SET " + name + " = " + name + " + 1")
+        .bind(mobile)
+        .bind(day)
+        .run();
+    return before;
 }
 
 int64_t AuthService::findOrCreateUser(const std::string& mobile, int64_t now) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "HttpTypes.h"
+#include "RateLimiter.h"
 
 class CaptchaService;
 class Database;
@@ -19,6 +20,12 @@ public:
     static constexpr int maxWrongTries = 5;
     static constexpr int64_t refreshLifetimeMs = 30LL * 24 * 3600 * 1000;
     static constexpr int signUpGift = 100;  // free coins for a new account
+    // Per number and day, across resends: codes sent, and wrong codes before the number is locked.
+    static constexpr int maxDailySends = 10;
+    static constexpr int maxDailyFailures = 15;
+    // Per remote address and minute: far above one person's use, far below a flood.
+    static constexpr int maxSendsPerMinute = 30;
+    static constexpr int maxLoginsPerMinute = 60;
 
     AuthService(Database& database, CaptchaService& captcha, int tokenTtlSeconds, bool dev);
 
@@ -35,6 +42,8 @@ public:
 
 private:
     int64_t findOrCreateUser(const std::string& mobile, int64_t now);
+    // Adds one to today's count in `column` ("sends" or "failures") of the number; returns the count before.
+    int64_t countToday(const std::string& mobile, const char* column, int64_t now);
     Response issueTokens(int64_t userId, int64_t now);
 
     Database& database_;
@@ -43,4 +52,5 @@ private:
     bool dev_;
     std::mutex devMutex_;
     std::map<std::string, std::string> devCodes_;
+    RateLimiter limiter_;
 };

@@ -1,6 +1,8 @@
 #include "CaptchaService.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Crypto.h"
 #include "PictureMaker.h"
@@ -21,6 +23,9 @@ Response CaptchaService::get(const Request& request) {
     if (!body || body->value("captchaType", "") != "blockPuzzle") {
         return Reply::captcha("6201", "不支持的验证码类型", nullptr);
     }
+    if (!limiter_.allow(request.remoteAddress, maxPuzzlesPerMinute, 60 * 1000)) {
+        return Reply::captcha("6202", "请求过于频繁，请稍后再试", nullptr);
+    }
     const PictureMaker::Puzzle puzzle = PictureMaker::puzzle();
     const std::string token = Crypto::randomHex(16);
     const std::string secretKey = Crypto::randomAlnum(16);
@@ -28,8 +33,9 @@ Response CaptchaService::get(const Request& request) {
         const int64_t now = TimeUtil::nowMs();
         std::lock_guard lock(mutex_);
         dropExpired(now);
+        dropOldestOver(request.remoteAddress, maxOpenPuzzlesPerAddress - 1);
         if (puzzles_.size() >= maxPuzzles) return Reply::captcha("6202", "请求过于频繁，请稍后再试", nullptr);
-        puzzles_[token] = Puzzle{puzzle.x, secretKey, now + puzzleLifetimeMs};
+        puzzles_[token] = Puzzle{puzzle.x, secretKey, now + puzzleLifetimeMs, request.remoteAddress, now};
     }
     Json data;
     data["originalImageBase64"] = Crypto::base64Encode(puzzle.backgroundPng);
@@ -69,7 +75,7 @@ Response CaptchaService::check(const Request& request) {
     const std::string verification = Crypto::aesEncode(token + "---" + *plain, puzzle.secretKey);
     {
         std::lock_guard lock(mutex_);
-        verifications_[verification] = TimeUtil::nowMs() + verificationLifetimeMs;
+        verifications_[verification] = Verification{TimeUtil::nowMs() + verificationLifetimeMs, {}};
     }
     Json data;
     data["result"] = true;
@@ -81,15 +87,18 @@ bool CaptchaService::consumeVerification(const std::string& verification) {
     std::lock_guard lock(mutex_);
     auto found = verifications_.find(verification);
     if (found == verifications_.end()) return false;
-    const bool valid = found->second >= TimeUtil::nowMs();
+    const bool valid = found->second.expireAt >= TimeUtil::nowMs();
     verifications_.erase(found);
     return valid;
 }
 
-bool CaptchaService::hasVerification(const std::string& verification) {
+bool CaptchaService::claimVerification(const std::string& verification, const std::string& mobile) {
     std::lock_guard lock(mutex_);
     auto found = verifications_.find(verification);
-    return found != verifications_.end() && found->second >= TimeUtil::nowMs();
+    if (found == verifications_.end() || found->second.expireAt < TimeUtil::nowMs()) return false;
+    // A solved puzzle vouches for one number only: it cannot be spent on guessing codes of others.
+    if (found->second.mobile.empty()) found->second.mobile = mobile;
+    return found->second.mobile == mobile;
 }
 
 std::optional<int> CaptchaService::answer(const std::string& token) {
@@ -101,5 +110,15 @@ std::optional<int> CaptchaService::answer(const std::string& token) {
 
 void CaptchaService::dropExpired(int64_t now) {
     std::erase_if(puzzles_, [now](const auto& entry) { return entry.second.expireAt < now; });
-    std::erase_if(verifications_, [now](const auto& entry) { return entry.second < now; });
+    std::erase_if(verifications_, [now](const auto& entry) { return entry.second.expireAt < now; });
+}
+
+void CaptchaService::dropOldestOver(const std::string& address, size_t keep) {
+    std::vector<std::pair<int64_t, std::string>> own;
+    for (const auto& [token, puzzle] : puzzles_) {
+        if (puzzle.address == address) own.emplace_back(puzzle.createdAt, token);
+    }
+    if (own.size() <= keep) return;
+    std::sort(own.begin(), own.end());
+    for (size_t i = 0; i + keep < own.size(); ++i) puzzles_.erase(own[i].second);
 }

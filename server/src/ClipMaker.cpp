@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 extern char** environ;
 
@@ -40,7 +43,8 @@ std::optional<std::string> ClipMaker::clipFor(int64_t episodeId, const std::stri
     const std::string file = fileName(episodeId);
     const std::string name = file.substr(0, file.size() - 4);
     const std::string path = mediaDir_ + "/" + file;
-    std::lock_guard lock(mutex_);
+    const std::shared_ptr<std::mutex> episode = episodeLock(episodeId);
+    std::lock_guard lock(*episode);
     if (std::filesystem::exists(path)) return path;
 
     // The label goes through a file so that no catalogue text is ever parsed as filter syntax.
@@ -105,6 +109,13 @@ std::optional<std::string> ClipMaker::clipFor(int64_t episodeId, const std::stri
     return path;
 }
 
+std::shared_ptr<std::mutex> ClipMaker::episodeLock(int64_t episodeId) {
+    std::lock_guard lock(locksMutex_);
+    std::shared_ptr<std::mutex>& slot = episodeLocks_[episodeId];
+    if (!slot) slot = std::make_shared<std::mutex>();
+    return slot;
+}
+
 bool ClipMaker::convertPicture(const std::string& input, const std::string& output) {
     const auto folder = std::filesystem::path(output).parent_path().string();
     return runFfmpeg({"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i", input, output}, folder);
@@ -126,7 +137,18 @@ bool ClipMaker::runFfmpeg(const std::vector<std::string>& arguments, const std::
     const int spawned = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return false;
+    // A stuck ffmpeg would hold its episode's players and a worker for good.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(ffmpegTimeoutSeconds);
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    while (true) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (done < 0) return false;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }

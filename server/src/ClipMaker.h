@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,12 +24,19 @@ public:
     // ffmpeg converting one picture file into another format (by the output's extension).
     static bool convertPicture(const std::string& input, const std::string& output);
 
+    // An ffmpeg run that takes longer is killed and counts as failed.
+    static constexpr int ffmpegTimeoutSeconds = 60;
+
 private:
     static bool runFfmpeg(const std::vector<std::string>& arguments, const std::string& workingDir);
+    // The lock of one episode's clip: players asking for the same episode wait for one ffmpeg, while other
+    // episodes are made meanwhile.
+    std::shared_ptr<std::mutex> episodeLock(int64_t episodeId);
 
     std::string mediaDir_;
     int seconds_;
     int width_;
     int height_;
-    std::mutex mutex_;  // one ffmpeg at a time: the machine is small and a clip takes a fraction of a second
+    std::mutex locksMutex_;
+    std::map<int64_t, std::shared_ptr<std::mutex>> episodeLocks_;
 };

@@ -3,10 +3,12 @@
 #include "AuthService.h"
 #include "CaptchaService.h"
 #include "ErrorCodes.h"
+#include "PaymentService.h"
 #include "Reply.h"
 #include "Router.h"
 
-DevApi::DevApi(AuthService& auth, CaptchaService& captcha) : auth_(auth), captcha_(captcha) {}
+DevApi::DevApi(AuthService& auth, CaptchaService& captcha, PaymentService& payments)
+    : auth_(auth), captcha_(captcha), payments_(payments) {}
 
 void DevApi::addRoutes(Router& router) {
     router.get("/dev/sms-code", [this](const Request& request) {
@@ -17,6 +19,11 @@ void DevApi::addRoutes(Router& router) {
         return auth_.expireCode(request.param("mobile"))
                    ? Reply::ok(true)
                    : Reply::error(ErrorCode::notFound, "没有该号码的验证码");
+    });
+    router.post("/dev/expire-order", [this](const Request& request) {
+        return payments_.expireOrder(request.param("merchantOrderId"))
+                   ? Reply::ok(true)
+                   : Reply::error(ErrorCode::orderNotFound, "订单不存在");
     });
     router.get("/dev/captcha-answer", [this](const Request& request) {
         const auto x = captcha_.answer(request.param("token"));

@@ -8,6 +8,7 @@
 
 #include "ErrorCodes.h"
 #include "Reply.h"
+#include "RequestGate.h"
 #include "Router.h"
 
 namespace {
@@ -103,6 +104,14 @@ HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) {
 HttpServer::~HttpServer() = default;
 
 int HttpServer::bind(const std::string& host, int port) {
+    server_->set_pre_routing_handler(
+        [gate = RequestGate(host)](const httplib::Request& request, httplib::Response& target) {
+            const auto refused = gate.refuse(request.method, request.path, request.get_header_value("Host"),
+                                             request.get_header_value("Content-Type"));
+            if (!refused) return httplib::Server::HandlerResponse::Unhandled;
+            apply(*refused, target);
+            return httplib::Server::HandlerResponse::Handled;
+        });
     if (port == 0) return server_->bind_to_any_port(host);
     return server_->bind_to_port(host, port) ? port : -1;
 }
@@ -126,4 +135,8 @@ bool HttpServer::listen() {
 
 void HttpServer::stop() {
     server_->stop();
+}
+
+bool HttpServer::isRunning() const {
+    return server_->is_running();
 }

@@ -16,12 +16,14 @@ public:
     HttpServer();
     ~HttpServer();
 
-    // The bound port (the chosen one when port is 0), or -1 when the address cannot be bound.
+    // The bound port (the chosen one when port is 0), or -1 when the address cannot be bound. Requests from
+    // then on pass the RequestGate for that host.
     int bind(const std::string& host, int port);
     void setRoutes(const Router& router);
     // Serves until stop(); false when serving failed.
     bool listen();
     void stop();
+    bool isRunning() const;
 
 private:
     std::unique_ptr<httplib::Server> server_;

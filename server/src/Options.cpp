@@ -19,6 +19,10 @@ std::optional<int> parseInt(std::string_view text, int low, int high) {
     return value;
 }
 
+bool isLoopback(std::string_view host) {
+    return host == "localhost" || host == "::1" || host.substr(0, 4) == "127.";
+}
+
 // "WxH" with even sides (the encoder's colour format needs them) of 16 to maxClipSide.
 bool parseSize(std::string_view text, int& width, int& height) {
     const size_t x = text.find('x');
@@ -85,6 +89,11 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
         error = "--data-dir is required";
         return std::nullopt;
     }
+    // The dev endpoints hand out SMS codes and captcha answers: never to another machine.
+    if (options.dev && !isLoopback(options.host)) {
+        error = "--dev is only allowed on a loopback --host";
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -96,7 +105,8 @@ std::string Options::usage() {
            "  --data-dir DIR        database, pictures and clips; created and seeded on first start\n"
            "  --port N              port to listen on (default 8080; 0 picks a free port)\n"
            "  --host ADDRESS        address to listen on (default 127.0.0.1)\n"
-           "  --dev                 log SMS codes and enable the /dev/ endpoints for tests\n"
+           "  --dev                 log SMS codes and enable the /dev/ endpoints for tests (loopback --host "
+           "only)\n"
            "  --auto-pay SECONDS    submitted payment orders pay themselves after SECONDS\n"
            "  --token-ttl SECONDS   lifetime of access tokens (default 7200)\n"
            "  --seed-extra N        a new data folder gets N more dramas in the first channel (at most "

@@ -69,16 +69,29 @@ std::optional<std::string> PaymentService::createOrder(int64_t userId, const std
 PaymentService::Settlement PaymentService::settle(int64_t orderId, bool paid) {
     const int64_t now = TimeUtil::nowMs();
     Transaction transaction(database_);
+    // A pay link used after the order's lifetime credits nothing: the order fails instead.
+    auto expiry = database_.prepare("SELECT expire_time FROM orders WHERE id = ?");
+    expiry.bind(orderId);
+    const bool expired = expiry.step() && expiry.integer(0) < now;
+    const bool credited = paid && !expired;
     // Only the request that moves the order out of "waiting" may credit it.
     database_.prepare("UPDATE orders SET status = ?, success_time = ? WHERE id = ? AND status = 0")
-        .bind(int64_t{paid ? statusPaid : statusFailed})
-        .bind(paid ? std::optional<int64_t>(now) : std::nullopt)
+        .bind(int64_t{credited ? statusPaid : statusFailed})
+        .bind(credited ? std::optional<int64_t>(now) : std::nullopt)
         .bind(orderId)
         .run();
     if (database_.changes() != 1) return Settlement::AlreadySettled;
-    if (paid) credit(orderId, now);
+    if (credited) credit(orderId, now);
     transaction.commit();
-    return Settlement::Done;
+    return paid && expired ? Settlement::Expired : Settlement::Done;
+}
+
+bool PaymentService::expireOrder(const std::string& merchantOrderId) {
+    database_.prepare("UPDATE orders SET expire_time = ? WHERE merchant_order_id = ?")
+        .bind(TimeUtil::nowMs() - 1)
+        .bind(merchantOrderId)
+        .run();
+    return database_.changes() == 1;
 }
 
 void PaymentService::credit(int64_t orderId, int64_t now) {

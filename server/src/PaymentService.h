@@ -13,7 +13,7 @@ class Database;
 // order and credits the package in the same transaction. Optionally pays submitted orders by itself.
 class PaymentService {
 public:
-    enum class Settlement { Done, AlreadySettled };
+    enum class Settlement { Done, AlreadySettled, Expired };
     static constexpr int statusWaiting = 0;
     static constexpr int statusPaid = 10;
     static constexpr int statusFailed = 30;
@@ -25,6 +25,8 @@ public:
     std::optional<std::string> createOrder(int64_t userId, const std::string& kind, int64_t packageId,
                                            const std::string& userIp);
     Settlement settle(int64_t orderId, bool paid);
+    // Dev mode only: the order's lifetime ends now. False when there is no such order.
+    bool expireOrder(const std::string& merchantOrderId);
 
     // Pays every order that has waited delaySeconds since its submission; runs until destruction.
     void startAutoPay(int delaySeconds);

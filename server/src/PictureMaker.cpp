@@ -97,7 +97,7 @@ QImage puzzleBackground() {
 }  // namespace
 
 bool PictureMaker::cover(const std::string& path, const std::string& title, const std::string& channel,
-                         int totalEp, int hue) {
+                         int hue) {
     QImage image(360, 480, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -114,31 +114,39 @@ bool PictureMaker::cover(const std::string& path, const std::string& title, cons
     painter.setFont(font(QString::fromStdString(title).size() > 7 ? 40 : 52, true));
     painter.drawText(QRect(24, 110, 312, 240), Qt::AlignCenter | Qt::TextWordWrap,
                      QString::fromStdString(title));
-
-    painter.fillRect(QRect(0, 400, 360, 80), QColor(0, 0, 0, 90));
-    painter.setFont(font(26, false));
-    painter.drawText(QRect(24, 400, 312, 80), Qt::AlignCenter, QString::fromUtf8("全%1集").arg(totalEp));
     painter.end();
     return save(image, path, "JPG");
 }
 
-bool PictureMaker::banner(const std::string& path, const std::string& title, const std::string& tagline,
-                          int hue) {
+bool PictureMaker::banner(const std::string& path, int hue) {
     QImage image(1600, 600, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.fillRect(image.rect(), diagonal(image.rect(), hue));
-    drawRings(painter, image.rect(), hue + 90);
-
-    painter.setPen(Qt::white);
-    painter.setFont(font(96, true));
-    painter.drawText(QRect(120, 120, 1360, 160), Qt::AlignLeft | Qt::AlignVCenter,
-                     QString::fromStdString(title));
-    painter.setFont(font(40, false));
-    painter.setPen(QColor(255, 255, 255, 220));
-    painter.drawText(QRect(120, 290, 1360, 120), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                     QString::fromStdString(tagline));
+    // Sky, from the hue at the top to a warmer tone at the horizon.
+    QLinearGradient sky(0, 0, 0, image.height());
+    sky.setColorAt(0, QColor::fromHsv(hue % 360, 150, 190));
+    sky.setColorAt(1, QColor::fromHsv((hue + 30) % 360, 110, 230));
+    painter.fillRect(image.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    // A low sun, tinted so that it never reads as a white caption.
+    QRadialGradient sun(QPointF(1100 + hue % 300, 250), 130);
+    sun.setColorAt(0, QColor::fromHsv((hue + 40) % 360, 120, 250));
+    sun.setColorAt(1, QColor::fromHsv((hue + 40) % 360, 120, 250, 0));
+    painter.setBrush(sun);
+    painter.drawEllipse(QPointF(1100 + hue % 300, 250), 130, 130);
+    // Three ranges of hills, darker towards the front.
+    for (int layer = 0; layer < 3; ++layer) {
+        QPainterPath hills;
+        const int base = 330 + layer * 90;
+        hills.moveTo(0, image.height());
+        for (int x = 0; x <= image.width(); x += 40) {
+            const int wave = ((x / 40 + hue + layer * 7) * 37) % 90;
+            hills.lineTo(x, base - wave);
+        }
+        hills.lineTo(image.width(), image.height());
+        painter.setBrush(QColor::fromHsv((hue + 120 + layer * 15) % 360, 140, 150 - layer * 40));
+        painter.drawPath(hills);
+    }
     painter.end();
     return save(image, path, "JPG");
 }

@@ -17,11 +17,10 @@ public:
     static constexpr int puzzleWidth = 310;
     static constexpr int puzzleHeight = 155;
 
-    // Each returns false when the file could not be written.
-    static bool cover(const std::string& path, const std::string& title, const std::string& channel,
-                      int totalEp, int hue);
-    static bool banner(const std::string& path, const std::string& title, const std::string& tagline,
-                       int hue);
+    // Each returns false when the file could not be written. The client prints a cover's episode count and a
+    // banner's title and synopsis itself: covers carry channel and title only, banners are scenery.
+    static bool cover(const std::string& path, const std::string& title, const std::string& channel, int hue);
+    static bool banner(const std::string& path, int hue);
     static bool icon(const std::string& path, const std::string& glyph, int hue);
     static bool avatar(const std::string& path);
     static bool serviceQr(const std::string& path, const std::string& content);

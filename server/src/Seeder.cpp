@@ -54,6 +54,9 @@ CREATE TABLE IF NOT EXISTS sessions(
 CREATE TABLE IF NOT EXISTS sms_codes(
   mobile TEXT PRIMARY KEY, salt TEXT NOT NULL, code_hash TEXT NOT NULL, sent_at INTEGER NOT NULL,
   expire_at INTEGER NOT NULL, wrong_tries INTEGER NOT NULL, used INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS sms_daily(
+  mobile TEXT NOT NULL, day TEXT NOT NULL, sends INTEGER NOT NULL DEFAULT 0, failures INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY(mobile, day));
 CREATE TABLE IF NOT EXISTS views(
   user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE, drama_id INTEGER NOT NULL REFERENCES dramas(id),
   episode_id INTEGER NOT NULL REFERENCES episodes(id), update_time INTEGER NOT NULL, PRIMARY KEY(user_id, drama_id));
@@ -269,15 +272,13 @@ void Seeder::seedPictures() {
         const std::string name = std::to_string(i + 1) + ".jpg";
         const std::string title = i < count ? dramas[i].title : extraTitle(channels.front(), i - count + 1);
         const std::string& channel = i < count ? channels[dramas[i].channel] : channels.front();
-        written &= PictureMaker::cover(dataDir_ + "/pictures/covers/" + name, title, channel,
-                                       totalEpisodes(i), i * 47);
+        written &= PictureMaker::cover(dataDir_ + "/pictures/covers/" + name, title, channel, i * 47);
         addFile("/pictures/covers/" + name, "pictures/covers/" + name, "image/jpeg");
     }
     for (size_t b = 0; b < CatalogueData::bannerDramas().size(); ++b) {
-        const auto& drama = dramas[CatalogueData::bannerDramas()[b]];
         const std::string name = std::to_string(b + 1) + ".jpg";
-        written &= PictureMaker::banner(dataDir_ + "/pictures/banners/" + name, drama.title, drama.details,
-                                        static_cast<int>(b) * 61 + 20);
+        written &=
+            PictureMaker::banner(dataDir_ + "/pictures/banners/" + name, static_cast<int>(b) * 61 + 20);
         addFile("/pictures/banners/" + name, "pictures/banners/" + name, "image/jpeg");
     }
     const std::vector<std::string> glyphs = {"热", "新", "甜", "悬", "古", "燃"};

@@ -292,10 +292,11 @@ Response StoreApi::submitOrder(int64_t userId, const Request& request) {
     database_
         .prepare(
             "UPDATE orders SET pay_hash = ?, channel_code = 'alipay_qr', submit_time = ? WHERE id = ? AND "
-            "status = 0")
+            "status = 0 AND expire_time >= ?")
         .bind(Crypto::sha256Hex(payToken))
         .bind(TimeUtil::nowMs())
         .bind(orderId)
+        .bind(TimeUtil::nowMs())
         .run();
     if (database_.changes() != 1) return Reply::error(ErrorCode::orderClosed, "订单已支付或已关闭");
     Json data;
@@ -387,8 +388,12 @@ Response StoreApi::payPage(const Request& request) {
 Response StoreApi::settlePage(const Request& request, bool paid) {
     const auto orderId = orderIdByPayToken(database_, request.captures.at(0));
     if (!orderId) return Reply::html(StaticPages::payResult("订单不存在或支付链接已失效"), 404);
-    if (payments_.settle(*orderId, paid) == PaymentService::Settlement::AlreadySettled) {
+    const PaymentService::Settlement settlement = payments_.settle(*orderId, paid);
+    if (settlement == PaymentService::Settlement::AlreadySettled) {
         return Reply::html(StaticPages::payResult("订单已处理，无需重复操作"), 409);
+    }
+    if (settlement == PaymentService::Settlement::Expired) {
+        return Reply::html(StaticPages::payResult("订单已过期，请重新下单"), 410);
     }
     return Reply::html(
         StaticPages::payResult(paid ? "支付成功，请返回糖栗果视频查看" : "已取消支付，订单已关闭"));

@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
     const std::string dataDir = std::filesystem::absolute(options->dataDir).string();
     try {
         std::filesystem::create_directories(dataDir);
+        // Accounts, sessions and uploads: for this user alone.
+        std::filesystem::permissions(dataDir, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
         std::filesystem::create_directories(dataDir + "/media");
         Database database(dataDir + "/tangliguo.db");
         const auto seedStart = std::chrono::steady_clock::now();
@@ -90,7 +94,7 @@ int main(int argc, char** argv) {
         AccountApi account(database, auth, dataDir, baseUrl);
         StoreApi store(database, auth, payments, baseUrl);
         StaticPages pages(database, dataDir);
-        DevApi dev(auth, captcha);
+        DevApi dev(auth, captcha, payments);
 
         Router router;
         catalogue.addRoutes(router);
@@ -105,13 +109,18 @@ int main(int argc, char** argv) {
         if (options->dev) dev.addRoutes(router);
         server.setRoutes(router);
 
-        std::thread signalWaiter([&server, stopSignals] {
+        std::atomic<bool> ended = false;
+        std::thread signalWaiter([&server, &ended, stopSignals] {
             int signal = 0;
             sigwait(&stopSignals, &signal);
+            // Stopping a server that has not begun serving does nothing: a signal right after the line below
+            // waits until serving has begun.
+            while (!ended && !server.isRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             server.stop();
         });
         std::cout << "listening on " << baseUrl << std::endl;
         const bool served = server.listen();
+        ended = true;
         // Wake the waiter when serving ended for another reason than a signal.
         pthread_kill(signalWaiter.native_handle(), SIGTERM);
         signalWaiter.join();

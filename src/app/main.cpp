@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -13,8 +14,10 @@
 #include "ControllerRegistry.h"
 #include "HttpManager.h"
 #include "MyApp.h"
+#include "PictureCache.h"
 #include "QmlPlugins.h"
 #include "Settings.h"
+#include "SingleInstance.h"
 #include "WindowUtil.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "tangliguo.startup", QtWarningMsg)
@@ -30,7 +33,8 @@ QStringList rawArguments(int argc, char** argv) {
 // expiry check, the window and the root view. Only the session load is waited for.
 QCoro::Task<> startUp(QQmlApplicationEngine* engine, MyApp* app) {
     HttpManager::baseUrl = Config::instance().host;
-    AppControl* appControl = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
+    AppControl* appControl =
+        ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
     Config::instance().tokenSource = [appControl] { return appControl->localInfo.token; };
     co_await appControl->initLocalInfo();
     appControl->tokenExpired();
@@ -69,12 +73,34 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("tangliguo"));
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("糖栗果视频"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tangliguo.Tangliguo"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/app_icon.png")));
+    // No picture from outside, whatever path it takes, may make the decoder allocate more than this.
+    QImageReader::setAllocationLimit(PictureCache::decodeLimitMiB);
     // libmpv parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");
 
+    // A second launch for the same session record hands over and leaves: two windows would overwrite each
+    // other's record.
+    SingleInstance instance(SingleInstance::defaultKey(), SingleInstance::defaultRuntimeDir());
+    switch (instance.start(QCoreApplication::arguments())) {
+        case SingleInstance::Role::HandedOff:
+            return 0;
+        case SingleInstance::Role::Failed:
+            std::fputs("tangliguo is already running but does not answer\n", stderr);
+            return 1;
+        case SingleInstance::Role::Primary:
+            break;
+    }
+
     QQmlApplicationEngine engine;
     MyApp app;
+    QObject::connect(&instance, &SingleInstance::activated, &engine, [&engine] {
+        if (engine.rootObjects().isEmpty()) return;
+        if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first()))
+            WindowUtil::raise(window);
+    });
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &app, &MyApp::shutDown);
     startUp(&engine, &app);
     const int code = QGuiApplication::exec();
     ControllerRegistry::instance().clear();

@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <memory>
 
+#include "ReplyGuard.h"
+
 Q_LOGGING_CATEGORY(lcCaptchaHttp, "tangliguo.captcha", QtInfoMsg)
 
 QString HttpManager::baseUrl;
@@ -20,16 +22,19 @@ QCoro::Task<HttpAnswer> HttpManager::requestData(QString path, OrderedJson data,
     QNetworkRequest request(QUrl(baseUrl + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     for (const auto& [name, value] : headers) request.setRawHeader(name, value);
-    request.setTransferTimeout(sendTimeoutMs);
     // Redirects would carry the puzzle's answer to another host.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     std::unique_ptr<QNetworkReply> reply(client->post(request, data.toJson()));
+    ReplyGuard::limit(reply.get(), sendTimeoutMs, maxAnswerBytes);
     co_await reply.get();
 
     HttpAnswer answer;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
+    // Cut short by a network failure or the reply's limits: a status line alone is no answer.
+    const bool cutShort =
+        reply->error() > QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
+    if (!status.isValid() || cutShort) {
         answer.failed = true;
         answer.failure = reply->errorString();
         qCInfo(lcCaptchaHttp) << "no answer for" << path << answer.failure;

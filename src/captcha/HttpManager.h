@@ -29,6 +29,8 @@ public:
     // The API host; set at start-up.
     static QString baseUrl;
     static constexpr int sendTimeoutMs = 15000;
+    // A puzzle is two small pictures in Base64; anything far larger is not a puzzle.
+    static constexpr qint64 maxAnswerBytes = 4LL * 1024 * 1024;
 
     static QCoro::Task<HttpAnswer> requestData(QString path, OrderedJson data, Headers headers);
 };

@@ -75,6 +75,6 @@ void AppControl::tokenExpired() {
 void AppControl::showLoginDialog() {
     setPhoneController({});
     setCodeController({});
-    DialogUtils::showCommonDialog(QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Login/LoginView.qml")));
+    DialogUtils::showCommonDialog(DialogHost::Dialog::Login);
     loginDialogShown();
 }

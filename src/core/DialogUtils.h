@@ -1,11 +1,12 @@
 #pragma once
 
-#include <QUrl>
 #include <QVariantMap>
 
-// The one way the store, lock, report and confirm dialogs are shown: modal, over the current page.
+#include "DialogHost.h"
+
+// The one way the store, lock, report and login dialogs are shown: modal, over the current page.
 class DialogUtils {
 public:
-    static void showCommonDialog(const QUrl& content, const QVariantMap& properties = {},
+    static void showCommonDialog(DialogHost::Dialog kind, QVariantMap properties = {},
                                  bool dismissible = true);
 };

@@ -11,5 +11,10 @@ public:
     using AppBase::AppBase;
 
     QCoro::Task<bool> initLocalInfo();
+    // False when the store refused the record: the user is told once per run, and a refused sign-out leaves
+    // the old record unreadable.
     QCoro::Task<bool> updateLocalInfoCache();
+
+private:
+    bool _toldStoreFailed = false;
 };

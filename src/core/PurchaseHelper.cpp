@@ -2,7 +2,6 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QUrl>
 
 #include "ApiPurchaseService.h"
 #include "Config.h"
@@ -16,15 +15,18 @@ constexpr int maxOrderLookups = 30;
 constexpr int userRefreshes = 5;
 constexpr qint64 statusPaid = 10;
 constexpr qint64 statusFailed = 30;
-
-QUrl dialogUrl(const char* file) {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Dialogs/") + QLatin1String(file));
-}
 }  // namespace
 
 PurchaseHelper::PurchaseHelper(QObject* parent) : UserHelper(parent) {
     connect(&_orderPollTimer, &QTimer::timeout, this, &PurchaseHelper::_onOrderPollTick);
     connect(&_userPollTimer, &QTimer::timeout, this, &PurchaseHelper::_onUserPollTick);
+}
+
+PurchaseHelper::PayPanel PurchaseHelper::choosePayPanel(bool agreed, int orderStatus) {
+    if (!agreed) return PayPanel::Prompt;
+    if (orderStatus == statusPaid) return PayPanel::Paid;
+    if (orderStatus == statusFailed) return PayPanel::Failed;
+    return PayPanel::Code;
 }
 
 PurchaseHelper::LockDialog PurchaseHelper::chooseLockDialog(int lockType, bool coinEnough) {
@@ -124,6 +126,7 @@ void PurchaseHelper::onTapCoinItem(int index) {
     if (index < 0 || index >= coinPackages.size()) return;
     _selectedVipIndex = -1;
     _selectedCoinIndex = index;
+    _buysVip = false;
     emit selectionChanged();
     _setOrderState(0, false);
     if (_payAgreed) purchaseCoin();
@@ -133,49 +136,58 @@ void PurchaseHelper::onTapVipItem(int index) {
     if (index < 0 || index >= vipPackages.size()) return;
     _selectedCoinIndex = -1;
     _selectedVipIndex = index;
+    _buysVip = true;
     emit selectionChanged();
     _setOrderState(0, false);
     if (_payAgreed) purchaseVip();
 }
 
-void PurchaseHelper::agreeAndPay(bool isVip) {
+void PurchaseHelper::agreeAndPay() {
     // The prompt is gone once agreed; a tap that still reaches it must not start a second order.
-    if (_payAgreed) return;
-    _purchase(isVip);
+    if (_payAgreed || !_hasPick(_buysVip)) return;
+    _purchase();
     setPayAgreed(true);
 }
 
-void PurchaseHelper::payAgain(bool isVip) {
+void PurchaseHelper::payAgain() {
     _orderStatus = 0;
     emit payStateChanged();
-    _purchase(isVip);
+    _purchase();
 }
 
-QCoro::Task<> PurchaseHelper::_purchase(bool isVip) {
-    if (isVip) return purchaseVip();
+QCoro::Task<> PurchaseHelper::_purchase() {
+    if (_buysVip) return purchaseVip();
     return purchaseCoin();
+}
+
+bool PurchaseHelper::_hasPick(bool isVip) const {
+    const bool picked = isVip ? selectedVip().id.has_value() : selectedCoin().id.has_value();
+    if (!picked) ToastUtil::showToast(QStringLiteral("请先选择套餐"));
+    return picked;
 }
 
 QCoro::Task<> PurchaseHelper::purchaseCoin() {
     QPointer<PurchaseHelper> self(this);
+    if (!_hasPick(false)) co_return;
     const qint64 id = selectedCoin().id.value_or(0);
     const auto result = co_await ApiPurchaseService::instance().purchaseCoin(id);
     if (!self) co_return;
     QString merchantOrderId;
     result.yes([&](const CommonStringEntity& answer) { merchantOrderId = answer.data.value_or(QString()); });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    result.no(ToastUtil::showError);
     if (merchantOrderId.isEmpty()) co_return;
     co_await getPayOrder(merchantOrderId);
 }
 
 QCoro::Task<> PurchaseHelper::purchaseVip() {
     QPointer<PurchaseHelper> self(this);
+    if (!_hasPick(true)) co_return;
     const qint64 id = selectedVip().id.value_or(0);
     const auto result = co_await ApiPurchaseService::instance().purchaseVip(id);
     if (!self) co_return;
     QString merchantOrderId;
     result.yes([&](const CommonStringEntity& answer) { merchantOrderId = answer.data.value_or(QString()); });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    result.no(ToastUtil::showError);
     if (merchantOrderId.isEmpty()) co_return;
     co_await getPayOrder(merchantOrderId);
 }
@@ -191,7 +203,7 @@ QCoro::Task<> PurchaseHelper::getPayOrder(QString merchantOrderId) {
         haveOrder = true;
         emit payOrderChanged();
     });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    result.no(ToastUtil::showError);
     if (!haveOrder) co_return;
     co_await submitPayOrder();
 }
@@ -210,18 +222,30 @@ QCoro::Task<> PurchaseHelper::submitPayOrder() {
             ToastUtil::showToast(QStringLiteral("订单提交失败"));
             return;
         }
+        // A code that cannot be drawn cannot be paid: the order fails here instead of polling behind a blank
+        // box.
+        if (answer.data->displayContent.value_or(QString()).toUtf8().size() > qrCapacityBytes) {
+            qCWarning(lcPay) << "payment code too long for a QR code";
+            _payOrder = order;
+            emit payOrderChanged();
+            _orderPollTimer.stop();
+            _setOrderState(int(statusFailed), true);
+            ToastUtil::showToast(QStringLiteral("订单提交失败"));
+            return;
+        }
         _payOrder = order;
         emit payOrderChanged();
         _submitPay = *answer.data;
         emit submitPayChanged();
         startPolling(order.merchantOrderId.value_or(QString()));
     });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    result.no(ToastUtil::showError);
 }
 
 void PurchaseHelper::startPolling(const QString& merchantOrderId) {
     orderPollCount = 0;
     _polledOrderId = merchantOrderId;
+    _pollFailureShown = false;
     _orderPollTimer.start(pollInterval);
 }
 
@@ -255,7 +279,11 @@ QCoro::Task<> PurchaseHelper::getPayCallback(QString merchantOrderId) {
             _setOrderState(int(statusFailed), true);
         }
     });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    result.no([this](const NetException& error) {
+        if (_pollFailureShown) return;
+        _pollFailureShown = true;
+        ToastUtil::showError(error);
+    });
 }
 
 void PurchaseHelper::startPolling2() {
@@ -274,19 +302,23 @@ void PurchaseHelper::_onUserPollTick() {
 
 void PurchaseHelper::showCoinDialog(bool resetOrder) {
     if (resetOrder) _setOrderState(0, false);
-    DialogUtils::showCommonDialog(dialogUrl("CoinDialog.qml"));
+    _buysVip = false;
+    DialogUtils::showCommonDialog(DialogHost::Dialog::Coin);
 }
 
 void PurchaseHelper::showVipDialog(bool resetOrder) {
     if (resetOrder) _setOrderState(0, false);
-    DialogUtils::showCommonDialog(dialogUrl("VipDialog.qml"));
+    _buysVip = true;
+    DialogUtils::showCommonDialog(DialogHost::Dialog::Vip);
 }
 
 void PurchaseHelper::showLockDialog(int lockType, qint64 price, qint64 remaining,
-                                    std::function<void()> onUnlock) {
+                                    std::function<QCoro::Task<bool>()> onUnlock) {
     _setOrderState(0, false);
     const LockDialog dialog = chooseLockDialog(lockType, isCoinEnough(price));
     if (dialog == LockDialog::None) return;
+    // The coin dialogs open with no coin tile highlighted and buy coins until a VIP tile is picked.
+    _buysVip = dialog == LockDialog::VipLock;
     if (dialog != LockDialog::VipLock) {
         _selectedCoinIndex = -1;
         emit selectionChanged();
@@ -298,13 +330,13 @@ void PurchaseHelper::showLockDialog(int lockType, qint64 price, qint64 remaining
                                  {QStringLiteral("balance"), coinBalance()}};
     switch (dialog) {
         case LockDialog::CoinLockE:
-            DialogUtils::showCommonDialog(dialogUrl("CoinLockEDialog.qml"), properties);
+            DialogUtils::showCommonDialog(DialogHost::Dialog::UnlockConfirm, properties);
             break;
         case LockDialog::CoinLock:
-            DialogUtils::showCommonDialog(dialogUrl("CoinLockDialog.qml"), properties);
+            DialogUtils::showCommonDialog(DialogHost::Dialog::CoinLock, properties);
             break;
         case LockDialog::VipLock:
-            DialogUtils::showCommonDialog(dialogUrl("VipLockDialog.qml"), properties);
+            DialogUtils::showCommonDialog(DialogHost::Dialog::VipLock, properties);
             break;
         case LockDialog::None:
             break;
@@ -312,5 +344,18 @@ void PurchaseHelper::showLockDialog(int lockType, qint64 price, qint64 remaining
 }
 
 void PurchaseHelper::unlockEpisode() {
-    if (_onUnlock) _onUnlock();
+    _unlockEpisode();
+}
+
+QCoro::Task<> PurchaseHelper::_unlockEpisode() {
+    // Taps while a purchase runs would only buy the same episode again.
+    if (!_onUnlock || _unlocking) co_return;
+    QPointer<PurchaseHelper> self(this);
+    _unlocking = true;
+    const std::function<QCoro::Task<bool>()> onUnlock = _onUnlock;
+    const bool bought = co_await onUnlock();
+    if (!self) co_return;
+    _unlocking = false;
+    // A refusal keeps the confirmation open under the server's message.
+    if (bought) DialogHost::instance().closeTop(DialogHost::Dialog::UnlockConfirm);
 }

@@ -26,6 +26,7 @@ class PurchaseHelper : public UserHelper {
     Q_PROPERTY(bool payAgreed READ payAgreed WRITE setPayAgreed NOTIFY payStateChanged)
     Q_PROPERTY(int orderStatus READ orderStatus NOTIFY payStateChanged)
     Q_PROPERTY(bool orderFinished READ orderFinished NOTIFY payStateChanged)
+    Q_PROPERTY(PayPanel payPanel READ payPanel NOTIFY payStateChanged)
     Q_PROPERTY(QString payType READ payType WRITE setPayType NOTIFY payTypeChanged)
     Q_PROPERTY(QString qrContent READ qrContent NOTIFY submitPayChanged)
     Q_PROPERTY(QString paidAmount READ paidAmount NOTIFY payOrderChanged)
@@ -34,6 +35,12 @@ class PurchaseHelper : public UserHelper {
     Q_PROPERTY(QString userNickname READ userNickname NOTIFY userInfoChanged)
 public:
     explicit PurchaseHelper(QObject* parent = nullptr);
+
+    // What the payment area of a recharge or lock dialog shows: the agreement prompt, the order's QR code,
+    // or the paid or failed panel.
+    enum class PayPanel { Prompt, Code, Paid, Failed };
+    Q_ENUM(PayPanel)
+    static PayPanel choosePayPanel(bool agreed, int orderStatus);
 
     // Which lock dialog a locked episode opens.
     enum class LockDialog { None, CoinLockE, CoinLock, VipLock };
@@ -44,6 +51,9 @@ public:
 
     QList<CoinStoreData> coinPackages;
     QList<VipStoreData> vipPackages;
+
+    // The most bytes a QR code holds at the level the dialogs draw (byte mode, level H, version 40).
+    static constexpr int qrCapacityBytes = 1273;
 
     // Period of both polls; tests shorten it.
     int pollInterval = 2000;
@@ -65,6 +75,7 @@ public:
     void setPayAgreed(bool agreed);
     int orderStatus() const { return _orderStatus; }
     bool orderFinished() const { return _orderFinished; }
+    PayPanel payPanel() const { return choosePayPanel(_payAgreed, _orderStatus); }
     QString payType() const { return _payType; }
     void setPayType(const QString& type);
     QString qrContent() const { return _submitPay.displayContent.value_or(QString()); }
@@ -83,10 +94,11 @@ public:
     // A tile tap: moves the highlight, and buys the package at once once the user has agreed.
     Q_INVOKABLE void onTapCoinItem(int index);
     Q_INVOKABLE void onTapVipItem(int index);
-    // "同意并支付": buys the highlighted package of that kind. A second tap while agreed does nothing.
-    Q_INVOKABLE void agreeAndPay(bool isVip);
+    // "同意并支付": buys the highlighted package of the kind picked last (the dialog's own kind when it
+    // opens; coins in the coin lock). A second tap while agreed does nothing.
+    Q_INVOKABLE void agreeAndPay();
     // The refresh picture of the failed panel: a new purchase of the highlighted package.
-    Q_INVOKABLE void payAgain(bool isVip);
+    Q_INVOKABLE void payAgain();
 
     QCoro::Task<> purchaseCoin();
     QCoro::Task<> purchaseVip();
@@ -99,8 +111,10 @@ public:
     // The recharge dialogs. The user centre's entries also reset the order state (resetOrder).
     Q_INVOKABLE void showCoinDialog(bool resetOrder = false);
     Q_INVOKABLE void showVipDialog(bool resetOrder = false);
-    // The lock dialog of a locked episode; onUnlock runs on "立即解锁".
-    void showLockDialog(int lockType, qint64 price, qint64 remaining, std::function<void()> onUnlock);
+    // The lock dialog of a locked episode; onUnlock runs on "立即解锁" and answers whether the episode was
+    // bought, which closes the confirmation.
+    void showLockDialog(int lockType, qint64 price, qint64 remaining,
+                        std::function<QCoro::Task<bool>()> onUnlock);
     Q_INVOKABLE void unlockEpisode();
 
 signals:
@@ -114,12 +128,18 @@ signals:
 protected:
 private:
     void _setOrderState(int status, bool finished);
-    QCoro::Task<> _purchase(bool isVip);
+    QCoro::Task<> _purchase();
+    // Without a highlighted package of that kind nothing is sent: the user is asked to pick one.
+    bool _hasPick(bool isVip) const;
     void _onOrderPollTick();
     void _onUserPollTick();
+    QCoro::Task<> _unlockEpisode();
 
     int _selectedCoinIndex = -1;
     int _selectedVipIndex = -1;
+    bool _buysVip = false;
+    // One failed order lookup is told per poll run, not every tick.
+    bool _pollFailureShown = false;
     OrderData _payOrder;
     QString _payType = QStringLiteral("alipay_qr");
     bool _payAgreed = false;
@@ -130,5 +150,6 @@ private:
     QTimer _userPollTimer;
     QString _polledOrderId;
     QString _paidOrderId;
-    std::function<void()> _onUnlock;
+    std::function<QCoro::Task<bool>()> _onUnlock;
+    bool _unlocking = false;
 };

@@ -7,7 +7,8 @@
 #include "Controller.h"
 #include "ControllerRegistry.h"
 
-Q_LOGGING_CATEGORY(lcRouter, "tangliguo.router")
+// Off by default; the router benchmark follows the stack's depth by its info lines.
+Q_LOGGING_CATEGORY(lcRouter, "tangliguo.router", QtWarningMsg)
 
 Router& Router::instance() {
     static Router router;
@@ -26,16 +27,18 @@ void Router::setRoutes(std::vector<Route> routes) {
 bool Router::push(const QString& name, const QVariantMap& arguments) {
     const Route* route = _find(name);
     if (!route) return false;
+    if (_returnTo(name, arguments)) return true;
     _stack.push_back(_open(*route, arguments));
     const Entry& entry = _stack.back();
     emit pushed(entry.id, route->page, entry.controller, entry.arguments);
-    emit currentChanged();
+    _changed();
     return true;
 }
 
 bool Router::replace(const QString& name, const QVariantMap& arguments) {
     const Route* route = _find(name);
     if (!route) return false;
+    if (_returnTo(name, arguments)) return true;
     // The old page's controllers go first, so that the new page registers fresh ones of the same type.
     if (!_stack.empty()) {
         Entry old = _stack.back();
@@ -45,7 +48,7 @@ bool Router::replace(const QString& name, const QVariantMap& arguments) {
     _stack.push_back(_open(*route, arguments));
     const Entry& entry = _stack.back();
     emit replaced(entry.id, route->page, entry.controller, entry.arguments);
-    emit currentChanged();
+    _changed();
     return true;
 }
 
@@ -55,7 +58,7 @@ bool Router::back() {
     _stack.pop_back();
     emit popped();
     _remove(old);
-    emit currentChanged();
+    _changed();
     return true;
 }
 
@@ -108,6 +111,33 @@ Router::Entry Router::_open(const Route& route, const QVariantMap& arguments) {
     entry.controller = route.registerControllers ? route.registerControllers(entry.id) : nullptr;
     _stack.pop_back();
     return entry;
+}
+
+bool Router::_returnTo(const QString& name, const QVariantMap& arguments) {
+    if (_stack.empty()) return false;
+    // The top page itself only when nothing of it would be made fresh: its controllers outlive it (home).
+    // A page with controllers of its own is made again by replacing it with its route.
+    const bool topIsKept = ControllerRegistry::instance().controllersOf(_stack.back().id).empty();
+    const auto searched = topIsKept ? _stack.end() : _stack.end() - 1;
+    const auto below = std::find_if(_stack.begin(), searched, [&](const Entry& e) { return e.name == name; });
+    if (below == searched) return false;
+    const auto keep = static_cast<std::size_t>(below - _stack.begin()) + 1;
+    while (_stack.size() > keep) {
+        Entry old = _stack.back();
+        _stack.pop_back();
+        emit popped();
+        _remove(old);
+    }
+    Entry& entry = _stack.back();
+    entry.arguments = arguments;
+    if (entry.controller) entry.controller->onReturn(arguments);
+    _changed();
+    return true;
+}
+
+void Router::_changed() {
+    qCInfo(lcRouter) << "stack" << _stack.size() << currentName();
+    emit currentChanged();
 }
 
 void Router::_remove(const Entry& entry) {

@@ -14,8 +14,10 @@ class QQmlEngine;
 class QJSEngine;
 
 // Named routes with push / replace / back and an argument map. Each route entry on the stack has its own id;
-// the controllers its page registers are bound to that id and removed with it. The QML StackView follows the
-// signals.
+// the controllers its page registers are bound to that id and removed with it. A route is on the stack at
+// most once: opening a route that lies below the top returns to that page, removing the pages over it; a top page
+// whose controllers outlive it (home) is returned to as well instead of being built again. The
+// QML StackView follows the signals.
 class Router : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -68,6 +70,8 @@ private:
     Router() = default;
     const Route* _find(const QString& name) const;
     Entry _open(const Route& route, const QVariantMap& arguments);
+    bool _returnTo(const QString& name, const QVariantMap& arguments);
+    void _changed();
     void _remove(const Entry& entry);
 
     std::vector<Route> _routes;

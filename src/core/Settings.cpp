@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QUrl>
 
 #include "Config.h"
@@ -24,6 +25,18 @@ bool isHttpAddress(const QString& value) {
            (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
            !url.host().isEmpty() && url.userInfo().isEmpty();
 }
+
+// Plain http is only trusted on this machine: elsewhere the bearer token would cross the network in the
+// clear.
+bool isCleartextElsewhere(const QString& value) {
+    const QUrl url(value);
+    if (url.scheme() != QLatin1String("http")) return false;
+    if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return false;
+    return !QHostAddress(url.host()).isLoopback();
+}
+
+// A day: long enough for any real exchange, and far below the overflow of a millisecond int.
+constexpr int maxTimeoutSeconds = 24 * 60 * 60;
 }  // namespace
 
 Settings::Result Settings::apply(const QStringList& arguments) {
@@ -41,6 +54,12 @@ Settings::Result Settings::apply(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("糖栗果视频 — short dramas, episode after episode."));
     const QCommandLineOption help = parser.addHelpOption();
+    const QString insecureEnv = QStringLiteral("TANGLIGUO_ALLOW_INSECURE_HOST");
+    const QCommandLineOption allowInsecure(
+        QStringLiteral("allow-insecure-host"),
+        QStringLiteral("Accept a plain http:// API host that is not this machine. [env ") + insecureEnv +
+            QLatin1Char(']'));
+    parser.addOption(allowInsecure);
     for (const Option& o : options) {
         const QString current = qEnvironmentVariable(envName(o.name).toLatin1().constData(), *o.target);
         *o.target = current;
@@ -69,12 +88,20 @@ Settings::Result Settings::apply(const QStringList& arguments) {
                                             QStringLiteral("\n\n") + parser.helpText()};
         }
     }
+    const bool insecureAllowed =
+        parser.isSet(allowInsecure) || qEnvironmentVariableIntValue(insecureEnv.toLatin1().constData()) != 0;
+    if (isCleartextElsewhere(config.host) && !insecureAllowed) {
+        return {Outcome::ExitError, QStringLiteral("The API host ") + config.host +
+                                        QStringLiteral(" is plain http on another machine; use https, or "
+                                                       "--allow-insecure-host to accept it\n\n") +
+                                        parser.helpText()};
+    }
     bool ok = false;
     const int seconds = timeout.toInt(&ok);
-    if (!ok || seconds <= 0) {
-        return {
-            Outcome::ExitError,
-            QStringLiteral("--request-timeout needs a positive number of seconds\n\n") + parser.helpText()};
+    if (!ok || seconds <= 0 || seconds > maxTimeoutSeconds) {
+        return {Outcome::ExitError, QStringLiteral("--request-timeout needs a number of seconds from 1 to ") +
+                                        QString::number(maxTimeoutSeconds) + QStringLiteral("\n\n") +
+                                        parser.helpText()};
     }
     config.requestTimeoutMs = seconds * 1000;
     return {};

@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QQmlEngine>
+#include <QStringList>
 
 // Off unless the logging rules enable it (end-to-end tests do).
 Q_LOGGING_CATEGORY(lcToast, "tangliguo.toast", QtWarningMsg)
@@ -18,16 +19,17 @@ ToastUtil* ToastUtil::create(QQmlEngine*, QJSEngine*) {
 
 void ToastUtil::showToast(const QString& text) {
     if (text.isEmpty()) return;
-    qCInfo(lcToast).noquote() << "toast:" << text;
-    emit instance().toastRequested(text);
+    // Server messages reach toasts unchecked: a few short lines at most, the rest cut off.
+    QStringList lines = text.split(QLatin1Char('\n'));
+    const bool tooManyLines = lines.size() > maxLines;
+    lines = lines.mid(0, maxLines);
+    QString shown = lines.join(QLatin1Char('\n'));
+    if (tooManyLines || shown.size() > maxCharacters)
+        shown = shown.left(maxCharacters - 1) + QStringLiteral("…");
+    qCInfo(lcToast).noquote() << "toast:" << shown;
+    emit instance().toastRequested(shown);
 }
 
-void ToastUtil::showLoading() {
-    instance()._loading = true;
-    emit instance().loadingChanged();
-}
-
-void ToastUtil::dismissLoading() {
-    instance()._loading = false;
-    emit instance().loadingChanged();
+void ToastUtil::showError(const NetException& error) {
+    showToast(error.toString());
 }

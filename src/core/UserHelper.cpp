@@ -57,8 +57,9 @@ bool UserHelper::isCoinEnough(qint64 price) const {
 }
 
 void UserHelper::refreshToken() {
-    // Single flight: a burst of rejected calls must not spend a rotating refresh token twice.
-    if (_refreshing) return;
+    // Single flight: a burst of rejected calls must not spend a rotating refresh token twice. A refresh left
+    // over from a session that has ended does not hold up the current one.
+    if (_refreshing && _refreshSession == _session) return;
     _refreshToken();
 }
 
@@ -73,10 +74,19 @@ QCoro::Task<> UserHelper::refreshFinished() {
 }
 
 QCoro::Task<> UserHelper::_refreshToken() {
+    const quint64 session = _session;
     _refreshing = true;
+    _refreshSession = session;
     const QString sent = localInfo.refreshToken.value_or(QString());
     const auto result = co_await ApiUserService::instance().refreshToken(sent);
-    _refreshing = false;
+    // A refresh of the next session may have started meanwhile; that one's flag and waiters are its own.
+    const bool tracked = _refreshSession == session;
+    if (tracked) _refreshing = false;
+    if (session != _session) {
+        // Signed out or signed in anew meanwhile: the answer belongs to a session that is gone.
+        if (tracked) emit refreshDone();
+        co_return;
+    }
     bool loadUser = false;
     result.yes([&](const LoginEntity& answer) {
         if (!answer.data) return;
@@ -97,7 +107,10 @@ QCoro::Task<> UserHelper::_refreshToken() {
 }
 
 QCoro::Task<> UserHelper::getUserInfo(bool isVideoLock) {
+    const quint64 session = _session;
     const auto result = co_await ApiUserService::instance().getUserInfo();
+    // The record of a session that ended meanwhile must not come back after it.
+    if (session != _session) co_return;
     result.yes([&](const UserInfoEntity& answer) {
         if (!answer.data) return;
         applyUserRecord(*answer.data);
@@ -118,22 +131,32 @@ void UserHelper::updateLoginStateView(bool isVideoLock) {
 }
 
 void UserHelper::logout() {
+    ++_session;
     localInfo = LocalInfoEntity{};
     setUserInfo(UserInfoData{});
+    // Reports from now on are no longer the previous user's.
+    MarkCacheFileUtils::instance().userId.clear();
     Router::instance().replace(QStringLiteral("/home"));
     updateLocalInfoCache();
     updateLoginStateView(false);
 }
 
-void UserHelper::delUser() {
-    [](UserHelper* self) -> QCoro::Task<> {
-        const auto result = co_await ApiUserService::instance().delUser();
-        result.yes([&](const CommonBoolEntity& answer) {
-            if (answer.data != true) return;
-            ToastUtil::showToast(QStringLiteral("注销成功"));
-            self->logout();
-        });
-    }(this);
+QCoro::Task<bool> UserHelper::delUser() {
+    QPointer<UserHelper> self(this);
+    const auto result = co_await ApiUserService::instance().delUser();
+    if (!self) co_return false;
+    if (result.hasError) {
+        ToastUtil::showToast(result.error->toString());
+        co_return false;
+    }
+    if (result.data.data != true) {
+        ToastUtil::showToast(result.data.msg.value_or(QString()).isEmpty() ? QStringLiteral("注销失败")
+                                                                           : *result.data.msg);
+        co_return false;
+    }
+    ToastUtil::showToast(QStringLiteral("注销成功"));
+    logout();
+    co_return true;
 }
 
 void UserHelper::setPhoneController(const QString& text) {
@@ -203,9 +226,8 @@ void UserHelper::loadingBlockPuzzle(QString mobile) {
     QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
     connect(page, &BlockPuzzleCaptchaPage::closeRequested, &DialogHost::instance(), &DialogHost::close);
     page->loadCaptcha();
-    DialogUtils::showCommonDialog(
-        QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Login/BlockPuzzleCaptchaView.qml")),
-        {{QStringLiteral("page"), QVariant::fromValue(page)}}, false);
+    DialogUtils::showCommonDialog(DialogHost::Dialog::Captcha,
+                                  {{QStringLiteral("page"), QVariant::fromValue(page)}}, false);
 }
 
 QCoro::Task<> UserHelper::sendSmsCode(QString mobile) {
@@ -216,7 +238,7 @@ QCoro::Task<> UserHelper::sendSmsCode(QString mobile) {
         ToastUtil::showToast(QStringLiteral("发送成功"));
         self->startTimer();
     });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    result.no(ToastUtil::showError);
 }
 
 void UserHelper::startTimer() {
@@ -241,15 +263,12 @@ QCoro::Task<> UserHelper::loginSms(QString code, QString mobile) {
     QPointer<UserHelper> self(this);
     const auto result = co_await ApiUserService::instance().loginSms(captchaVerification, code, mobile);
     if (!self) co_return;
-    if (!result.hasSuccess && !result.hasError) {
-        ToastUtil::showToast(QStringLiteral("登录失败..."));
-        co_return;
-    }
     bool signedIn = false;
     result.yes([&](const LoginEntity& answer) {
         if (!answer.data) return;
         DialogHost& dialogs = DialogHost::instance();
         if (_loginDialogDepth > 0 && dialogs.depth() == _loginDialogDepth) dialogs.close();
+        ++_session;
         localInfo.token = answer.data->accessToken;
         localInfo.expireTime = answer.data->expireTime;
         localInfo.refreshToken = answer.data->refreshToken;
@@ -258,7 +277,7 @@ QCoro::Task<> UserHelper::loginSms(QString code, QString mobile) {
         setCodeController({});
         signedIn = true;
     });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    result.no(ToastUtil::showError);
     if (signedIn) co_await getUserInfo(false);
 }
 

@@ -40,7 +40,9 @@ public:
     void applyUserRecord(const UserInfoData& data);
     void updateLoginStateView(bool isVideoLock = false);
     Q_INVOKABLE void logout();
-    Q_INVOKABLE void delUser();
+    // Deletes the account and signs out; a refusal or a failure shows the server's message. True when
+    // deleted.
+    QCoro::Task<bool> delUser();
 
     QString smsButtonText() const { return _smsButtonText; }
     bool smsEnabled() const { return _smsEnabled; }
@@ -109,6 +111,9 @@ private:
     qint64 _coinBalance = 0;
     qint64 _vipExpiry = 0;
     bool _refreshing = false;
+    // Counts sign-ins and sign-outs, so a late answer can tell whether its session is still the current one.
+    quint64 _session = 0;
+    quint64 _refreshSession = 0;
     QString _phoneController;
     QString _codeController;
     int _loginDialogDepth = 0;

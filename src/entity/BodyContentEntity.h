@@ -5,6 +5,7 @@
 #include <optional>
 #include <tuple>
 
+#include "ContentEntity.h"
 #include "EntityField.h"
 
 // One content block of the home page.

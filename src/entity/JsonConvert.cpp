@@ -5,7 +5,27 @@
 #include <QVariant>
 #include <cmath>
 
-Q_LOGGING_CATEGORY(lcJson, "tangliguo.json")
+// Off unless enabled by the logging rules.
+Q_LOGGING_CATEGORY(lcJson, "tangliguo.json", QtInfoMsg)
+
+QString JsonConvert::shapeOf(const QJsonValue& value) {
+    switch (value.type()) {
+        case QJsonValue::String:
+            return QStringLiteral("a text of %1 characters").arg(value.toString().size());
+        case QJsonValue::Bool:
+            return QStringLiteral("a bool");
+        case QJsonValue::Double:
+            return QStringLiteral("a number");
+        case QJsonValue::Array:
+            return QStringLiteral("a list of %1 elements").arg(value.toArray().size());
+        case QJsonValue::Object:
+            return QStringLiteral("a map of %1 keys").arg(value.toObject().size());
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            break;
+    }
+    return QStringLiteral("null");
+}
 
 QString JsonConvert::textOf(const QJsonValue& value) {
     switch (value.type()) {

@@ -71,6 +71,8 @@ public:
 
     // The text form of a scalar: a number's decimal form, "true" or "false", a container's JSON text.
     static QString textOf(const QJsonValue& value);
+    // The kind and size of a value, for logs: what the server sent is never written out.
+    static QString shapeOf(const QJsonValue& value);
     static std::optional<qint64> parseInteger(const QString& text);
     static std::optional<double> parseDouble(const QString& text);
 
@@ -169,7 +171,7 @@ std::optional<T> JsonConvert::_asT(const QJsonValue& value, QString& failure) {
     } else if constexpr (std::is_same_v<T, double>) {
         const QString text = textOf(value);
         std::optional<double> decimal = parseDouble(text);
-        if (!decimal) failure = QStringLiteral("FormatException: Invalid double \"%1\"").arg(text);
+        if (!decimal) failure = QStringLiteral("FormatException: Invalid double, ") + shapeOf(value);
         return decimal;
     } else if constexpr (std::is_same_v<T, bool>) {
         const QString text = textOf(value);
@@ -180,13 +182,13 @@ std::optional<T> JsonConvert::_asT(const QJsonValue& value, QString& failure) {
         const QString text = textOf(value);
         QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
         if (!time.isValid()) {
-            failure = QStringLiteral("FormatException: Invalid date format \"%1\"").arg(text);
+            failure = QStringLiteral("FormatException: Invalid date format, ") + shapeOf(value);
             return std::nullopt;
         }
         return time;
     } else if constexpr (std::is_same_v<T, QJsonObject>) {
         if (!value.isObject()) {
-            failure = QStringLiteral("%1 is not a map").arg(textOf(value));
+            failure = shapeOf(value) + QStringLiteral(" is not a map");
             return std::nullopt;
         }
         return value.toObject();
@@ -197,7 +199,7 @@ std::optional<T> JsonConvert::_asT(const QJsonValue& value, QString& failure) {
             return std::nullopt;
         }
         if (!value.isObject()) {
-            failure = QStringLiteral("%1 is not a map").arg(textOf(value));
+            failure = shapeOf(value) + QStringLiteral(" is not a map");
             return std::nullopt;
         }
         T entity;
@@ -220,8 +222,8 @@ std::optional<M> JsonConvert::fromJsonAsT(const QJsonValue& json) {
         elements.reserve(array.size());
         for (const QJsonValue& element : array) {
             if (!element.isObject()) {
-                _logFailure(typeName<M>(),
-                            QStringLiteral("list element %1 is not a map").arg(textOf(element)));
+                _logFailure(typeName<M>(), QStringLiteral("list element, ") + shapeOf(element) +
+                                               QStringLiteral(", is not a map"));
                 return std::nullopt;
             }
             elements.append(element.toObject());
@@ -276,7 +278,8 @@ bool JsonConvert::_readField(const QJsonObject& json, X& entity, const EntityFie
         using Element = typename JsonListOf<T>::Element;
         if (value.isNull() || value.isUndefined()) return true;
         if (!value.isArray()) {
-            failure = QStringLiteral("\"%1\" is not a list: %2").arg(QLatin1String(field.key), textOf(value));
+            failure =
+                QStringLiteral("\"%1\" is not a list: %2").arg(QLatin1String(field.key), shapeOf(value));
             return false;
         }
         const QJsonArray array = value.toArray();

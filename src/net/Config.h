@@ -18,7 +18,10 @@ public:
     QString agreementsHost = QStringLiteral("http://127.0.0.1:8080");
     QString staticHost = QStringLiteral("http://127.0.0.1:8080");
     QString pictureHost = QStringLiteral("http://127.0.0.1:8080");
+    // The whole exchange of one request, from sending to the last byte of the answer.
     int requestTimeoutMs = 30000;
+    // The largest answer body kept; a larger one fails like a lost connection.
+    qint64 maxAnswerBytes = 32LL * 1024 * 1024;
 
     // The current access token, read at the moment a request is built; absent when signed out.
     std::function<std::optional<QString>()> tokenSource;

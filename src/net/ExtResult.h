@@ -5,15 +5,18 @@
 
 #include "NetException.h"
 
-// The result of every server call: the converted envelope or the error, exactly one of them.
+// The result of every server call: the converted envelope or the error, exactly one of them. A result made
+// without either (a waiting coroutine's placeholder) is a failure, never neither.
 template <class T>
 class ExtResult {
 public:
-    ExtResult() = default;
+    ExtResult() : error(NetException()), hasError(true) {}
 
     static ExtResult success(T data) {
         ExtResult result;
         result.data = std::move(data);
+        result.error.reset();
+        result.hasError = false;
         result.hasSuccess = true;
         return result;
     }

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "Config.h"
+#include "ReplyGuard.h"
 
 // One line per request at debug level, off unless enabled by the logging rules.
 Q_LOGGING_CATEGORY(lcHttp, "tangliguo.http", QtInfoMsg)
@@ -107,7 +108,6 @@ QCoro::Task<ExtResult<QJsonObject>> Transport::request(QString url, bool isPost,
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           contentType.isEmpty() ? QStringLiteral("application/json") : contentType);
     }
-    request.setTransferTimeout(Config::instance().requestTimeoutMs);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -151,6 +151,7 @@ QCoro::Task<ExtResult<QJsonObject>> Transport::request(QString url, bool isPost,
     if (multiPart) multiPart->setParent(sent);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         sent, [](QNetworkReply* r) { r->deleteLater(); });
+    ReplyGuard::limit(reply.get(), Config::instance().requestTimeoutMs, Config::instance().maxAnswerBytes);
 
     QElapsedTimer clock;
     clock.start();
@@ -161,6 +162,7 @@ QCoro::Task<ExtResult<QJsonObject>> Transport::request(QString url, bool isPost,
     qCDebug(lcHttp).noquote() << method << address.toString(QUrl::RemoveQuery) << status << reply->error()
                               << clock.elapsed() << "ms";
 
+    if (ReplyGuard::tooLarge(reply.get())) qCWarning(lcHttp) << "answer over the size cap; dropped";
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
         // A reply cut short after a success status (or a timeout) has no usable answer.
         const bool answered = statusAttribute.isValid() && (status < 200 || status > 299);

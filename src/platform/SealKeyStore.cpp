@@ -3,6 +3,11 @@
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +20,26 @@ Q_LOGGING_CATEGORY(lcSeal, "tangliguo.seal")
 
 namespace {
 constexpr auto keyName = "session-seal-key";
+
+// The folder of the key file, made for the user alone; an existing one is narrowed to the user.
+bool privateFolder(const QString& folder) {
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QFileInfo info(folder);
+    if (info.exists()) return QFile::setPermissions(folder, ownerOnly);
+    QDir().mkpath(info.absolutePath());
+    return QDir().mkdir(folder, ownerOnly);
 }
+
+// The bytes on the disk itself before the file is put in place, so a crash cannot leave a short key.
+bool flushToDisk(QFile& file) {
+    if (!file.flush()) return false;
+#ifdef Q_OS_UNIX
+    return ::fsync(file.handle()) == 0;
+#else
+    return true;
+#endif
+}
+}  // namespace
 
 SealKeyStore& SealKeyStore::instance() {
     static SealKeyStore store;
@@ -108,22 +132,66 @@ std::optional<QByteArray> SealKeyStore::_fileKey() {
     if (file.open(QIODevice::ReadOnly)) {
         const QByteArray key = file.read(SealCipher::keySize + 1);
         if (key.size() == SealCipher::keySize) return _fileCache = key;
-        qCWarning(lcSeal) << "key file has the wrong size; not using it";
+        // A key cut short (a crash while it was written) opens nothing; keeping it would block storage for
+        // good. Set aside, not deleted: it is the only copy of whatever it was.
+        file.close();
+        const QString aside = path + QStringLiteral(".broken");
+        QFile::remove(aside);
+        if (!QFile::rename(path, aside)) {
+            qCWarning(lcSeal) << "key file has the wrong size and cannot be set aside";
+            return std::nullopt;
+        }
+        qCWarning(lcSeal) << "key file had the wrong size; set aside as" << aside;
+    }
+    const QFileInfo target(path);
+    if (!privateFolder(target.absolutePath())) {
+        qCWarning(lcSeal) << "cannot make a private folder for the key file" << target.absolutePath();
         return std::nullopt;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    // NewOnly: never overwrite a key another instance has just created.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        qCWarning(lcSeal) << "cannot create the key file" << path;
-        return std::nullopt;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Written whole under a temporary name, readable only by the user from its first byte, then put in place:
+    // a reader never sees a short key, and another instance's key is never overwritten.
     const QByteArray key = SealCipher::randomKey();
-    if (file.write(key) != key.size() || !file.flush()) {
-        file.remove();
+    QFile temporary(path + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid()) +
+                    QStringLiteral(".new"));
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (!temporary.open(QIODevice::WriteOnly | QIODevice::Truncate, ownerOnly) ||
+        temporary.write(key) != key.size() || !flushToDisk(temporary)) {
+        qCWarning(lcSeal) << "cannot create the key file" << path;
+        temporary.remove();
         return std::nullopt;
+    }
+    temporary.close();
+    if (!temporary.rename(path)) {
+        temporary.remove();
+        // Another instance put its key in place first: use that one.
+        QFile other(path);
+        if (!other.open(QIODevice::ReadOnly)) return std::nullopt;
+        const QByteArray theirs = other.read(SealCipher::keySize + 1);
+        if (theirs.size() != SealCipher::keySize) return std::nullopt;
+        return _fileCache = theirs;
     }
     return _fileCache = key;
+}
+
+QCoro::Task<bool> SealKeyStore::discard() {
+    bool gone = true;
+    const QString path = _keyFilePath();
+    if (QFileInfo::exists(path) && !QFile::remove(path)) gone = false;
+    _fileCache.reset();
+    if (useKeychain && sessionBusKnown()) {
+        auto erase = std::make_unique<QKeychain::DeletePasswordJob>(service);
+        erase->setAutoDelete(false);
+        erase->setKey(QString::fromLatin1(keyName));
+        erase->start();
+        const auto done = co_await qCoro(erase.get(), &QKeychain::Job::finished,
+                                         std::chrono::milliseconds(keychainTimeoutMs));
+        const bool erased =
+            done && (erase->error() == QKeychain::NoError || erase->error() == QKeychain::EntryNotFound);
+        // Without a keychain answer, a record sealed there may still open; a file-only store never had one.
+        if (!erased && _keychainCache) gone = false;
+    }
+    _keychainCache.reset();
+    co_return gone;
 }
 
 QString SealKeyStore::_keyFilePath() const {

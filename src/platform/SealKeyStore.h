@@ -30,6 +30,9 @@ public:
     bool useKeychain = true;
 
     void forget();
+    // Removes the key (file and secret store entry), so that every value sealed with it reads as signed out.
+    // True when no key is left that could open such a value.
+    QCoro::Task<bool> discard();
 
     // Whether a D-Bus session bus can be reached without launching one (always true where the secret store is
     // not a D-Bus service).

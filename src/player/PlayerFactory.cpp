@@ -55,6 +55,10 @@ bool PlayerFactory::load() {
 QStringList PlayerFactory::candidates() {
     const QString appDir = QCoreApplication::applicationDirPath();
     const QString name = QStringLiteral("Tangliguo/Player/" TLG_PLAYER_MODULE_FILE);
-    // Installed next to the app first, then the build tree the app was built in.
-    return {appDir + QStringLiteral("/qml/") + name, QStringLiteral(TLG_PLAYER_MODULE_BUILD_PATH)};
+    // Installed next to the app first, then, in developer builds, the build tree the app was built in.
+    return {appDir + QStringLiteral("/qml/") + name,
+#ifdef TLG_PLAYER_MODULE_BUILD_PATH
+            QStringLiteral(TLG_PLAYER_MODULE_BUILD_PATH)
+#endif
+    };
 }

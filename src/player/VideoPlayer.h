@@ -10,7 +10,8 @@ class VideoPlayer {
 public:
     virtual ~VideoPlayer() = default;
 
-    // The QObject the video view binds to.
+    // The QObject the video view binds to. It signals pausedChanged(), positionChanged(), durationChanged(),
+    // volumeChanged() and mutedChanged().
     virtual QObject* object() = 0;
 
     // Stops what plays and loads the address paused at startSeconds. onOpened runs once the file is loaded,
@@ -20,6 +21,12 @@ public:
     bool open(const QString& url, std::function<void()> onOpened) {
         return open(url, 0, std::move(onOpened));
     }
+    // Lets the engine start reading the file that follows the one playing: when that one ends, playback goes
+    // on into it without a gap, and an open() of the same address then takes it over instead of loading it
+    // again. Replaces an earlier one. False when refused (the address, or no file playing).
+    virtual bool prefetch(const QString& url) = 0;
+    // Forgets what prefetch() prepared; if playback already went on into it, it stops there.
+    virtual void dropPrefetch() = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void seekTo(double seconds) = 0;
@@ -37,6 +44,18 @@ public:
     virtual void onStalled(std::function<void(bool)> handler) = 0;
     // Runs when the user asks the controls to play or pause.
     virtual void onPlayTapped(std::function<void()> handler) = 0;
+
+    // Plays or pauses as the controls' button does.
+    virtual void togglePause() = 0;
+    virtual void seekBy(double seconds) = 0;
+    virtual bool paused() const = 0;
+    // Volume 0 … 100 and mute, as last asked for.
+    virtual int volume() const = 0;
+    virtual void setVolume(int volume) = 0;
+    virtual bool muted() const = 0;
+    virtual void setMuted(bool muted) = 0;
+    // Runs when the volume or mute is asked to change (the controls, a key), not when the engine reports it.
+    virtual void onVolumeAsked(std::function<void()> handler) = 0;
 };
 
 #define VideoPlayer_iid "tangliguo.VideoPlayer/1.0"

@@ -84,6 +84,10 @@ QString MarkCacheFileUtils::mapToString(OrderedJson& record) {
 QCoro::Task<> MarkCacheFileUtils::addMark(QString name, int type, OrderedJson content) {
     OrderedJson record = getBaseInfo(QString::fromUtf8(content.toJson()), name, type);
     const QString line = mapToString(record);
+    if (_stopped) {
+        qCDebug(lcTracking).noquote() << QStringLiteral("埋点未上报（退出中）：") + line;
+        co_return;
+    }
     const auto result = co_await ApiCommonService::instance().handleMarkClick(std::move(record));
     if (result.hasSuccess) {
         qCDebug(lcTracking).noquote() << QStringLiteral("埋点上报成功 ") + line;

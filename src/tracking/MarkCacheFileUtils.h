@@ -13,6 +13,8 @@ public:
     static MarkCacheFileUtils& instance();
 
     QCoro::Task<> addMark(QString name, int type, OrderedJson content);
+    // From now on reports are dropped: the application is quitting and its event loop will not run them.
+    void stop() { _stopped = true; }
     OrderedJson getBaseInfo(const QString& content, const QString& name, int type);
     // One log line: key=value pairs joined by "&". Removes the record's null entries first.
     static QString mapToString(OrderedJson& record);
@@ -21,6 +23,7 @@ public:
     QString userId;
 
 private:
+    bool _stopped = false;
     struct DeviceInfo {
         QString deviceId;
         QString deviceName;

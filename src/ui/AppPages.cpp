@@ -31,3 +31,21 @@ std::vector<Router::Route> AppPages::routes() {
         route<SearchLogic>("/search", "qrc:/qt/qml/Tangliguo/Search/SearchPage.qml"),
     };
 }
+
+std::map<DialogHost::Dialog, QUrl> AppPages::dialogs() {
+    using D = DialogHost::Dialog;
+    const auto view = [](const char* path) {
+        return QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/") + QLatin1String(path));
+    };
+    return {
+        {D::Login, view("Login/LoginView.qml")},
+        {D::Captcha, view("Login/BlockPuzzleCaptchaView.qml")},
+        {D::Coin, view("Dialogs/CoinDialog.qml")},
+        {D::Vip, view("Dialogs/VipDialog.qml")},
+        {D::UnlockConfirm, view("Dialogs/CoinLockEDialog.qml")},
+        {D::CoinLock, view("Dialogs/CoinLockDialog.qml")},
+        {D::VipLock, view("Dialogs/VipLockDialog.qml")},
+        {D::Report, view("Video/ReportDialog.qml")},
+        {D::Confirm, view("Dialogs/ConfirmDialog.qml")},
+    };
+}

@@ -25,7 +25,8 @@ qint64 EpisodeUnlock::price(const PlayletInfoVideos& video) {
 }
 
 void EpisodeUnlock::showLockDialog(AppControl& appControl, const PlayletInfoData& drama,
-                                   const PlayletInfoVideos& video, std::function<void()> onUnlock) {
+                                   const PlayletInfoVideos& video,
+                                   std::function<QCoro::Task<bool>()> onUnlock) {
     appControl.showLockDialog(static_cast<int>(drama.chargeMode.value_or(0)), price(video),
                               drama.leaveLockEp.value_or(0), std::move(onUnlock));
 }
@@ -34,8 +35,12 @@ QCoro::Task<bool> EpisodeUnlock::purchase(QString videoKey) {
     const ExtResult<CommonBoolEntity> result =
         co_await ApiPurchaseService::instance().purchaseEpisode(videoKey);
     if (result.hasError) {
-        ToastUtil::showToast(result.error->toString());
+        ToastUtil::showError(*result.error);
         co_return false;
     }
     co_return result.data.data.has_value();
+}
+
+QCoro::Task<bool> EpisodeUnlock::notBought() {
+    co_return false;
 }

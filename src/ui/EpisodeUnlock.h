@@ -22,10 +22,13 @@ public:
     // Coins the episode costs, 0 when the server names no price.
     static qint64 price(const PlayletInfoVideos& video);
 
-    // Opens the lock dialog that fits the drama's charge mode and the balance; onUnlock buys the episode.
+    // Opens the lock dialog that fits the drama's charge mode and the balance; onUnlock buys the episode and
+    // answers whether it was bought.
     static void showLockDialog(AppControl& appControl, const PlayletInfoData& drama,
-                               const PlayletInfoVideos& video, std::function<void()> onUnlock);
+                               const PlayletInfoVideos& video, std::function<QCoro::Task<bool>()> onUnlock);
 
     // Buys one episode with coins: true when the server sold it. A refusal shows the server's message.
     static QCoro::Task<bool> purchase(QString videoKey);
+    // The answer of an unlock whose page is gone.
+    static QCoro::Task<bool> notBought();
 };

@@ -6,7 +6,7 @@
 QCoro::Task<std::optional<QList<ContentData>>> GuessLikeList::load() {
     const ExtResult<ContentEntity> result = co_await ApiVideoService::instance().getLikeList();
     if (result.hasError) {
-        ToastUtil::showToast(result.error->toString());
+        ToastUtil::showError(*result.error);
         co_return std::nullopt;
     }
     if (!result.data.data || result.data.data->isEmpty()) co_return std::nullopt;

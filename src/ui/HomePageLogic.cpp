@@ -32,7 +32,7 @@ QVariant idOf(const std::optional<qint64>& id) {
 HomePageLogic::HomePageLogic(QObject* parent) : Controller(parent), _appControl(AppControl::instance()) {}
 
 void HomePageLogic::onInit() {
-    connect(_appControl, &AppControl::loginStateViewUpdate, this, [this] { update({homeView}); });
+    connect(_appControl, &AppControl::loginStateViewUpdate, this, &HomePageLogic::_onLoginStateViewUpdate);
     MarkUtils::selfAppStartLog();
     getUserInfo();
 }
@@ -48,6 +48,17 @@ void HomePageLogic::onReady() {
     homeDataInit();
     fetchPlayletHistory();
     getHotList();
+}
+
+void HomePageLogic::onReturn(const QVariantMap& arguments) {
+    build(arguments);
+    if (_loadFailed && !state.isLoading) {
+        _loadFailed = false;
+        getUserInfo();
+        onReady();
+    }
+    // The page stayed alive below: it shows the featured view again when build chose it.
+    _refresh();
 }
 
 void HomePageLogic::build(const QVariantMap& arguments) {
@@ -70,18 +81,23 @@ QCoro::Task<> HomePageLogic::getUserInfo() {
         // The balance and VIP expiry follow this record too: after a restart it is the only record loaded,
         // and a stale 0 balance would send a user with coins to the recharge dialog.
         _appControl->applyUserRecord(*answer.data);
-        update({homeView});
+        _refresh();
     });
+    if (result.hasError) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::homeDataInit() {
     QPointer<HomePageLogic> self(this);
     _setLoading(true);
-    co_await getBannerList();
+    // All three at once: a stalled back end costs one time-out, not three in a row.
+    QCoro::Task<> banners = getBannerList();
+    QCoro::Task<> channels = getChannelList();
+    QCoro::Task<> sections = getContentList();
+    co_await banners;
     if (!self) co_return;
-    co_await getChannelList();
+    co_await channels;
     if (!self) co_return;
-    co_await getContentList();
+    co_await sections;
     if (!self) co_return;
     _setLoading(false);
 }
@@ -94,9 +110,10 @@ QCoro::Task<> HomePageLogic::getBannerList() {
         state.bannerList.clear();
         if (!ListUtil::checkNull(answer.data)) return;
         state.bannerList.append(*answer.data);
-        update({homeView});
+        _refresh();
     });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.msg.value_or(QString())); });
+    result.no(ToastUtil::showError);
+    if (result.hasError) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::getChannelList() {
@@ -111,9 +128,10 @@ QCoro::Task<> HomePageLogic::getChannelList() {
         _appControl->menuList.append(*answer.data);
         for (const MenuData& menu : *answer.data)
             state.loadControllers.append({menu.columnId.value_or(0), false});
-        update({homeView});
+        _refresh();
     });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.msg.value_or(QString())); });
+    result.no(ToastUtil::showError);
+    if (result.hasError) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::getContentList() {
@@ -126,10 +144,11 @@ QCoro::Task<> HomePageLogic::getContentList() {
         state.sectionList.clear();
         if (!ListUtil::checkNull(answer.data)) return;
         state.sectionList.append(*answer.data);
-        update({homeView});
+        _refresh();
         firstArrived = true;
     });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    result.no(ToastUtil::showError);
+    if (result.hasError) _loadFailed = true;
     if (!firstArrived) co_return;
     QTimer delay;
     delay.setSingleShot(true);
@@ -147,9 +166,10 @@ QCoro::Task<> HomePageLogic::getHotList() {
         if (!ListUtil::checkNull(answer.data)) return;
         _appControl->hotList = *answer.data;
         _appControl->hotSearchList = _appControl->hotList;
-        update({homeView});
+        _refresh();
     });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    result.no(ToastUtil::showError);
+    if (result.hasError) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::fetchPlayletHistory() {
@@ -161,8 +181,9 @@ QCoro::Task<> HomePageLogic::fetchPlayletHistory() {
         state.historyList.clear();
         if (!ListUtil::checkNull(answer.data)) return;
         state.historyList.append(*answer.data);
-        update({homeView});
+        _refresh();
     });
+    if (result.hasError) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::getListByColumn(qint64 columnId, int page) {
@@ -187,9 +208,9 @@ QCoro::Task<> HomePageLogic::getListByColumn(qint64 columnId, int page) {
                 state.hasMore = false;
             }
         }
-        update({homeView});
+        _refresh();
     });
-    result.no([](const NetException& error) { ToastUtil::showToast(error.toString()); });
+    result.no(ToastUtil::showError);
     // The list's footer stops however the page ended.
     if (page > 1) {
         if (HomePageState::LoadController* controller = _controllerOf(columnId)) {
@@ -213,7 +234,7 @@ void HomePageLogic::clickHome(bool isClick) {
     } else {
         state.columnId = 0;
     }
-    if (isClick) update({homeView});
+    if (isClick) _refresh();
     _appControl->onEnterPage(QStringLiteral("0"), QStringLiteral("home-0"));
 }
 
@@ -235,7 +256,7 @@ void HomePageLogic::requestMore() {
 
 void HomePageLogic::closeHistory() {
     state.showHistory = false;
-    update({homeView});
+    _refresh();
 }
 
 void HomePageLogic::_openDrama(const std::optional<ContentData>& drama) {
@@ -282,59 +303,26 @@ void HomePageLogic::openLogin() {
     _appControl->showLoginDialog();
 }
 
-QString HomePageLogic::episodeText(const std::optional<qint64>& totalEp) {
-    return (totalEp ? QString::number(*totalEp) : QString()) + QStringLiteral("集全");
+QString HomePageLogic::historyCoverImg() const {
+    return state.historyList.isEmpty() ? QString() : text(state.historyList.first().coverImg);
 }
 
-QVariantMap HomePageLogic::coverOf(const ContentData& drama) {
-    return {{QStringLiteral("title"), text(drama.title)},
-            {QStringLiteral("details"), text(drama.details)},
-            {QStringLiteral("coverImg"), text(drama.coverImg)},
-            {QStringLiteral("episodeText"), episodeText(drama.totalEp)},
-            {QStringLiteral("tags"), drama.tags.value_or(QList<QString>()).join(QStringLiteral(" . "))}};
+void HomePageLogic::_onLoginStateViewUpdate() {
+    // The card shows what the signed-in user last watched: after a sign-out it is nobody's.
+    if (!_appControl->isLogin()) state.historyList.clear();
+    _refresh();
 }
 
-QVariantList HomePageLogic::menus() const {
-    QVariantList list;
-    for (const MenuData& menu : state.menuList)
-        list.append(QVariantMap{{QStringLiteral("columnId"), menu.columnId.value_or(0)},
-                                {QStringLiteral("name"), text(menu.name)}});
-    return list;
-}
-
-QVariantList HomePageLogic::banners() const {
-    QVariantList list;
-    for (const BannerData& banner : state.bannerList) {
-        QVariantMap cover = coverOf(banner.dramaInfo.value_or(ContentData{}));
-        cover.insert(QStringLiteral("bigImg"), text(banner.bigImg));
-        list.append(cover);
-    }
-    return list;
-}
-
-QVariantList HomePageLogic::sections() const {
-    QVariantList list;
-    for (const BodyContentData& section : state.sectionList) {
-        QVariantList covers;
-        for (const ContentData& drama : section.contentList.value_or(QList<ContentData>()))
-            covers.append(coverOf(drama));
-        list.append(QVariantMap{{QStringLiteral("label"), text(section.label)},
-                                {QStringLiteral("icon"), text(section.icon)},
-                                {QStringLiteral("covers"), covers}});
-    }
-    return list;
-}
-
-QVariantList HomePageLogic::columnCovers() const {
-    QVariantList list;
-    for (const ContentData& drama : state.columnList) list.append(coverOf(drama));
-    return list;
-}
-
-QVariantMap HomePageLogic::history() const {
-    if (state.historyList.isEmpty()) return {};
-    return {{QStringLiteral("coverImg"), text(state.historyList.first().coverImg)},
-            {QStringLiteral("title"), text(state.historyList.first().title)}};
+void HomePageLogic::_refresh() {
+    _menus.setMenus(state.menuList);
+    _banners.reset(state.bannerList);
+    _sections.setSections(state.sectionList);
+    _columnCovers.reset(state.columnList);
+    // Views bound to these read the same values again when nothing changed: nothing moves.
+    emit columnChanged();
+    emit hasMoreChanged();
+    emit historyChanged();
+    update({homeView});
 }
 
 void HomePageLogic::setSearchText(const QString& text) {

@@ -3,16 +3,19 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
-#include <QVariantList>
 #include <QVariantMap>
 
 #include "Controller.h"
+#include "CoverListModel.h"
 #include "HomePageState.h"
+#include "MenuListModel.h"
+#include "SectionListModel.h"
 
 class AppControl;
 
 // Controller of the home page. One per run: the home route registers it permanently, so the featured data,
-// channels, hot list and continue-watching drama load once and coming back to "/home" keeps them.
+// channels, hot list and continue-watching drama load once and coming back to "/home" keeps them, unless one
+// of those loads failed: then coming back loads them again.
 class HomePageLogic : public Controller {
     Q_OBJECT
     QML_ELEMENT
@@ -20,11 +23,22 @@ class HomePageLogic : public Controller {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY loadingMoreChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    // What the screen shows, changed in place on every "home_view" refresh.
+    Q_PROPERTY(qint64 columnId READ columnId NOTIFY columnChanged)
+    Q_PROPERTY(QString title READ title NOTIFY columnChanged)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged)
+    Q_PROPERTY(bool showHistory READ showHistory NOTIFY historyChanged)
+    Q_PROPERTY(QString historyCoverImg READ historyCoverImg NOTIFY historyChanged)
+    Q_PROPERTY(MenuListModel* menus READ menus CONSTANT)
+    Q_PROPERTY(CoverListModel* banners READ banners CONSTANT)
+    Q_PROPERTY(SectionListModel* sections READ sections CONSTANT)
+    Q_PROPERTY(CoverListModel* columnCovers READ columnCovers CONSTANT)
 public:
     explicit HomePageLogic(QObject* parent = nullptr);
 
     void onInit() override;
     void onReady() override;
+    void onReturn(const QVariantMap& arguments) override;
 
     // Runs onReady once, after the first frame of the first home page.
     Q_INVOKABLE void pageShown();
@@ -53,16 +67,15 @@ public:
     Q_INVOKABLE void continueWatching();
     Q_INVOKABLE void openLogin();
 
-    // What the screen draws, read on every "home_view" rebuild.
-    Q_INVOKABLE qint64 columnId() const { return state.columnId; }
-    Q_INVOKABLE QString title() const { return state.title; }
-    Q_INVOKABLE bool hasMore() const { return state.hasMore; }
-    Q_INVOKABLE bool showHistory() const { return state.showHistory && !state.historyList.isEmpty(); }
-    Q_INVOKABLE QVariantList menus() const;
-    Q_INVOKABLE QVariantList banners() const;
-    Q_INVOKABLE QVariantList sections() const;
-    Q_INVOKABLE QVariantList columnCovers() const;
-    Q_INVOKABLE QVariantMap history() const;
+    qint64 columnId() const { return state.columnId; }
+    QString title() const { return state.title; }
+    bool hasMore() const { return state.hasMore; }
+    bool showHistory() const { return state.showHistory && !state.historyList.isEmpty(); }
+    QString historyCoverImg() const;
+    MenuListModel* menus() { return &_menus; }
+    CoverListModel* banners() { return &_banners; }
+    SectionListModel* sections() { return &_sections; }
+    CoverListModel* columnCovers() { return &_columnCovers; }
 
     bool isLoading() const { return state.isLoading; }
     // The load controller of the channel on screen is under way.
@@ -72,21 +85,28 @@ public:
 
     HomePageState state;
 
-    // The cover of a drama as the screen and the covers read it.
-    static QVariantMap coverOf(const ContentData& drama);
-    // The episode text of a cover: the count followed by "集全"; nothing before it when the count is missing.
-    static QString episodeText(const std::optional<qint64>& totalEp);
-
 signals:
+    void columnChanged();
+    void hasMoreChanged();
+    void historyChanged();
     void isLoadingChanged();
     void loadingMoreChanged();
     void searchTextChanged();
 
 private:
+    // Brings the screen's properties and models up to the state, then refreshes "home_view".
+    void _refresh();
+    void _onLoginStateViewUpdate();
     void _setLoading(bool loading);
     HomePageState::LoadController* _controllerOf(qint64 columnId);
     void _openDrama(const std::optional<ContentData>& drama);
 
     AppControl* _appControl;
     bool _ready = false;
+    // A start-up load failed (the back end was away): coming back to the page loads them all again.
+    bool _loadFailed = false;
+    MenuListModel _menus;
+    CoverListModel _banners;
+    SectionListModel _sections;
+    CoverListModel _columnCovers;
 };

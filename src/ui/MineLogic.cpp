@@ -49,6 +49,14 @@ void MineLogic::openLogin() {
     _appControl->showLoginDialog();
 }
 
+HistoryLogic* MineLogic::historyLogic() {
+    return subLogic<HistoryLogic>(_routeId);
+}
+
+CollectLogic* MineLogic::collectLogic() {
+    return subLogic<CollectLogic>(_routeId);
+}
+
 OrderLogic* MineLogic::orderLogic() {
     OrderLogic* logic = subLogic<OrderLogic>(_routeId);
     logic->routeId = _routeId;
@@ -61,6 +69,10 @@ UseCoinLogic* MineLogic::useCoinLogic() {
 
 ServiceLogic* MineLogic::serviceLogic() {
     return subLogic<ServiceLogic>(_routeId);
+}
+
+SettingLogic* MineLogic::settingLogic() {
+    return subLogic<SettingLogic>(_routeId);
 }
 
 void MineLogic::setSearchText(const QString& text) {

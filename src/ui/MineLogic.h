@@ -5,11 +5,14 @@
 #include <QQmlEngine>
 #include <optional>
 
+#include "CollectLogic.h"
 #include "Controller.h"
 #include "ControllerRegistry.h"
+#include "HistoryLogic.h"
 #include "MineState.h"
 #include "OrderLogic.h"
 #include "ServiceLogic.h"
+#include "SettingLogic.h"
 #include "UseCoinLogic.h"
 
 class AppControl;
@@ -48,9 +51,12 @@ public:
     Q_INVOKABLE void openLogin();
 
     // The sub-views' controllers.
+    Q_INVOKABLE HistoryLogic* historyLogic();
+    Q_INVOKABLE CollectLogic* collectLogic();
     Q_INVOKABLE OrderLogic* orderLogic();
     Q_INVOKABLE UseCoinLogic* useCoinLogic();
     Q_INVOKABLE ServiceLogic* serviceLogic();
+    Q_INVOKABLE SettingLogic* settingLogic();
 
     QStringList menuIcons() const { return state.menuIcons; }
     QStringList menuTitles() const { return state.menuTitles; }

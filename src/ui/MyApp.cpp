@@ -4,10 +4,13 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <utility>
 
 #include "AppControl.h"
 #include "AppPages.h"
+#include "DialogHost.h"
 #include "EventManager.h"
+#include "MarkCacheFileUtils.h"
 #include "RoundedPictureProvider.h"
 #include "Router.h"
 #include "TokenInvalidEvent.h"
@@ -25,6 +28,7 @@ QQuickWindow* MyApp::build(QQmlApplicationEngine& engine) {
     QLocale::setDefault(resolveLocale(QLocale::system()));
     installFonts();
     Router::instance().setRoutes(AppPages::routes());
+    DialogHost::instance().setDialogs(AppPages::dialogs());
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QLatin1String(RoundedPictureProvider::name), new RoundedPictureProvider);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Shell/Main.qml")));
@@ -34,6 +38,13 @@ QQuickWindow* MyApp::build(QQmlApplicationEngine& engine) {
 
 void MyApp::run() {
     Router::instance().push(QStringLiteral("/home"));
+}
+
+void MyApp::shutDown() {
+    MarkCacheFileUtils::instance().stop();
+    DialogHost::instance().closeAll();
+    Router::instance().reset();
+    if (_appControl) delete std::exchange(_appControl->player, nullptr);
 }
 
 QList<QLocale> MyApp::supportedLocales() {

@@ -21,6 +21,10 @@ public:
     QQuickWindow* build(QQmlApplicationEngine& engine);
     // Pushes the initial route.
     void run();
+    // Quitting, while the event loop still runs: tracking stops, every page's controllers close, the player
+    // lets libmpv go. The viewing in progress is deliberately not reported: a report started now would never
+    // be sent, and quitting is not leaving a page.
+    void shutDown();
 
     // English (US) first, then Chinese with country CH; the system's language picks one.
     static QList<QLocale> supportedLocales();

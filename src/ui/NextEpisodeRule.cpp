@@ -10,3 +10,9 @@ bool NextEpisodeRule::playsWithoutAsking(const QList<PlayletInfoVideos>& videos,
     const bool locked = videos[next].isLock.value_or(false);
     return EpisodeUnlock::decide(locked, isLogin, isVip, false, 0, false) == EpisodeUnlock::Action::Play;
 }
+
+bool NextEpisodeRule::prefetchNow(const QList<PlayletInfoVideos>& videos, int index, bool continuousPlay,
+                                  bool isLogin, bool isVip, qint64 positionSeconds, qint64 durationSeconds) {
+    if (durationSeconds <= 0 || durationSeconds - positionSeconds > prefetchWindowSeconds) return false;
+    return playsWithoutAsking(videos, index, continuousPlay, isLogin, isVip);
+}

@@ -8,6 +8,14 @@
 // episode, and no purchase or dialog needed for it (free, bought, or locked for a signed-in VIP).
 class NextEpisodeRule {
 public:
+    // How long before the end of an episode the next one's address is asked for.
+    static constexpr qint64 prefetchWindowSeconds = 20;
+
     static bool playsWithoutAsking(const QList<PlayletInfoVideos>& videos, int index, bool continuousPlay,
                                    bool isLogin, bool isVip);
+
+    // Whether to fetch the next episode's address now, ahead of the end: the episode on screen has a known
+    // length and is within its last seconds, and the next one would play without asking.
+    static bool prefetchNow(const QList<PlayletInfoVideos>& videos, int index, bool continuousPlay,
+                            bool isLogin, bool isVip, qint64 positionSeconds, qint64 durationSeconds);
 };

@@ -6,7 +6,6 @@
 #include "ApiCommonService.h"
 #include "ApiHomeService.h"
 #include "AppControl.h"
-#include "DialogHost.h"
 #include "EpisodeUnlock.h"
 #include "GuessLikeList.h"
 #include "Router.h"
@@ -149,7 +148,8 @@ void SearchLogic::tapEpisode(int row, int episode) {
             QPointer<SearchLogic> self(this);
             EpisodeUnlock::showLockDialog(
                 *_appControl, drama, video, [self, dramaId, dramaKey, dramaName, sortId, videoId, videoKey] {
-                    if (self) self->purchaseEpisode(dramaId, dramaKey, dramaName, sortId, videoId, videoKey);
+                    if (!self) return EpisodeUnlock::notBought();
+                    return self->_purchaseEpisode(dramaId, dramaKey, dramaName, sortId, videoId, videoKey);
                 });
             return;
         }
@@ -161,17 +161,16 @@ void SearchLogic::purchaseEpisode(qint64 dramaId, QString dramaKey, QString dram
     _purchaseEpisode(dramaId, std::move(dramaKey), std::move(dramaName), index, videoId, std::move(videoKey));
 }
 
-QCoro::Task<> SearchLogic::_purchaseEpisode(qint64 dramaId, QString dramaKey, QString dramaName, qint64 index,
-                                            qint64 videoId, QString videoKey) {
+QCoro::Task<bool> SearchLogic::_purchaseEpisode(qint64 dramaId, QString dramaKey, QString dramaName,
+                                                qint64 index, qint64 videoId, QString videoKey) {
     QPointer<SearchLogic> self(this);
     const bool bought = co_await EpisodeUnlock::purchase(videoKey);
     // Bought or refused, the balance on the server is the one the next decision needs.
     _appControl->getUserInfo(false);
-    if (!self || !bought) co_return;
-    // The lock dialog, when the purchase came from it, stays with this page.
-    if (DialogHost::instance().depth() > 0) DialogHost::instance().close();
+    if (!self || !bought) co_return bought;
     Router::instance().replace(QStringLiteral("/video"),
                                SearchWidget::episodeArguments(dramaId, dramaKey, dramaName, index, videoId));
+    co_return true;
 }
 
 void SearchLogic::tapOpen(int row) {

@@ -76,8 +76,8 @@ private:
     QCoro::Task<> _getHotList();
     QCoro::Task<> _getGuessLikeList();
     QCoro::Task<> _getSearchList(QString keyword, int page);
-    QCoro::Task<> _purchaseEpisode(qint64 dramaId, QString dramaKey, QString dramaName, qint64 index,
-                                   qint64 videoId, QString videoKey);
+    QCoro::Task<bool> _purchaseEpisode(qint64 dramaId, QString dramaKey, QString dramaName, qint64 index,
+                                       qint64 videoId, QString videoKey);
 
     void _setLoading(bool loading);
     void _setLoadingMore(bool loading);

@@ -21,6 +21,22 @@ QVariantList toVariant(const QList<MenuData>& menus) {
 }
 }  // namespace
 
+TopMenuLogic::TopMenuLogic() {
+    connect(&Router::instance(), &Router::currentChanged, this, &TopMenuLogic::pageChanged);
+}
+
+TopMenuLogic::Page TopMenuLogic::pageOf(const QString& routeName) {
+    if (routeName == QLatin1String("/home")) return Page::Home;
+    if (routeName == QLatin1String("/video")) return Page::Video;
+    if (routeName == QLatin1String("/search")) return Page::Search;
+    if (routeName == QLatin1String("/mine")) return Page::Mine;
+    return Page::Other;
+}
+
+TopMenuLogic::Page TopMenuLogic::page() const {
+    return pageOf(Router::instance().currentName());
+}
+
 TopMenuLogic& TopMenuLogic::instance() {
     static TopMenuLogic logic;
     return logic;
@@ -106,20 +122,20 @@ void TopMenuLogic::openChannel(qint64 columnId, const QString& title) {
                                {{QStringLiteral("title"), title}, {QStringLiteral("columnId"), columnId}});
 }
 
-bool TopMenuLogic::search(const QString& keyword, bool isHome, bool isSearch) {
+bool TopMenuLogic::search(const QString& keyword) {
     AppControl::instance()->historyAdd(keyword);
-    if (isSearch) return false;
-    _openSearch(keyword, isHome);
+    if (page() == Page::Search) return false;
+    _openSearch(keyword);
     return true;
 }
 
-void TopMenuLogic::openHistoryKeyword(const QString& keyword, bool isHome) {
-    _openSearch(keyword, isHome);
+void TopMenuLogic::openHistoryKeyword(const QString& keyword) {
+    _openSearch(keyword);
 }
 
-void TopMenuLogic::_openSearch(const QString& keyword, bool isHome) {
+void TopMenuLogic::_openSearch(const QString& keyword) {
     const QVariantMap arguments{{QStringLiteral("text"), keyword}};
-    if (isHome)
+    if (page() == Page::Home)
         Router::instance().push(QStringLiteral("/search"), arguments);
     else
         Router::instance().replace(QStringLiteral("/search"), arguments);
@@ -127,16 +143,17 @@ void TopMenuLogic::_openSearch(const QString& keyword, bool isHome) {
 
 void TopMenuLogic::clearHistory() {
     AppControl* app = AppControl::instance();
+    app->searchHistory.clear();
     app->hotSearchList = app->hotList;
     app->update({QStringLiteral("top_his_view")});
 }
 
-void TopMenuLogic::openHot(int index, bool isVideo) {
+void TopMenuLogic::openHot(int index) {
     const QList<PlayletContentInfoData>& hot = AppControl::instance()->hotSearchList;
     if (index < 0 || index >= hot.size()) return;
     const PlayletContentInfoData& drama = hot[index];
     const QString key = drama.unionKey.value_or(QString());
-    if (isVideo) {
+    if (page() == Page::Video) {
         if (VideoLogic* video = ControllerRegistry::instance().find<VideoLogic>())
             video->getVideoDetail(key, 0);
         return;
@@ -147,10 +164,10 @@ void TopMenuLogic::openHot(int index, bool isVideo) {
                                 {QStringLiteral("dramaId"), drama.id ? QVariant(*drama.id) : QVariant()}});
 }
 
-void TopMenuLogic::openUserCentre(bool isHome) {
+void TopMenuLogic::openUserCentre() {
     // On the user centre itself the avatar does nothing: the user is already there.
-    if (Router::instance().currentName() == QStringLiteral("/mine")) return;
-    if (isHome)
+    if (page() == Page::Mine) return;
+    if (page() == Page::Home)
         Router::instance().push(QStringLiteral("/mine"));
     else
         Router::instance().replace(QStringLiteral("/mine"));

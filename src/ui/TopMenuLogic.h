@@ -20,7 +20,14 @@ class TopMenuLogic : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The page on top, which decides how the bar looks and where its taps lead.
+    Q_PROPERTY(Page page READ page NOTIFY pageChanged)
 public:
+    enum class Page { Home, Video, Search, Mine, Other };
+    Q_ENUM(Page)
+    static Page pageOf(const QString& routeName);
+    Page page() const;
+
     static TopMenuLogic& instance();
     static TopMenuLogic* create(QQmlEngine*, QJSEngine*);
 
@@ -52,16 +59,19 @@ public:
     Q_INVOKABLE void openChannel(qint64 columnId, const QString& title);
     // Adds the keyword to the history and, off the search page, opens "/search" (pushed on the home page,
     // replacing elsewhere). Returns whether the box is to be emptied.
-    Q_INVOKABLE bool search(const QString& keyword, bool isHome, bool isSearch);
-    Q_INVOKABLE void openHistoryKeyword(const QString& keyword, bool isHome);
+    Q_INVOKABLE bool search(const QString& keyword);
+    Q_INVOKABLE void openHistoryKeyword(const QString& keyword);
     Q_INVOKABLE void clearHistory();
     // On the video page the open page loads the drama in place; elsewhere the page is replaced by it.
-    Q_INVOKABLE void openHot(int index, bool isVideo);
+    Q_INVOKABLE void openHot(int index);
     // The avatar: the user centre, pushed over the home page, replacing any other page.
-    Q_INVOKABLE void openUserCentre(bool isHome);
+    Q_INVOKABLE void openUserCentre();
     Q_INVOKABLE void logout();
 
+signals:
+    void pageChanged();
+
 private:
-    TopMenuLogic() = default;
-    static void _openSearch(const QString& keyword, bool isHome);
+    TopMenuLogic();
+    void _openSearch(const QString& keyword);
 };

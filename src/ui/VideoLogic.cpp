@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
+#include <utility>
 
 #include "ApiCommonService.h"
 #include "ApiVideoService.h"
@@ -18,9 +19,11 @@
 #include "NextEpisodeRule.h"
 #include "PlayPositionStore.h"
 #include "PlayerFactory.h"
+#include "PlayerPreferences.h"
 #include "ReconnectSchedule.h"
 #include "Router.h"
 #include "ToastUtil.h"
+#include "VideoMediaSession.h"
 #include "VideoPlayer.h"
 #include "VideoWidget.h"
 
@@ -60,6 +63,7 @@ std::optional<qint64> argument(const QVariantMap& arguments, const char* key) {
 VideoLogic::VideoLogic(QObject* parent)
     : Controller(parent),
       _appControl(AppControl::instance()),
+      _keys(new PlayerKeys(this)),
       _positionTimer(new QTimer(this)),
       _hintTimer(new QTimer(this)),
       _stallTimer(new QTimer(this)) {
@@ -68,6 +72,7 @@ VideoLogic::VideoLogic(QObject* parent)
     connect(_stallTimer, &QTimer::timeout, this, [this] { _setStallShown(true); });
     _positionTimer->setInterval(positionTickMs);
     connect(_positionTimer, &QTimer::timeout, this, &VideoLogic::_recordPosition);
+    connect(_positionTimer, &QTimer::timeout, this, &VideoLogic::_considerPrefetch);
     _hintTimer->setSingleShot(true);
     _hintTimer->setInterval(resumeHintMs);
     connect(_hintTimer, &QTimer::timeout, this, [this] { _setResumeHint(QString()); });
@@ -83,15 +88,24 @@ VideoLogic::VideoLogic(QObject* parent)
 }
 
 void VideoLogic::onInit() {
-    // After an episode purchase the page reloads the drama; otherwise it only redraws.
+    // After an episode purchase the page reloads the drama on screen, which may no longer be the one it
+    // was opened with; otherwise it only redraws.
     connect(_appControl, &AppControl::loginStateViewUpdate, this, [this](bool isVideoLock) {
+        // What plays next without asking may have changed with the user.
+        _dropPrefetch();
+        _prefetchDecided = false;
         if (isVideoLock) {
-            onReady();
+            getVideoDetail(state.dramaKey);
         } else {
             update({videoView});
         }
     });
+    connect(_appControl, &AppControl::continuousPlayChanged, this, [this] {
+        _dropPrefetch();
+        _prefetchDecided = false;
+    });
     _positionTimer->start();
+    _mediaSession = new VideoMediaSession(this);
     // The engine module loads with the first video page, not at start-up.
     if (!PlayerFactory::load()) qCWarning(lcVideo) << "the player module is missing";
     _appControl->onEnterPage(QStringLiteral("video"), QStringLiteral("video"));
@@ -114,10 +128,12 @@ void VideoLogic::onReady() {
 
 void VideoLogic::onClose() {
     _closed = true;
+    delete std::exchange(_mediaSession, nullptr);
     _recordPosition();
     _positionTimer->stop();
     _stallTimer->stop();
     PlayPositionStore::instance().save();
+    _dropPrefetch();
     if (VideoPlayer* player = _player()) player->pause();
     if (state.lastDramaId && state.lastVideoId) {
         MarkUtils::selfPlayLog(*state.lastDramaId, state.lastDramaName.value_or(QString()), positionSeconds(),
@@ -135,11 +151,12 @@ QCoro::Task<> VideoLogic::_getVideoDetail(QString dramaKey, std::optional<int> i
     const ExtResult<PlayletInfoEntity> result = co_await ApiVideoService::instance().getPlayInfo(dramaKey);
     if (!self || _closed) co_return;
     if (result.hasError) {
-        ToastUtil::showToast(result.error->toString());
+        ToastUtil::showError(*result.error);
         co_return;
     }
     if (index) setCurrentIndex(*index);
     if (!result.data.data) co_return;
+    state.dramaKey = dramaKey;
     state.detail = *result.data.data;
     // The record itself keeps at most three tags.
     if (state.detail->tags && state.detail->tags->size() > 3) state.detail->tags->resize(3);
@@ -160,6 +177,8 @@ QCoro::Task<> VideoLogic::_getVideoDetail(QString dramaKey, std::optional<int> i
     if (state.currentIndex < 0 || state.currentIndex >= videos.size()) setCurrentIndex(0);
     const ResumeRule::Decision resume = _resumeAt(videos);
     if (resume.start == ResumeRule::Start::NextEpisode) setCurrentIndex(state.currentIndex + 1);
+    // A group chosen on the drama before may not exist on this one: show the playing episode's.
+    setGroupIndex(state.currentIndex / VideoWidget::groupSize);
     const QString videoKey = videos[state.currentIndex].videoKey.value_or(QString());
     co_await _getVideoUrl(videoKey, resume.seconds);
 }
@@ -175,6 +194,7 @@ ResumeRule::Decision VideoLogic::_resumeAt(const QList<PlayletInfoVideos>& video
 
 void VideoLogic::initPlay() {
     _copySwitchRecord();
+    _dropPrefetch();
     if (VideoPlayer* old = _player()) {
         if (_appControl->playUnreported) {
             MarkUtils::selfPlayLog(state.dramaId.value_or(0), state.dramaName, old->positionSeconds(),
@@ -196,6 +216,13 @@ void VideoLogic::initPlay() {
     made->object()->setParent(_appControl);
     _appControl->player = made->object();
     made->setNoRepeat();
+    // Volume and mute carry over from the last player, and from the last run.
+    made->setVolume(PlayerPreferences::volume());
+    made->setMuted(PlayerPreferences::muted());
+    made->onVolumeAsked([made] {
+        PlayerPreferences::setVolume(made->volume());
+        PlayerPreferences::setMuted(made->muted());
+    });
     QPointer<VideoLogic> self(this);
     made->onCompleted([self](bool completed) {
         if (self && !self->_closed) self->onCompleted(completed);
@@ -221,7 +248,19 @@ QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey, qint64 startSeconds) {
     QPointer<VideoLogic> self(this);
     _copySwitchRecord();
     const int request = ++_playRequest;
-    ExtResult<PlayUrlEntity> result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
+    // The advance at the end of an episode finds the address it asked for early.
+    const bool early = _prefetched && _prefetched->videoKey == videoKey &&
+                       _prefetched->index == state.currentIndex && startSeconds == 0;
+    ExtResult<PlayUrlEntity> result;
+    if (early) {
+        result = std::exchange(_prefetched, std::nullopt)->result;
+        ++_prefetchRound;
+        // Still one turn of the event loop, as for an answer: the completion handler's own steps come first.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    } else {
+        _dropPrefetch();
+        result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
+    }
     if (!self || _closed) co_return;
     // The back end gone: ask again on the back-off schedule until it answers; what follows the answer
     // (viewing record, tracking) happens once, then.
@@ -229,7 +268,8 @@ QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey, qint64 startSeconds) {
          ++attempt) {
         if (attempt == 0) qCInfo(lcVideo) << "play address unreachable; retrying";
         _setRetrying(true, result.error->toString());
-        co_await QCoro::sleepFor(ReconnectSchedule::delay(attempt));
+        _toastIfTapped();
+        co_await _waitToRetry(attempt);
         if (!self || _closed || request != _playRequest) co_return;
         result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
         if (!self || _closed || request != _playRequest) co_return;
@@ -239,6 +279,8 @@ QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey, qint64 startSeconds) {
     if (result.hasError || !result.data.data || state.currentIndex < 0 || state.currentIndex >= videos.size())
         co_return;
     const PlayletInfoVideos& video = videos[state.currentIndex];
+    // The user has moved on while this answer was slow: it must not play under the current episode's title.
+    if (video.videoKey.value_or(QString()) != videoKey) co_return;
     state.dramaName = state.detail->title.value_or(QString());
     state.videoName = episodeLabel(video);
     state.videoId = video.videoId;
@@ -249,6 +291,7 @@ QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey, qint64 startSeconds) {
         _recordPosition();
         PlayPositionStore::instance().save();
         _openedVideoId.reset();
+        _prefetchDecided = false;
         _lastPosition = startSeconds;
         _failures = 0;
         _setResumeHint(QString());
@@ -288,7 +331,12 @@ QCoro::Task<> VideoLogic::_addPlayRecord(qint64 videoId, qint64 dramaId) {
 
 void VideoLogic::onCompleted(bool completed) {
     if (!completed) return;
+    // The episode is over: its last second was kept, and the player may already be in the next one.
+    _openedVideoId.reset();
     const QList<PlayletInfoVideos> videos = _videos();
+    if (!NextEpisodeRule::playsWithoutAsking(videos, state.currentIndex, _appControl->continuousPlay(),
+                                             _appControl->isLogin(), _appControl->isVip()))
+        _dropPrefetch();
     if (_appControl->continuousPlay() && !videos.isEmpty() && state.currentIndex + 1 < videos.size()) {
         const int next = state.currentIndex + 1;
         _switchTo(videos[next], next, true);
@@ -301,6 +349,7 @@ void VideoLogic::onCompleted(bool completed) {
 void VideoLogic::tapEpisode(int number) {
     const QList<PlayletInfoVideos> videos = _videos();
     if (number < 1 || number > videos.size()) return;
+    _dropPrefetch();
     _switchTo(videos[number - 1], number - 1, false);
 }
 
@@ -338,9 +387,9 @@ QCoro::Task<> VideoLogic::_switchTo(PlayletInfoVideos target, int index, bool pa
             const QString videoName = state.lastVideoName.value_or(QString());
             _appControl->showLockDialog(static_cast<int>(chargeMode), price, remaining,
                                         [self, index, dramaId, title, videoId, videoKey, videoName] {
-                                            if (self)
-                                                self->purchaseEpisode(index, dramaId, title, videoId,
-                                                                      videoKey, videoName);
+                                            if (!self) return EpisodeUnlock::notBought();
+                                            return self->_purchaseEpisode(index, dramaId, title, videoId,
+                                                                          videoKey, videoName);
                                         });
             co_return;
         }
@@ -353,15 +402,16 @@ void VideoLogic::purchaseEpisode(int index, qint64 dramaId, QString dramaName, q
                      std::move(videoName));
 }
 
-QCoro::Task<> VideoLogic::_purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
-                                           QString videoKey, QString videoName) {
+QCoro::Task<bool> VideoLogic::_purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
+                                               QString videoKey, QString videoName) {
     QPointer<VideoLogic> self(this);
     const bool bought = co_await EpisodeUnlock::purchase(videoKey);
-    if (!self || _closed || !bought) co_return;
+    if (!self || _closed || !bought) co_return bought;
     setCurrentIndex(index);
     // Refreshes the coin balance, then reloads this page on the bought episode.
     _appControl->getUserInfo(true);
     MarkUtils::selfPlayLog(dramaId, dramaName, positionSeconds(), videoId, videoName);
+    co_return true;
 }
 
 void VideoLogic::getGuessLikeList() {
@@ -391,7 +441,7 @@ QCoro::Task<> VideoLogic::_handleCollect(qint64 targetId) {
         co_await ApiCommonService::instance().handleCollect(targetId);
     if (!self) co_return;
     if (result.hasError) {
-        ToastUtil::showToast(result.error->toString());
+        ToastUtil::showError(*result.error);
         co_return;
     }
     if (!result.data.data || !state.detail) co_return;
@@ -407,7 +457,7 @@ QCoro::Task<> VideoLogic::_handleReportVideo(QString content, qint64 targetId, Q
     const ExtResult<CommonStringEntity> result =
         co_await ApiCommonService::instance().handleReportVideo(content, targetId, title);
     if (result.hasError) {
-        ToastUtil::showToast(result.error->toString());
+        ToastUtil::showError(*result.error);
     } else {
         ToastUtil::showToast(QStringLiteral("举报成功"));
     }
@@ -428,7 +478,7 @@ void VideoLogic::tapReport() {
     for (const ReportModel& reason : _appControl->reportReasons)
         reasons.append(reason.title.value_or(QString()));
     DialogUtils::showCommonDialog(
-        QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Video/ReportDialog.qml")),
+        DialogHost::Dialog::Report,
         {{QStringLiteral("logic"), QVariant::fromValue(static_cast<QObject*>(this))},
          {QStringLiteral("reasons"), reasons},
          {QStringLiteral("dramaTitle"), state.detail ? state.detail->title.value_or(QString()) : QString()}});
@@ -491,8 +541,46 @@ void VideoLogic::_recordPosition() {
     }
 }
 
+void VideoLogic::_considerPrefetch() {
+    const VideoPlayer* player = _player();
+    const QList<PlayletInfoVideos> videos = _videos();
+    // Only while the player holds the episode on screen.
+    if (_prefetchDecided || !player || !_openedVideoId || state.currentIndex < 0 ||
+        state.currentIndex >= videos.size() || videos[state.currentIndex].videoId != _openedVideoId)
+        return;
+    const qint64 position = player->positionSeconds();
+    const qint64 duration = player->durationSeconds();
+    if (duration <= 0 || duration - position > NextEpisodeRule::prefetchWindowSeconds) return;
+    _prefetchDecided = true;
+    if (!NextEpisodeRule::prefetchNow(videos, state.currentIndex, _appControl->continuousPlay(),
+                                      _appControl->isLogin(), _appControl->isVip(), position, duration))
+        return;
+    const int next = state.currentIndex + 1;
+    _prefetchNext(next, videos[next].videoKey.value_or(QString()));
+}
+
+// The same request the advance makes, only earlier; nothing is recorded or tracked until it plays.
+QCoro::Task<> VideoLogic::_prefetchNext(int index, QString videoKey) {
+    QPointer<VideoLogic> self(this);
+    const int round = _prefetchRound;
+    const ExtResult<PlayUrlEntity> result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
+    if (!self || _closed || round != _prefetchRound || result.hasError || !result.data.data) co_return;
+    VideoPlayer* player = _player();
+    if (!player || !player->prefetch(result.data.data->playUrl.value_or(QString()))) co_return;
+    _prefetched = Prefetched{index, videoKey, result};
+    qCInfo(lcVideo) << "episode" << index + 1 << "prefetched";
+}
+
+void VideoLogic::_dropPrefetch() {
+    ++_prefetchRound;
+    if (!_prefetched) return;
+    _prefetched.reset();
+    if (VideoPlayer* player = _player()) player->dropPrefetch();
+}
+
 void VideoLogic::_onPlayerFailed() {
     qCInfo(lcVideo) << "playback lost at" << _lastPosition << "s; reconnecting";
+    _dropPrefetch();
     _setRetrying(true, playbackFailed);
     _reopen();
 }
@@ -503,7 +591,7 @@ QCoro::Task<> VideoLogic::_reopen() {
     QPointer<VideoLogic> self(this);
     const int request = _playRequest;
     const int attempt = _failures++;
-    co_await QCoro::sleepFor(ReconnectSchedule::delay(attempt));
+    co_await _waitToRetry(attempt);
     if (!self || _closed || request != _playRequest) co_return;
     const QList<PlayletInfoVideos> videos = _videos();
     if (state.currentIndex < 0 || state.currentIndex >= videos.size()) co_return;
@@ -513,6 +601,7 @@ QCoro::Task<> VideoLogic::_reopen() {
     VideoPlayer* player = _player();
     if (result.hasError || !result.data.data || !player) {
         if (result.hasError) _failureText = result.error->toString();
+        _toastIfTapped();
         _reopen();
         co_return;
     }
@@ -537,13 +626,31 @@ void VideoLogic::_onStalled(bool stalled) {
     _setStallShown(false);
 }
 
+QCoro::Task<> VideoLogic::_waitToRetry(int attempt) {
+    QTimer wait;
+    wait.setSingleShot(true);
+    _retryWait = &wait;
+    wait.start(ReconnectSchedule::delay(attempt));
+    co_await wait;
+}
+
 void VideoLogic::_onPlayTapped() {
-    // While it is still down, acting on the player says why nothing plays.
-    if (_retrying) ToastUtil::showToast(_failureText.isEmpty() ? playbackFailed : _failureText);
+    if (!_retrying) return;
+    // A tap tries again at once (the back end may be back); only if that try fails too does the user hear
+    // why nothing plays.
+    _tappedWhileDown = true;
+    if (_retryWait) _retryWait->start(0);
+}
+
+void VideoLogic::_toastIfTapped() {
+    if (!_tappedWhileDown) return;
+    _tappedWhileDown = false;
+    ToastUtil::showToast(_failureText.isEmpty() ? playbackFailed : _failureText);
 }
 
 void VideoLogic::_setRetrying(bool retrying, const QString& failure) {
     if (retrying && !failure.isEmpty()) _failureText = failure;
+    if (!retrying) _tappedWhileDown = false;
     if (_retrying == retrying) return;
     const bool was = reconnecting();
     _retrying = retrying;

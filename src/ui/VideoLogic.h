@@ -3,16 +3,21 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
+#include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <optional>
 
 #include "Controller.h"
+#include "ExtResult.h"
+#include "PlayUrlEntity.h"
+#include "PlayerKeys.h"
 #include "ResumeRule.h"
 #include "VideoDetailState.h"
 
 class AppControl;
 class QTimer;
+class VideoMediaSession;
 class VideoPlayer;
 
 // Controller of the video page: loads a drama, plays one episode at a time in the shared player, moves on
@@ -33,6 +38,7 @@ class VideoLogic : public Controller {
     Q_PROPERTY(QString reportText READ reportText WRITE setReportText NOTIFY reportTextChanged)
     Q_PROPERTY(QString resumeHint READ resumeHint NOTIFY resumeHintChanged)
     Q_PROPERTY(bool reconnecting READ reconnecting NOTIFY reconnectingChanged)
+    Q_PROPERTY(PlayerKeys* keys READ keys CONSTANT)
 public:
     explicit VideoLogic(QObject* parent = nullptr);
 
@@ -85,6 +91,9 @@ public:
     // "网络不稳定，正在重连…" shows over the last frame while playback waits for the network.
     bool reconnecting() const { return _retrying || _stallShown; }
 
+    // The page's keyboard.
+    PlayerKeys* keys() const { return _keys; }
+
     // The shared player's position in whole seconds, 0 without a player.
     qint64 positionSeconds() const;
 
@@ -104,9 +113,10 @@ private:
     QCoro::Task<> _getVideoDetail(QString dramaKey, std::optional<int> index);
     QCoro::Task<> _getVideoUrl(QString videoKey, qint64 startSeconds = 0);
     QCoro::Task<> _switchTo(PlayletInfoVideos target, int index, bool pauseForLogin);
-    QCoro::Task<> _purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
-                                   QString videoKey, QString videoName);
+    QCoro::Task<bool> _purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
+                                       QString videoKey, QString videoName);
     QCoro::Task<> _addPlayRecord(qint64 videoId, qint64 dramaId);
+    QCoro::Task<> _prefetchNext(int index, QString videoKey);
     QCoro::Task<> _getGuessLikeList();
     QCoro::Task<> _handleCollect(qint64 targetId);
     QCoro::Task<> _handleReportVideo(QString content, qint64 targetId, QString title);
@@ -116,8 +126,12 @@ private:
     void _playWhenOpened(qint64 videoId, qint64 startSeconds);
     ResumeRule::Decision _resumeAt(const QList<PlayletInfoVideos>& videos) const;
     void _recordPosition();
+    void _considerPrefetch();
+    void _dropPrefetch();
     void _setResumeHint(const QString& hint);
     QCoro::Task<> _reopen();
+    QCoro::Task<> _waitToRetry(int attempt);
+    void _toastIfTapped();
     void _onPlayerFailed();
     void _onStalled(bool stalled);
     void _onPlayTapped();
@@ -126,6 +140,9 @@ private:
     QList<PlayletInfoVideos> _videos() const;
 
     AppControl* _appControl;
+    PlayerKeys* _keys;
+    // The desktop's media controls, while the page is open.
+    VideoMediaSession* _mediaSession = nullptr;
     bool _closed = false;
     // The episode whose file the player holds, once it opened: positions are recorded against it.
     std::optional<qint64> _openedVideoId;
@@ -137,9 +154,22 @@ private:
     // a later one started.
     int _playRequest = 0;
     bool _retrying = false;
+    // The wait before the next try, cut short by a tap; the tap's toast waits for that try's outcome.
+    QPointer<QTimer> _retryWait;
+    bool _tappedWhileDown = false;
     QString _failureText;
     int _failures = 0;         // failed reopens in a row
     qint64 _lastPosition = 0;  // the opened episode's last second seen, where a reopen starts
     bool _stallShown = false;
     QTimer* _stallTimer;
+    // The next episode's address, asked for in the last seconds of the one on screen and queued in the
+    // player, so that continuous play goes on without a gap. Used only by the advance at the end.
+    struct Prefetched {
+        int index = 0;
+        QString videoKey;
+        ExtResult<PlayUrlEntity> result;
+    };
+    std::optional<Prefetched> _prefetched;
+    bool _prefetchDecided = false;  // once per episode
+    int _prefetchRound = 0;         // a drop makes an answer still on its way count for nothing
 };

@@ -18,3 +18,10 @@ void WindowUtil::init(QWindow* window) {
     window->show();
     window->requestActivate();
 }
+
+void WindowUtil::raise(QWindow* window) {
+    window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->requestActivate();
+}

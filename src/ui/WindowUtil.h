@@ -6,4 +6,6 @@ class QWindow;
 class WindowUtil {
 public:
     static void init(QWindow* window);
+    // Brings the window back in front of the user: restored if minimised, raised and focused.
+    static void raise(QWindow* window);
 };

@@ -13,22 +13,22 @@ void CachedPicture::setUrl(const QString& url) {
     _url = url;
     emit urlChanged();
     if (url.isEmpty()) {
-        _finish(QString());
+        _finish(QUrl());
         return;
     }
     _status = Loading;
     _source = QUrl();
     emit statusChanged();
     [](QPointer<CachedPicture> self, QString wanted) -> QCoro::Task<> {
-        const QString path = co_await PictureCache::instance().fetch(wanted);
+        const QUrl source = co_await PictureCache::instance().fetch(wanted);
         // The view may be gone, or showing another address by now.
         if (!self || self->_url != wanted) co_return;
-        self->_finish(path);
+        self->_finish(source);
     }(this, url);
 }
 
-void CachedPicture::_finish(const QString& path) {
-    _source = path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
-    _status = path.isEmpty() ? Error : Ready;
+void CachedPicture::_finish(const QUrl& source) {
+    _source = source;
+    _status = source.isEmpty() ? Error : Ready;
     emit statusChanged();
 }

@@ -6,8 +6,8 @@
 #include <QString>
 #include <QUrl>
 
-// The disk-cached copy of one network picture, for CachedNetworkImage: set `url`, draw `source` once
-// `status` is Ready.
+// The cached copy of one network picture, for CachedNetworkImage: set `url`, draw `source` through the
+// rounded picture provider once `status` is Ready.
 class CachedPicture : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -30,7 +30,7 @@ signals:
     void statusChanged();
 
 private:
-    void _finish(const QString& path);
+    void _finish(const QUrl& source);
 
     QString _url;
     QUrl _source;

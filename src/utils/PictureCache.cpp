@@ -15,17 +15,22 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QUrl>
 
 #include "Config.h"
+#include "ReplyGuard.h"
 
 Q_LOGGING_CATEGORY(lcPicture, "tangliguo.picture", QtInfoMsg)
 
 class PictureCache::Pending : public QObject {
     Q_OBJECT
 signals:
-    void done(const QString& path);
+    void done(const QUrl& source);
 };
+
+QMutex PictureCache::_heldMutex;
+QHash<QString, QByteArray> PictureCache::_held;
+QStringList PictureCache::_heldOrder;
+qint64 PictureCache::_heldBytes = 0;
 
 PictureCache& PictureCache::instance() {
     static PictureCache cache;
@@ -38,45 +43,57 @@ PictureCache::PictureCache() {
 
 void PictureCache::setFolder(const QString& folder) {
     _folder = folder;
+    _diskBytes = -1;
+    forgetMemory();
+}
+
+void PictureCache::forgetMemory() {
     _known.clear();
-    _pruned = false;
+    QMutexLocker lock(&_heldMutex);
+    _held.clear();
+    _heldOrder.clear();
+    _heldBytes = 0;
 }
 
-QString PictureCache::_pathOf(const QString& url) const {
-    const QByteArray digest = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return _folder + QLatin1Char('/') + QString::fromLatin1(digest);
+QByteArray PictureCache::held(const QString& name) {
+    QMutexLocker lock(&_heldMutex);
+    return _held.value(name);
 }
 
-QCoro::Task<QString> PictureCache::fetch(QString url) {
+QString PictureCache::_nameOf(const QString& url) const {
+    return QString::fromLatin1(QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QCoro::Task<QUrl> PictureCache::fetch(QString url) {
     const auto known = _known.constFind(url);
     if (known != _known.constEnd()) co_return known.value();
-    const QString path = _pathOf(url);
+    const QString path = _folder + QLatin1Char('/') + _nameOf(url);
     if (QFileInfo::exists(path)) {
-        _known.insert(url, path);
-        co_return path;
+        const QUrl file = QUrl::fromLocalFile(path);
+        _known.insert(url, file);
+        co_return file;
     }
     // Covers repeat across lists: one download per address however many views wait for it.
     if (auto pending = _pending.value(url)) {
-        const QString joined = co_await qCoro(pending.get(), &Pending::done);
+        const QUrl joined = co_await qCoro(pending.get(), &Pending::done);
         co_return joined;
     }
     auto pending = std::make_shared<Pending>();
     _pending.insert(url, pending);
-    const QString stored = co_await _download(url);
+    const QUrl stored = co_await _download(url);
     _pending.remove(url);
     if (!stored.isEmpty()) _known.insert(url, stored);
     emit pending->done(stored);
     co_return stored;
 }
 
-QCoro::Task<QString> PictureCache::_download(QString url) {
+QCoro::Task<QUrl> PictureCache::_download(QString url) {
     const QUrl address(url);
     if (!address.isValid() ||
         (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))) {
         qCDebug(lcPicture) << "not a picture address" << address.scheme();
-        co_return QString();
+        co_return QUrl();
     }
-    _pruneOnce();
     for (int attempt = 0; attempt <= retries; ++attempt) {
         if (attempt > 0) {
             QTimer delay;
@@ -85,32 +102,56 @@ QCoro::Task<QString> PictureCache::_download(QString url) {
             co_await delay;
         }
         const QByteArray bytes = co_await _get(url);
-        if (!_isPicture(bytes)) continue;
-        QDir().mkpath(_folder);
-        QSaveFile file(_pathOf(url));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-            qCWarning(lcPicture) << "cannot keep a picture in" << _folder;
-            co_return QString();
-        }
-        co_return _pathOf(url);
+        if (_isPicture(bytes)) co_return _keep(url, bytes);
     }
-    qCDebug(lcPicture) << "gave up on" << url;
-    co_return QString();
+    qCDebug(lcPicture) << "gave up on" << address.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+    co_return QUrl();
+}
+
+QUrl PictureCache::_keep(const QString& url, const QByteArray& bytes) {
+    const QString name = _nameOf(url);
+    QDir().mkpath(_folder);
+    QSaveFile file(_folder + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        static bool told = false;
+        if (!told) qCWarning(lcPicture) << "cannot keep pictures in" << _folder << "; holding them in memory";
+        told = true;
+        return _hold(name, bytes);
+    }
+    if (_diskBytes >= 0) _diskBytes += bytes.size();
+    if (_diskBytes < 0 || _diskBytes > diskBudgetBytes) _prune(file.fileName());
+    return QUrl::fromLocalFile(file.fileName());
+}
+
+QUrl PictureCache::_hold(const QString& name, const QByteArray& bytes) {
+    QMutexLocker lock(&_heldMutex);
+    if (!_held.contains(name)) {
+        _held.insert(name, bytes);
+        _heldOrder.append(name);
+        _heldBytes += bytes.size();
+    }
+    // The oldest go first; a view showing one of them keeps its decoded copy.
+    while (_heldBytes > memoryBudgetBytes && _heldOrder.size() > 1) {
+        const QString oldest = _heldOrder.takeFirst();
+        _heldBytes -= _held.take(oldest).size();
+        for (auto it = _known.begin(); it != _known.end();) {
+            it = it.value().path() == oldest ? _known.erase(it) : std::next(it);
+        }
+    }
+    QUrl source;
+    source.setScheme(QString::fromLatin1(heldScheme));
+    source.setPath(name);
+    return source;
 }
 
 QCoro::Task<QByteArray> PictureCache::_get(QString url) {
     ++_requestCount;
-    qCDebug(lcPicture) << "download" << url;
     QNetworkRequest request{QUrl(url)};
-    request.setTransferTimeout(Config::instance().requestTimeoutMs);
-    QPointer<QNetworkReply> reply = _network.get(request);
-    const qint64 limit = maxBytes;
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64) {
-        if (received > limit) reply->abort();
-    });
-    co_await qCoro(reply.data()).waitForFinished();
-    if (!reply) co_return QByteArray();
-    reply->deleteLater();
+    QNetworkReply* reply = _network.get(request);
+    ReplyGuard::limit(reply, Config::instance().requestTimeoutMs, maxBytes);
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(
+        reply, [](QNetworkReply* r) { r->deleteLater(); });
+    co_await qCoro(reply).waitForFinished();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200) co_return QByteArray();
     co_return reply->readAll();
@@ -126,19 +167,25 @@ bool PictureCache::_isPicture(const QByteArray& bytes) const {
     return reader.canRead() && size.isValid() && qint64(size.width()) * size.height() <= maxPixels;
 }
 
-void PictureCache::_pruneOnce() {
-    if (_pruned) return;
-    _pruned = true;
+// Measures the folder and, when it holds more than the budget, drops the oldest files until a quarter of the
+// budget is free again; never `keep`, the file just written.
+void PictureCache::_prune(const QString& keep) {
     QFileInfoList files = QDir(_folder).entryInfoList(QDir::Files, QDir::Time);
     qint64 total = 0;
     for (const QFileInfo& file : files) total += file.size();
-    if (total <= diskBudgetBytes) return;
-    // Newest first in the listing: drop the oldest until a quarter of the budget is free again.
-    while (!files.isEmpty() && total > diskBudgetBytes * 3 / 4) {
-        const QFileInfo oldest = files.takeLast();
-        total -= oldest.size();
-        QFile::remove(oldest.absoluteFilePath());
+    if (total > diskBudgetBytes) {
+        while (!files.isEmpty() && total > diskBudgetBytes * 3 / 4) {
+            const QFileInfo oldest = files.takeLast();
+            if (oldest.absoluteFilePath() == QFileInfo(keep).absoluteFilePath()) continue;
+            if (!QFile::remove(oldest.absoluteFilePath())) continue;
+            total -= oldest.size();
+            const QUrl gone = QUrl::fromLocalFile(oldest.absoluteFilePath());
+            for (auto it = _known.begin(); it != _known.end();) {
+                it = it.value() == gone ? _known.erase(it) : std::next(it);
+            }
+        }
     }
+    _diskBytes = total;
 }
 
 #include "PictureCache.moc"

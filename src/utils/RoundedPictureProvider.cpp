@@ -1,9 +1,13 @@
 #include "RoundedPictureProvider.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QUrl>
+
+#include "PictureCache.h"
 
 RoundedPictureProvider::RoundedPictureProvider()
     : QQuickImageProvider(QQuickImageProvider::Image, QQuickImageProvider::ForceAsynchronousImageLoading) {}
@@ -11,17 +15,33 @@ RoundedPictureProvider::RoundedPictureProvider()
 QImage RoundedPictureProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
     const qsizetype slash = id.indexOf(QLatin1Char('/'));
     const qreal radius = id.left(slash).toDouble();
-    const QUrl file(id.mid(slash + 1));
-    QImage image = file.isLocalFile() ? rounded(file.toLocalFile(), requestedSize, radius) : QImage();
+    const QUrl source(id.mid(slash + 1));
+    QImage image;
+    if (source.isLocalFile()) {
+        image = rounded(source.toLocalFile(), requestedSize, radius);
+    } else if (source.scheme() == QLatin1String(PictureCache::heldScheme)) {
+        QByteArray bytes = PictureCache::held(source.path());
+        QBuffer buffer(&bytes);
+        image = rounded(&buffer, requestedSize, radius);
+    }
     if (size) *size = image.size();
     return image;
 }
 
 QImage RoundedPictureProvider::rounded(const QString& path, QSize box, qreal radius) {
-    QImageReader reader(path);
+    QFile file(path);
+    return rounded(&file, box, radius);
+}
+
+QImage RoundedPictureProvider::rounded(QIODevice* device, QSize box, qreal radius) {
+    if (!device->open(QIODevice::ReadOnly)) return {};
+    QImageReader reader(device);
     reader.setAutoTransform(true);
     const QSize natural = reader.size();
     if (!natural.isValid()) return {};
+    // A width alone keeps the picture's shape.
+    if (box.width() > 0 && box.height() <= 0)
+        box.setHeight(qMax(1, qRound(qreal(natural.height()) * box.width() / natural.width())));
     if (!box.isValid() || box.isEmpty()) box = natural;
     // Decode only what covers the box, then cut the middle out of it.
     const QSize covering = natural.scaled(box, Qt::KeepAspectRatioByExpanding);

@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QScreen>
 #include <QUrl>
 #include <QWindow>
 
@@ -21,9 +22,12 @@ QQmlEngine& webEngine() {
     return *engine;
 }
 
-QString hostOf(const QString& address) {
-    const QUrl url(address);
-    return url.port() < 0 ? url.host() : url.host() + QLatin1Char(':') + QString::number(url.port());
+int portOf(const QUrl& url) {
+    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+bool sameOrigin(const QUrl& url, const QUrl& origin) {
+    return url.scheme() == origin.scheme() && url.host() == origin.host() && portOf(url) == portOf(origin);
 }
 }  // namespace
 
@@ -33,17 +37,24 @@ WebUtils* WebUtils::create(QQmlEngine*, QJSEngine*) {
     return &utils;
 }
 
-QStringList WebUtils::allowedHosts() {
+bool WebUtils::isAllowed(const QUrl& url) {
+    if (!url.isValid() || !url.userInfo().isEmpty()) return false;
+    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) return false;
     const Config& config = Config::instance();
-    return {hostOf(config.agreementsHost), hostOf(config.staticHost)};
+    return sameOrigin(url, QUrl(config.agreementsHost)) || sameOrigin(url, QUrl(config.staticHost));
+}
+
+QSize WebUtils::windowSize(const QSize& available) {
+    const QSize design(720, 1280);
+    if (available.isEmpty()) return design;
+    return design.boundedTo(available);
 }
 
 void WebUtils::openUrl(const QString& title, const QString& url) {
     QQmlComponent component(&webEngine(),
                             QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Web/AgreementWindow.qml")));
-    QObject* made = component.createWithInitialProperties({{QStringLiteral("title"), title},
-                                                           {QStringLiteral("url"), url},
-                                                           {QStringLiteral("allowedHosts"), allowedHosts()}});
+    QObject* made = component.createWithInitialProperties(
+        {{QStringLiteral("title"), title}, {QStringLiteral("url"), url}});
     auto* window = qobject_cast<QWindow*>(made);
     if (!window) {
         qCWarning(lcWeb) << "agreement window failed:" << component.errorString();
@@ -53,5 +64,6 @@ void WebUtils::openUrl(const QString& title, const QString& url) {
     QObject::connect(window, &QWindow::visibleChanged, window, [window](bool visible) {
         if (!visible) window->deleteLater();
     });
+    if (const QScreen* screen = window->screen()) window->resize(windowSize(screen->availableSize()));
     window->show();
 }

@@ -3,13 +3,15 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <QObject>
+#include <QSize>
 #include <QString>
-#include <QStringList>
+#include <QUrl>
 
 class QQmlEngine;
 class QJSEngine;
 
-// Agreement pages in their own web window (720 × 1280), loaded with the web engine on first use only.
+// Agreement pages in their own web window (720 × 1280, no taller than the screen), loaded with the web engine
+// on first use only.
 class WebUtils : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -20,8 +22,11 @@ public:
     // Returns at once; the window lives until the user closes it.
     Q_INVOKABLE static void openUrl(const QString& title, const QString& url);
 
-    // Hosts (with port) a window may navigate to: the agreements and static hosts.
-    static QStringList allowedHosts();
+    // Whether an agreement window may show `url`: the scheme, host and port of the agreements host or of the
+    // static-resources host, and nothing else.
+    Q_INVOKABLE static bool isAllowed(const QUrl& url);
+    // The window's size on a screen whose free area (without panels) is `available`.
+    static QSize windowSize(const QSize& available);
 
 private:
     // Not default-constructible from outside: QML must take the one instance from create().

@@ -33,14 +33,30 @@ class Server:
 
     def __init__(self, binary=None, extra=()):
         self.binary = binary or os.environ["TANGLIGUO_SERVER"]
+        self.extra = list(extra)
         self.data_dir = tempfile.mkdtemp(prefix="tlg-server-")
         self.port = free_port()
         self.url = f"http://127.0.0.1:{self.port}"
         self.log_path = os.path.join(self.data_dir, "server.log")
         self._log = open(self.log_path, "w")
-        self.process = subprocess.Popen([self.binary, "--port", str(self.port), "--data-dir", self.data_dir, *extra],
-                                        stdout=self._log, stderr=subprocess.STDOUT)
-        wait_for(lambda: "listening on" in open(self.log_path).read(), 30, what="the back end")
+        self.process = None
+        self.start_again()
+
+    def start_again(self):
+        """Starts the back end (again) on the same port and data, and waits until it listens."""
+        starts = self.starts()
+        self.process = subprocess.Popen([self.binary, "--port", str(self.port), "--data-dir", self.data_dir,
+                                         *self.extra], stdout=self._log, stderr=subprocess.STDOUT)
+        wait_for(lambda: self.starts() > starts, 30, what="the back end")
+
+    def starts(self):
+        with open(self.log_path) as log:
+            return log.read().count("listening on")
+
+    def kill(self):
+        """Ends the back end in the middle of whatever it does; start_again() brings it back."""
+        self.process.terminate()
+        self.process.wait(10)
 
     def app_args(self):
         """The client's host settings pointing at this server."""
@@ -63,8 +79,9 @@ class Server:
 class App:
     """The tangliguo binary with its own HOME, so preferences and keys never touch the user's."""
 
-    def __init__(self, binary, args=(), home=None, extra_env=None, log_path=None):
-        """`extra_env` adds to or overrides the environment; with `log_path` the output goes to that file."""
+    def __init__(self, binary, args=(), home=None, extra_env=None, log_path=None, session_bus=False):
+        """`extra_env` adds to or overrides the environment; with `log_path` the output goes to that file; with
+        `session_bus` the app keeps the test's session bus (a private one, from dbus-run-session)."""
         self.home = home or tempfile.mkdtemp(prefix="tlg-home-")
         env = dict(os.environ)
         env.update({
@@ -76,7 +93,8 @@ class App:
             "QT_LOGGING_RULES": "tangliguo.startup.info=true;tangliguo.dialog.info=true",
         })
         env.update(extra_env or {})
-        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        if not session_bus:
+            env.pop("DBUS_SESSION_BUS_ADDRESS", None)
         self._log = open(log_path, "w") if log_path else None
         self.process = subprocess.Popen([binary, *args], env=env, stdout=self._log or subprocess.PIPE,
                                         stderr=subprocess.STDOUT, text=True)
@@ -127,8 +145,8 @@ def screenshot(path, window=None):
 class Exchange:
     """One API call seen by the proxy: its path, the bearer token it carried, its body and the answer."""
 
-    def __init__(self, path, token, body):
-        self.path, self.token, self.body = path, token, body
+    def __init__(self, path, token, body, query=""):
+        self.path, self.token, self.body, self.query = path, token, body, query
         self.answer = None
 
 
@@ -138,6 +156,9 @@ class RecordingProxy:
     def __init__(self, target):
         self.exchanges = []
         self.lock = threading.Lock()
+        # Calls whose address contains this text wait, one release() letting one of them through.
+        self.held = None
+        self.gate = threading.Event()
         proxy = self
 
         class Handler(BaseHTTPRequestHandler):
@@ -145,10 +166,18 @@ class RecordingProxy:
                 length = int(self.headers.get("Content-Length") or 0)
                 body = self.rfile.read(length) if length else None
                 bearer = self.headers.get("Authorization", "")
-                exchange = Exchange(self.path.split("?")[0], bearer.removeprefix("Bearer "),
-                                    json.loads(body) if body else None)
+                try:
+                    sent = json.loads(body) if body else None
+                except ValueError:
+                    sent = body  # a multipart upload
+                exchange = Exchange(self.path.split("?")[0], bearer.removeprefix("Bearer "), sent,
+                                    self.path.partition("?")[2])
                 with proxy.lock:
                     proxy.exchanges.append(exchange)
+                if proxy.held and proxy.held in self.path:
+                    proxy.gate.wait(30)
+                    if proxy.held:
+                        proxy.gate.clear()
                 request = urllib.request.Request(target + self.path, data=body, method=self.command)
                 for name, value in self.headers.items():
                     if name.lower() not in ("host", "content-length", "connection"):
@@ -158,6 +187,10 @@ class RecordingProxy:
                     answer = opener.open(request, timeout=30)
                 except urllib.error.HTTPError as error:
                     answer = error
+                except OSError:
+                    # The back end is down: the call ends unanswered, as it would without the proxy.
+                    self.close_connection = True
+                    return
                 data = answer.read()
                 self.send_response(answer.status)
                 for name, value in answer.headers.items():
@@ -187,6 +220,19 @@ class RecordingProxy:
         with self.lock:
             return [e for e in self.exchanges if e.answer is not None and (path is None or e.path == path)
                     and (token is None or e.token == token) and (code is None or e.answer.get("code") == code)]
+
+    def hold(self, text):
+        """Calls whose address contains `text` wait from now on, each until a release()."""
+        self.gate.clear()
+        self.held = text
+
+    def release(self):
+        """Lets one held call through."""
+        self.gate.set()
+
+    def release_all(self):
+        self.held = None
+        self.gate.set()
 
     def waiting(self):
         with self.lock:

@@ -1,75 +1,175 @@
-"""The home page in a real window against the reference back end: featured view, a channel grid, the search
-pop-up, each looked at in screenshots at 1280 × 720 and 1920 × 1080."""
+"""The home page in a real window against the reference back end, behind a recording proxy: what the page asks
+for and what the window shows. A channel of several pages keeps its scroll position as each later page arrives;
+the featured view keeps its position when the continue-watching card closes and when the user signs out.
+Screenshots at 1280 × 720 and 1920 × 1080."""
 import os
+import sqlite3
 import subprocess
 import sys
+import tempfile
+import shutil
 import time
 import unittest
 
-from e2e import App, Server, screenshot
+from e2e import App, RecordingProxy, Server, screenshot, wait_for
+from test_pay import call, sign_in, write_session
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
-SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
+SHOTS = os.path.join(os.environ.get("TANGLIGUO_SHOTS", "shots"), "home")
+COLUMN = "/app-api/business/home/playlet/getListByColumn"
+HISTORY = "/app-api/business/action/view/getPlayletList"
+# 7 seeded dramas in the first channel plus these: four pages of 18 and a short fifth.
+EXTRA = 70
 
 
 def xdo(*args):
     subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
 
 
+def read(path):
+    with open(path) as text:
+        return text.read()
+
+
+# A view that kept its place differs by a few hundredths (covers drawn again at fractional positions); one thrown
+# back to its top differs by about 0.2.
+KEPT = 0.08
+
+
+def difference(first, second, crop):
+    """Mean absolute difference (0 to 1) of two screenshots inside a crop "WxH+X+Y"."""
+    out = subprocess.run(["compare", "-metric", "MAE", "(", first, "-crop", crop, ")", "(", second, "-crop", crop,
+                          ")", "null:"], capture_output=True, text=True)
+    return float(out.stderr.split("(")[1].split(")")[0])
+
+
 @unittest.skipUnless(SERVER, "needs tangliguo-server")
 class HomeTest(unittest.TestCase):
     def setUp(self):
-        self.server = Server(SERVER, extra=["--dev"])
-        self.app = App(BINARY, self.server.app_args())
+        os.makedirs(SHOTS, exist_ok=True)
+        self.server = Server(SERVER, extra=["--dev", "--seed-extra", str(EXTRA)])
+        self.proxy = RecordingProxy(self.server.url)
+        self.home = tempfile.mkdtemp(prefix="tlg-home-")
+        self.addCleanup(shutil.rmtree, self.home, True)
+        self.app = None
 
     def tearDown(self):
-        output = self.app.stop()
-        self.app.cleanup()
+        self.proxy.release_all()
+        output = self.app.stop() if self.app else ""
+        self.proxy.stop()
         self.server.stop()
         if self._outcome.result.failures or self._outcome.result.errors:
             sys.stderr.write(output)
 
-    def point(self, window, design_x, design_y):
-        x, y, width, _ = App.geometry(window)
-        factor = width / 1920
-        return int(x + design_x * factor), int(y + design_y * factor)
+    def start(self):
+        args = self.server.app_args()
+        args[args.index("--api-host") + 1] = self.proxy.url
+        self.app = App(BINARY, args, home=self.home)
+        self.window = self.app.window()
 
-    def click(self, window, design_x, design_y):
-        px, py = self.point(window, design_x, design_y)
-        xdo("mousemove", px, py)
+    def point(self, design_x, design_y):
+        """Window position of a design point; a negative coordinate is measured from the right or bottom edge
+        (the top bar, the user panel and the continue-watching card keep their sizes and follow the edges)."""
+        x, y, width, height = App.geometry(self.window)
+        return (int(x + (design_x if design_x >= 0 else width + design_x)),
+                int(y + (design_y if design_y >= 0 else height + design_y)))
+
+    def move(self, design_x, design_y):
+        xdo("mousemove", *self.point(design_x, design_y))
+
+    def click(self, design_x, design_y):
+        self.move(design_x, design_y)
         time.sleep(0.2)
         xdo("click", 1)
 
-    def browse(self, window, size):
-        time.sleep(2.5)
-        screenshot(os.path.join(SHOTS, f"home-featured-{size}.png"), window)
-        # First channel of the left column, under "精选".
-        self.click(window, 60, 105 + 64 + 32)
-        time.sleep(2.0)
-        screenshot(os.path.join(SHOTS, f"home-channel-{size}.png"), window)
-        px, py = self.point(window, 900, 700)
-        xdo("mousemove", px, py)
-        for _ in range(40):
-            xdo("click", 5)
-        time.sleep(1.5)
-        screenshot(os.path.join(SHOTS, f"home-channel-end-{size}.png"), window)
-        # The logo returns to the featured view.
-        self.click(window, 36 + 70, 35 + 35)
-        time.sleep(1.5)
-        # Hovering the search box opens the pop-up of the hot list.
-        px, py = self.point(window, 1920 - 36 - 80 - 40 - 174, 70)
-        xdo("mousemove", px, py)
-        time.sleep(1.0)
-        screenshot(os.path.join(SHOTS, f"home-search-popup-{size}.png"), window)
+    def crop(self, design_x, design_y, design_w, design_h):
+        """A region of the window, cut to the window's size."""
+        _, _, width, height = App.geometry(self.window)
+        w, h = min(design_w, width - design_x), min(design_h, height - design_y)
+        return f"{w}x{h}+{design_x}+{design_y}"
 
-    def test_browse_the_catalogue_at_both_sizes(self):
-        window = self.app.window()
-        self.browse(window, "1280x720")
-        xdo("windowmove", window, 0, 0)
-        xdo("windowsize", window, 1920, 1080)
-        time.sleep(1.0)
-        self.browse(window, "1920x1080")
+    def shot(self, name):
+        time.sleep(0.8)  # pictures decode and the frame settles
+        return screenshot(os.path.join(SHOTS, name), self.window)
+
+    def pages_asked(self, column):
+        return sorted(int(dict(p.split("=") for p in e.query.split("&"))["page"])
+                      for e in self.proxy.seen(COLUMN) if f"columnId={column}" in e.query)
+
+    def scroll_channel(self, size):
+        """Opens the first channel and scrolls it to its end three times; each later page is held until the
+        end of the grid is on screen, and the grid must stay where it was once the page has arrived."""
+        self.click(60, 105 + 64 + 32)
+        first = wait_for(lambda: self.proxy.seen(COLUMN), 15, what="the channel's first page")[-1]
+        column = dict(p.split("=") for p in first.query.split("&"))["columnId"]
+        top = self.shot(f"channel-top-{size}.png")
+        grid = self.crop(180, 192, 1000, 300)  # the rows at the top, away from where new rows come in
+        # The grid asks for the next page whenever its end is on screen: each waits at the proxy.
+        self.proxy.hold(COLUMN)
+        for arrival in range(2, 5):
+            self.move(900, 700)
+
+            def asked():
+                xdo("click", "--repeat", 10, "--delay", 30, 5)
+                return any(f"page={arrival}" in e.query for e in self.proxy.waiting())
+            wait_for(asked, 30, 0.5, what=f"page {arrival} asked for at the end of the grid")
+            before = self.shot(f"channel-page{arrival}-before-{size}.png")
+            self.proxy.release()
+            wait_for(lambda: arrival in self.pages_asked(column), 15, what=f"page {arrival} answered")
+            after = self.shot(f"channel-page{arrival}-after-{size}.png")
+            self.assertGreater(difference(top, before, grid), 0.02, "the grid was scrolled down")
+            self.assertLess(difference(before, after, grid), KEPT, f"page {arrival} left the grid where it was")
+        self.proxy.release_all()
+        # One request per page, in order, and nothing asked twice.
+        self.assertEqual(self.pages_asked(column)[:4], [1, 2, 3, 4])
+        self.assertEqual(len(set(self.pages_asked(column))), len(self.pages_asked(column)))
+
+    def test_scroll_positions_survive_new_pages_and_login_changes(self):
+        session = sign_in(self.server)
+        with sqlite3.connect(os.path.join(self.server.data_dir, "tangliguo.db")) as db:
+            episode = db.execute("SELECT id FROM episodes WHERE drama_id = 1 ORDER BY id LIMIT 1").fetchone()[0]
+        call(self.server.url, "/app-api/business/action/view/submit",
+             {"targetId": 1, "targetType": 1, "subTargetId": episode}, token=session["accessToken"])
+        write_session(self.home, session)
+        self.start()
+        wait_for(lambda: self.proxy.seen(HISTORY, code=0), 20, what="the continue-watching drama")
+
+        # The featured view, scrolled down, keeps its place while the card closes and the user signs out.
+        time.sleep(2.0)
+        self.shot("featured-top-1280x720.png")
+        self.move(900, 600)
+        for _ in range(6):
+            xdo("click", 5)
+        scrolled = self.shot("featured-scrolled-1280x720.png")
+        # The sections below the slideshow, left of the card: the slideshow itself moves on by its own.
+        view = self.crop(180, 300, 800, 250)
+        self.click(-(40 + 6 + 12), -(40 + 326 - 6 - 12))
+        closed = self.shot("featured-card-closed-1280x720.png")
+        self.assertLess(difference(scrolled, closed, view), KEPT, "closing the card kept the featured view")
+        # Sign out from the user panel under the avatar.
+        self.move(-(36 + 20), 70)
+        time.sleep(0.8)
+        self.shot("user-panel-1280x720.png")
+        record = os.path.join(self.home, ".config", "tangliguo", "tangliguo.conf")
+        stored = read(record)
+        self.move(-(60 + 332 - 40), 95 + 100)
+        self.click(-(60 + 332 - 20 - 52 - 15), 95 + 16 + 36)
+        wait_for(lambda: read(record) != stored, 10, what="the session record rewritten by the sign-out")
+        self.move(900, 1000)
+        signed_out = self.shot("featured-signed-out-1280x720.png")
+        self.assertLess(difference(scrolled, signed_out, view), KEPT, "signing out kept the featured view")
+
+        self.scroll_channel("1280x720")
+        xdo("windowmove", self.window, 0, 0)
+        xdo("windowsize", self.window, 1920, 1080)
+        wait_for(lambda: App.geometry(self.window)[2:] == (1920, 1080), 5, what="the resize")
+        self.shot("channel-end-1920x1080.png")
+        # The logo returns to the featured view; the search box's pop-up shows the hot list.
+        self.click(36 + 70, 35 + 35)
+        self.shot("featured-1920x1080.png")
+        self.move(-(36 + 80 + 40 + 174), 70)
+        self.shot("search-popup-1920x1080.png")
         self.assertIsNone(self.app.process.poll())
 
 

@@ -1,7 +1,9 @@
 """Episode locks on the video page with real input against tangliguo-server: a signed-in user meets a coin
-episode with enough and with too few coins, unlocks one with "立即解锁", lets automatic unlocking buy the next,
-and meets a VIP episode, which is never bought automatically; the member tip sells VIP."""
+episode with enough and with too few coins, unlocks one with "立即解锁" (also after switching drama through
+猜你喜欢), lets automatic unlocking buy the next, and meets a VIP episode, which is never bought automatically;
+the member tip sells VIP."""
 import os
+import shutil
 import sqlite3
 import subprocess
 import time
@@ -21,7 +23,8 @@ PLAYER_CENTRE = (745, 595)
 EPISODE_GRID = (1555, 586)
 UNLOCK_BUTTON = (960, 680)        # "立即解锁" of the unlock confirmation (464 × 408 at 728, 336)
 AUTO_UNLOCK_ROW = (960, 626)      # "开启自动解锁" of the same
-CONFIRMATION_CLOSE = (1164, 364)
+GUESS_TILES = [(1604, 255), (1805, 255)]  # the first row of 猜你喜欢 once the side panel is scrolled down
+SIDE_PANEL = (1700, 600)
 COIN_LOCK_CLOSE = (1340, 246)
 CONTINUOUS_PLAY_SWITCH = (1820, 398)
 MEMBER_TIP = (1704, 164)          # "开通VIP会员免费看" over the detail card
@@ -57,7 +60,10 @@ class LockTest(unittest.TestCase):
         self.app.stop()
 
     def start(self):
-        self.app = App(BINARY, self.server.app_args(), home=self.app.home)
+        self.log = os.path.join(self.app.home, "app.log")
+        rules = "tangliguo.startup.info=true;tangliguo.dialog=true;tangliguo.video.debug=true"
+        self.app = App(BINARY, self.server.app_args(), home=self.app.home, log_path=self.log,
+                       extra_env={"QT_LOGGING_RULES": rules})
         window = self.app.window()
         subprocess.run(["xdotool", "windowmove", window, "0", "0"], check=True)
         subprocess.run(["xdotool", "windowsize", window, "1920", "1080"], check=True)
@@ -66,6 +72,9 @@ class LockTest(unittest.TestCase):
 
     def tearDown(self):
         self.app.stop()
+        if os.path.exists(os.path.join(self.app.home, "app.log")):
+            os.makedirs(os.path.join(SHOTS, "lock"), exist_ok=True)
+            shutil.copy(self.log, os.path.join(SHOTS, "lock", self._testMethodName + ".log"))
         self.app.cleanup()
         self.server.stop()
 
@@ -78,13 +87,14 @@ class LockTest(unittest.TestCase):
                  charge_mode, episode_price, drama_price, self.dramas[n - 1])
 
     def bought(self, n):
-        """Sort numbers of the episodes of the n-th drama bought by the user."""
+        """Sort numbers of the episodes of the n-th drama bought by the user (the seeded accounts own some too)."""
         rows = self.sql("SELECT e.sort_id FROM episode_purchases p JOIN episodes e ON e.id = p.episode_id "
-                        "WHERE e.drama_id = ? ORDER BY e.sort_id", self.dramas[n - 1])
+                        "WHERE e.drama_id = ? AND p.user_id = ? ORDER BY e.sort_id", self.dramas[n - 1],
+                        self.session["userId"])
         return [r[0] for r in rows]
 
     def coins(self):
-        return self.sql("SELECT coin_qty FROM users")[0][0]
+        return self.sql("SELECT coin_qty FROM users WHERE id = ?", self.session["userId"])[0][0]
 
     def shot(self, name):
         subprocess.run(["xdotool", "mousemove", "1700", "1060"], check=True)
@@ -95,8 +105,25 @@ class LockTest(unittest.TestCase):
         """Opens the n-th drama of the first channel; its 4 s first episode is still playing on return."""
         click(FIRST_CHANNEL)
         time.sleep(2)
+        self.open_drama(n)
+
+    def open_drama(self, n):
+        """Taps the n-th cover of the grid on screen and waits until the video page plays."""
+        plays = self.log_lines("tangliguo.video: play")
         click(cover(n))
-        time.sleep(2.5)
+        wait_for(lambda: self.log_lines("tangliguo.video: play") > plays, 20, what="the video page")
+        time.sleep(0.5)
+
+    def log_lines(self, text):
+        with open(self.log, encoding="utf-8", errors="replace") as log:
+            return sum(1 for line in log if line.startswith(text))
+
+    def tap_for_dialog(self, point, kind):
+        """Taps and waits until the dialog of that kind is shown."""
+        shown = self.dialogs().count(kind)
+        click(point)
+        wait_for(lambda: self.dialogs().count(kind) > shown, 10, what=f"the {kind} dialog")
+        time.sleep(0.5)
 
     def plays(self):
         return self.sql("SELECT count(*) FROM tracking WHERE name = 'PLAY'")[0][0]
@@ -117,25 +144,36 @@ class LockTest(unittest.TestCase):
                 continue
         time.sleep(1)
 
-    def dialogs(self):
-        """The dialogs the run opened, in order, by their file names."""
-        output = self.app.stop()
-        return [line.split()[-1].strip('"') for line in output.splitlines() if line.startswith("tangliguo.dialog")]
+    def dialogs(self, event="dialog"):
+        """The dialogs the run opened (or, with event "closed", closed) so far, in order, by their kinds."""
+        with open(self.log, encoding="utf-8", errors="replace") as log:
+            lines = [line.split() for line in log if line.startswith("tangliguo.dialog")]
+            return [words[-1].strip('"') for words in lines if words[1].strip('"') == event]
+
+    def last_viewed(self):
+        """(drama id, episode number) of the user's latest viewing record."""
+        rows = self.sql("SELECT v.drama_id, e.sort_id FROM views v JOIN episodes e ON e.id = v.episode_id "
+                        "WHERE v.user_id = ? ORDER BY v.update_time DESC LIMIT 1", self.session["userId"])
+        return rows[0] if rows else None
+
+    def scroll_side_panel(self, button, times=15):
+        for _ in range(times):
+            subprocess.run(["xdotool", "mousemove", *map(str, SIDE_PANEL), "click", str(button)], check=True)
+        time.sleep(0.5)
 
     def test_enough_coins_confirm_then_automatic_unlock_buys_the_next_but_never_a_vip_episode(self):
         self.set_drama(1, 1, episode_price=30)
         self.set_drama(2, 3)
         self.start()
         self.open_cover(1)
-        click(episode_tile(2))
-        time.sleep(1)
+        self.tap_for_dialog(episode_tile(2), "UnlockConfirm")
         self.shot("unlock-confirmation")
         click(AUTO_UNLOCK_ROW)
         self.shot("unlock-confirmation-auto-on")
         click(UNLOCK_BUTTON)
         wait_for(lambda: self.bought(1) == [2], 10, what="the episode bought by 立即解锁")
         self.assertEqual(self.coins(), 70)
-        click(CONFIRMATION_CLOSE)
+        wait_for(lambda: self.dialogs("closed") == ["UnlockConfirm"], 10, what="the confirmation closed")
         # Episode 2 plays to its end; episode 3 is bought without a dialog.
         wait_for(lambda: self.bought(1) == [2, 3], 30, what="the automatic unlock of episode 3")
         time.sleep(1.5)  # the page reloads on the bought episode
@@ -143,14 +181,12 @@ class LockTest(unittest.TestCase):
         # "连播" off, so that no further episode reloads the page while the test leaves it.
         click(CONTINUOUS_PLAY_SWITCH)
         self.back()
-        click(cover(2))
-        time.sleep(2.5)
-        click(episode_tile(2))
-        time.sleep(1)
+        self.open_drama(2)
+        self.tap_for_dialog(episode_tile(2), "VipLock")
         self.shot("vip-lock")
         time.sleep(2)
         self.assertEqual(self.bought(2), [])
-        self.assertEqual(self.dialogs(), ["CoinLockEDialog.qml", "VipLockDialog.qml"])
+        self.assertEqual(self.dialogs(), ["UnlockConfirm", "VipLock"])
 
     def test_too_few_coins_opens_the_coin_lock_and_a_whole_drama_the_confirmation(self):
         self.set_drama(1, 1, episode_price=500)
@@ -159,22 +195,48 @@ class LockTest(unittest.TestCase):
         self.open_cover(1)
         click(CONTINUOUS_PLAY_SWITCH)  # the end of episode 1 must not meet the lock by itself
         # The member tip of a signed-in user without VIP sells VIP.
-        click(MEMBER_TIP)
-        time.sleep(1)
+        self.tap_for_dialog(MEMBER_TIP, "Vip")
         self.shot("member-tip-vip-dialog")
         click(VIP_DIALOG_CLOSE)
-        click(episode_tile(2))
-        time.sleep(1)
+        self.tap_for_dialog(episode_tile(2), "CoinLock")
         self.shot("coin-lock")
         click(COIN_LOCK_CLOSE)
         self.back()
-        click(cover(2))
-        time.sleep(2.5)
-        click(episode_tile(2))
-        time.sleep(1)
+        self.open_drama(2)
+        self.tap_for_dialog(episode_tile(2), "UnlockConfirm")
         self.shot("unlock-confirmation-whole-drama")
         self.assertEqual(self.bought(2), [])
-        self.assertEqual(self.dialogs(), ["VipDialog.qml", "CoinLockDialog.qml", "CoinLockEDialog.qml"])
+        self.assertEqual(self.dialogs(), ["Vip", "CoinLock", "UnlockConfirm"])
+
+    def test_unlocking_after_a_guess_switch_lands_on_the_bought_episode_of_the_drama_on_screen(self):
+        self.sql("UPDATE dramas SET charge_mode = 1, free_ep = 1, episode_price = 30, drama_price = 0")
+        self.start()
+        self.open_cover(1)
+        click(CONTINUOUS_PLAY_SWITCH)  # the end of episode 1 must not meet the lock by itself
+        wait_for(lambda: self.last_viewed() == (self.dramas[0], 1), 10, what="the first drama's viewing record")
+        # A guess of the drama on screen would switch nothing: take the next tile then.
+        for tile in GUESS_TILES:
+            self.scroll_side_panel(5)
+            plays = self.log_lines("tangliguo.video: play")
+            click(tile)
+            wait_for(lambda: self.log_lines("tangliguo.video: play") > plays, 20, what="the guessed drama")
+            wait_for(lambda: self.last_viewed()[1] == 1, 10, what="the guessed drama's viewing record")
+            if self.last_viewed()[0] != self.dramas[0]:
+                break
+        guessed = self.last_viewed()[0]
+        self.assertNotEqual(guessed, self.dramas[0])
+        self.scroll_side_panel(4)
+        self.tap_for_dialog(episode_tile(2), "UnlockConfirm")
+        plays = self.log_lines("tangliguo.video: play")
+        click(UNLOCK_BUTTON)
+        wait_for(lambda: self.dialogs("closed") == ["UnlockConfirm"], 10, what="the confirmation closed")
+        wait_for(lambda: self.log_lines("tangliguo.video: play") > plays, 20, what="the bought episode playing")
+        wait_for(lambda: self.last_viewed() == (guessed, 2), 10, what="the bought episode's viewing record")
+        self.shot("bought-after-guess")
+        self.assertEqual(self.sql("SELECT e.sort_id FROM episode_purchases p JOIN episodes e ON e.id = p.episode_id "
+                                  "WHERE p.user_id = ? AND e.drama_id = ?", self.session["userId"], guessed), [(2,)])
+        self.assertEqual(self.coins(), 70)
+        self.assertEqual(self.dialogs(), ["UnlockConfirm"])
 
 
 if __name__ == "__main__":

@@ -22,7 +22,7 @@ LOGIN_BUTTON = (960, 682)
 LOGIN_CLOSE = (1228, 292)
 LOGIN_CARD_CORNER = (700, 400)
 # The top bar's user entry: "登录" when signed out, the avatar when signed in.
-LOGIN_ENTRY = (1845, 69)
+LOGIN_ENTRY = (-75, 69)  # the top bar's login button, 75 from the right edge at any width
 CAPTCHA_TOP = 370
 CAPTCHA_THUMB = (835, 615)
 CAPTCHA_REFRESH = (1097, 438)
@@ -71,18 +71,18 @@ class LoginTest(unittest.TestCase):
         self.apps.append(app)
         self.window = app.window()
         self.origin = App.geometry(self.window)[:2]
-        self.scale = App.geometry(self.window)[2] / 1920
         time.sleep(1.5)
         return app
 
     def screen(self, design):
-        return (round(self.origin[0] + design[0] * self.scale), round(self.origin[1] + design[1] * self.scale))
+        """Window position of a top-bar point: the bar keeps its sizes, so a negative x counts from the right."""
+        x, y, width, _ = App.geometry(self.window)
+        return (x + (design[0] if design[0] >= 0 else width + design[0]), y + design[1])
 
-    def dialog_point(self, design, factor=None):
-        """Window position of a design point on a dialog: dialogs are centred in the window and drawn at
-        `dialog_scale` (the design scale, or 1 where the dialog layer leaves popups unscaled)."""
-        f = factor or self.dialog_scale
-        return (round(640 + (design[0] - 960) * f), round(360 + (design[1] - 540) * f))
+    def dialog_point(self, design):
+        """Window position of a design point on a dialog: dialogs are centred in the window at their design
+        size."""
+        return 640 + design[0] - 960, 360 + design[1] - 540
 
     def click_dialog(self, design):
         x, y = self.dialog_point(design)
@@ -111,16 +111,19 @@ class LoginTest(unittest.TestCase):
         right = self.dialog_point((1160, CAPTCHA_TOP + 6))[0]
         return rgb(image, left, top) == (255, 255, 255) and rgb(image, right, top) == (255, 255, 255)
 
-    def login_dialog_open(self, factor=None):
+    def login_dialog_open(self):
         image = self.image()
-        return rgb(image, *self.dialog_point(LOGIN_CARD_CORNER, factor)) == (255, 255, 255)
+        return rgb(image, *self.dialog_point(LOGIN_CARD_CORNER)) == (255, 255, 255)
 
     def open_login_dialog(self):
-        self.click(LOGIN_ENTRY)
-        time.sleep(1.0)
-        self.dialog_scale = wait_for(
-            lambda: next((f for f in (1.0, self.scale) if self.login_dialog_open(f)), None), 10, interval=0.3,
-            what="the login dialog")
+        """Taps the login button until the dialog shows: the button appears only once home has loaded."""
+        def tapped():
+            self.click(LOGIN_ENTRY)
+            try:
+                return wait_for(self.login_dialog_open, 5, interval=0.3, what="the login dialog")
+            except AssertionError:
+                return False
+        wait_for(tapped, 30, what="the login dialog")
 
     def type_into(self, design, text):
         self.click_dialog(design)
@@ -131,7 +134,7 @@ class LoginTest(unittest.TestCase):
         """Drags the thumb right by picture_x picture pixels (drawn at design size)."""
         x, y = self.dialog_point(CAPTCHA_THUMB)
         x, y = self.origin[0] + x, self.origin[1] + y
-        distance = round(picture_x * self.dialog_scale)
+        distance = round(picture_x)
         xdo("mousemove", x, y)
         xdo("mousedown", 1)
         steps = 12

@@ -3,32 +3,39 @@ account: every menu entry at both window sizes, a history of more than one page,
 left, the favourites cleared after the confirmation, a recharge from the wallet card, and the sign-out. A
 recording proxy in front of the API sees every call and its answer."""
 import os
+import sqlite3
 import subprocess
 import time
 import unittest
+import urllib.parse
 
 from e2e import App, RecordingProxy, Server, screenshot, wait_for
-from test_pay import call, decode_qr, pay, sign_in, write_session
+from test_pay import pay, sign_in, write_session
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
 SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 SEEDED = "18800008888"
+FRESH = "13900001234"
+LONG_NICKNAME = "糖友体验官" + "很长的名字" * 12
+LONG_PACKAGE = "豪华至尊超长名称会员套餐" * 8
 
 USER = "/app-api/user/member/get"
 HISTORY = "/app-api/business/action/view/getPlayletList"
 COLLECT = "/app-api/business/action/collect/getPlayletList"
 CLEAR_COLLECT = "/app-api/business/action/collect/delUserAll"
+CLEAR_HISTORY = "/app-api/business/action/view/delUserAll"
 COIN_RECORDS = "/app-api/business/store/coin/page/user"
 VIP_RECORDS = "/app-api/business/store/vip/page/user-purchasing"
 USAGE = "/app-api/business/store/coin/order/trade-page"
 SERVICE = "/app-api/business/setting/wx"
 VIEWED = "/app-api/business/action/view/submit"
+PLAY_ADDRESS = "/app-api/business/play/playlet/getPlayInfo"
 SUBMIT = "/app-api/pay/order/submit"
 
 # Design positions (1920 × 1080).
 AVATAR = (1860, 72)
-LOGIN_BUTTON = (1800, 72)
+LOGIN_BUTTON = (1845, 70)
 MENU = [(294, 646 + 56 * i) for i in range(6)]
 COIN_BUTTON = (404, 518)
 LOGOUT = (294, 998)
@@ -37,7 +44,20 @@ FIRST_COVER = (711, 311)
 GRID = (1250, 600)
 ORDER_TABS = [(720, 140), (930, 140)]
 COIN_AGREE = (1248, 475)
-CONFIRM_OK = (1060, 640)
+OUTSIDE_DIALOG = (1700, 950)
+CONFIRM_OK = (1060, 630)
+
+
+def page_of(call):
+    """The page a list call asked for."""
+    query = urllib.parse.parse_qs(call.query)
+    return (query.get("page") or query.get("pageNo") or ["1"])[0]
+
+
+def rows_of(call):
+    """The rows a list call was answered with: a plain list, or the "list" of a page."""
+    data = call.answer["data"]
+    return data.get("list") if isinstance(data, dict) else data
 
 
 def xdo(*args):
@@ -48,26 +68,46 @@ def xdo(*args):
 class MineTest(unittest.TestCase):
     def setUp(self):
         self.server = Server(SERVER, extra=["--dev"])
-        self.session = sign_in(self.server, SEEDED)
         self.proxy = RecordingProxy(self.server.url)
+        self.app = None
+
+    def start(self, mobile):
+        """The app signed in as `mobile`, its home page drawn at 1920 × 1080."""
+        session = sign_in(self.server, mobile)
         args = self.server.app_args()
         args[args.index("--api-host") + 1] = self.proxy.url
         self.app = App(BINARY, args)
-        write_session(self.app.home, self.session)
+        write_session(self.app.home, session)
         self.app.stop()
-        self.app = App(BINARY, args, home=self.app.home)
+        self.log_path = os.path.join(self.app.home, "app.log")
+        rules = "tangliguo.startup.info=true;tangliguo.dialog.info=true;tangliguo.home.info=true"
+        self.app = App(BINARY, args, home=self.app.home, extra_env={"QT_LOGGING_RULES": rules},
+                       log_path=self.log_path)
         self.window = self.app.window()
         self.resize(1920, 1080)
-        wait_for(lambda: self.proxy.seen(USER), 20, what="the home page's user record")
+        wait_for(lambda: "featured view complete" in self.log(), 60, what="the home page drawn")
+        self.settle()
+        # The home page asks for the user record and the last drama watched too.
+        self.home_calls = {path: len(self.proxy.seen(path)) for path in (USER, HISTORY)}
 
     def tearDown(self):
         failed = self._outcome.result.failures or self._outcome.result.errors
-        output = self.app.stop()
-        if failed:
-            print(output)
-        self.app.cleanup()
+        if self.app:
+            self.app.stop()
+            if failed:
+                print(self.log())
+            self.app.cleanup()
         self.proxy.stop()
         self.server.stop()
+
+    def log(self):
+        with open(self.log_path) as log:
+            return log.read()
+
+    def dialogs(self):
+        """The dialogs the run opened, in order, by their kinds."""
+        return [line.split()[-1].strip('"') for line in self.log().splitlines()
+                if line.startswith("tangliguo.dialog")]
 
     def resize(self, width, height):
         xdo("windowmove", self.window, 0, 0)
@@ -85,10 +125,21 @@ class MineTest(unittest.TestCase):
         xdo("click", 1)
 
     def shot(self, name):
+        # The pointer rests on the divider, away from anything that shows a pop-up on hover.
+        xdo("mousemove", *self.design((590, 1060)))
+        time.sleep(0.3)
         return screenshot(os.path.join(SHOTS, "mine", name + ".png"))
 
+    def mine(self, path):
+        """The answered calls of a path made since the home page had loaded."""
+        return self.proxy.seen(path)[self.home_calls.get(path, 0):]
+
+    def first_pages(self, path):
+        """How many times page 1 of a list was asked for."""
+        return len([c for c in self.mine(path) if page_of(c) == "1"])
+
     def answered(self, path, count=1, what=None):
-        return wait_for(lambda: len(self.proxy.seen(path)) >= count and self.proxy.seen(path), 20,
+        return wait_for(lambda: len(self.mine(path)) >= count and self.mine(path), 20,
                         what=what or f"{count} answers of {path}")
 
     def settle(self):
@@ -96,41 +147,65 @@ class MineTest(unittest.TestCase):
         wait_for(lambda: not self.proxy.waiting(), 10, what="the calls under way")
         time.sleep(1)
 
-    def test_user_centre_walk(self):
-        self.click(AVATAR)
-        history = self.answered(HISTORY)[-1].answer["data"]
-        self.assertEqual(len(history), 18)
-        self.answered(USER, 2, "the user record reloaded by the user centre")
-
-        # Every entry at both sizes; the entries load once and keep their data.
-        for width, height in ((1920, 1080), (1280, 720)):
-            self.resize(width, height)
-            for index, loaded in enumerate((HISTORY, COLLECT, COIN_RECORDS, USAGE, None, SERVICE)):
-                self.click(MENU[index])
-                if loaded:
-                    self.answered(loaded)
+    def visit_entries(self, loads, name):
+        """Each menu entry with a list call in `loads` (None: nothing to wait for), the purchase records with
+        both tabs, a screenshot of each at both sizes. The page keeps its sizes, so at 1280 × 720 the menu is
+        below the fold: entries are tapped at full size."""
+        def shots(shot_name):
+            for width, height in ((1920, 1080), (1280, 720)):
+                self.resize(width, height)
                 self.settle()
-                self.shot(f"entry-{index}-{width}x{height}")
-                if index == 2:
-                    self.click(ORDER_TABS[1])
-                    self.answered(VIP_RECORDS)
-                    self.settle()
-                    self.shot(f"entry-2-vip-{width}x{height}")
-                    self.click(ORDER_TABS[0])
-        self.resize(1920, 1080)
-        for path in (HISTORY, COLLECT, COIN_RECORDS, VIP_RECORDS, USAGE, SERVICE):
-            self.assertEqual(len(self.proxy.seen(path)), 1, path)
+                self.shot(f"{shot_name}-{width}x{height}")
+            self.resize(1920, 1080)
 
-        # The history scrolls to its second page, which holds the rest of the week's 24 dramas.
+        self.resize(1920, 1080)
+        for index, loaded in enumerate(loads):
+            self.click(MENU[index])
+            if loaded:
+                self.answered(loaded)
+            shots(f"{name}-{index}")
+            if index == 2:
+                self.click(ORDER_TABS[1])
+                self.answered(VIP_RECORDS)
+                shots(f"{name}-2-vip")
+                self.click(ORDER_TABS[0])
+
+    def test_user_centre_walk(self):
+        # Names too long for their place are cut, never drawn over their neighbours.
+        with sqlite3.connect(os.path.join(self.server.data_dir, "tangliguo.db"), timeout=10) as db:
+            db.execute("UPDATE users SET nickname = ? WHERE mobile = ?", (LONG_NICKNAME, SEEDED))
+            db.execute("UPDATE vip_records SET name = ? WHERE id = (SELECT MAX(id) FROM vip_records)",
+                       (LONG_PACKAGE,))
+        self.start(SEEDED)
+        self.click(AVATAR)
+        history = self.answered(HISTORY)[0].answer["data"]
+        self.assertEqual(len(history), 18)
+        self.answered(USER, 1, "the user record reloaded by the user centre")
+
+        # Every entry at both sizes. A first page that leaves room in its box asks for the next one; switching
+        # entries and resizing ask for nothing more.
+        loads = (HISTORY, COLLECT, COIN_RECORDS, USAGE, None, SERVICE)
+        self.visit_entries(loads, "entry")
+        self.resize(1920, 1080)
+        for path in (*loads[:4], VIP_RECORDS, SERVICE):
+            self.assertEqual(self.first_pages(path), 1, path)
+
+        # The history's second page holds the rest of the week's 24 dramas; at the end of the grid the empty
+        # third page ends it, and no request follows.
         self.click(MENU[0])
         xdo("mousemove", *self.design(GRID))
-        for _ in range(30):
+        for _ in range(20):
             xdo("click", 5)
-            if len(self.proxy.seen(HISTORY)) >= 2:
-                break
-        self.assertEqual(len(self.answered(HISTORY, 2)[-1].answer["data"]), 6)
         self.settle()
-        self.shot("history-page-2")
+        pages = [len(call.answer["data"]) for call in self.mine(HISTORY)]
+        self.assertEqual(pages, [18, 6, 0])
+        for _ in range(10):
+            xdo("click", 4)
+        for _ in range(20):
+            xdo("click", 5)
+        self.settle()
+        self.assertEqual(len(self.mine(HISTORY)), 3)
+        self.shot("history-end")
 
         # "清除" of the favourites asks first; 确定 clears them on the server and shows the empty view.
         self.click(MENU[1])
@@ -138,9 +213,11 @@ class MineTest(unittest.TestCase):
         time.sleep(1)
         self.shot("collect-confirm")
         self.assertEqual(self.proxy.seen(CLEAR_COLLECT), [])
+        asked = len(self.mine(COLLECT))
         self.click(CONFIRM_OK)
         self.answered(CLEAR_COLLECT)
-        self.assertEqual(self.answered(COLLECT, 2)[-1].answer["data"], [])
+        self.assertEqual(self.answered(COLLECT, asked + 1)[-1].answer["data"], [])
+        self.assertEqual(page_of(self.mine(COLLECT)[-1]), "1")
         self.settle()
         self.shot("collect-cleared")
 
@@ -155,32 +232,60 @@ class MineTest(unittest.TestCase):
                  what="the new balance")
         self.settle()
         self.shot("recharge-paid")
-        xdo("key", "Escape")
+        self.click(OUTSIDE_DIALOG)
         time.sleep(1)
         self.shot("recharge-balance")
 
-        # A drama of the history opens at the episode last watched, in place of the user centre.
+        # A drama of the history opens at the episode last watched, in place of the user centre: the episode
+        # number picks the episode, whose address is asked for and whose id the viewing records.
         self.click(MENU[0])
         self.settle()
         self.click(FIRST_COVER)
+        position = history[0]["positionInfo"]
+        address = self.answered(PLAY_ADDRESS)[-1]
+        self.assertEqual(urllib.parse.parse_qs(address.query)["videoKey"], [position["key"]])
         viewed = self.answered(VIEWED)[-1]
-        self.assertEqual(viewed.body["subTargetId"], history[0]["positionInfo"]["id"])
+        self.assertEqual(viewed.body["subTargetId"], position["id"])
         self.assertEqual(viewed.body["targetId"], history[0]["id"])
         self.shot("history-opened")
 
         # Back to the user centre by the avatar: it opens on the history; "退出登录" lands on home signed out.
         self.click(AVATAR)
-        self.answered(HISTORY, 3)
+        self.answered(HISTORY, 4)
         self.settle()
         self.click(LOGOUT)
         time.sleep(1)
         self.settle()
         self.shot("signed-out")
-        calls = len(self.proxy.exchanges)
-        self.click(AVATAR)  # now the sign-in button: the login dialog, not the user centre
-        time.sleep(1)
+        # Signed out, the top bar's corner holds the sign-in button: the login dialog, not the user centre.
+        self.click(LOGIN_BUTTON)
+        wait_for(lambda: self.dialogs()[-1:] == ["Login"], 10, what="the login dialog")
         self.shot("signed-out-login")
-        self.assertFalse([e for e in self.proxy.exchanges[calls:] if e.path == HISTORY])
+        self.assertEqual(self.dialogs()[:-1], ["Confirm", "Coin"])
+
+    def test_a_new_account_sees_every_empty_view(self):
+        """A new account has no nickname, picture, membership, coins or records: the defaults and the empty
+        pictures with their texts; "清除" on the empty history still asks, sends the deletion and says so."""
+        self.start(FRESH)
+        # A new account's only coin movement is its welcome gift: taken away, the usage list is empty too.
+        with sqlite3.connect(os.path.join(self.server.data_dir, "tangliguo.db"), timeout=10) as db:
+            db.execute("DELETE FROM coin_trades WHERE user_id = (SELECT id FROM users WHERE mobile = ?)", (FRESH,))
+        self.click(AVATAR)
+        self.answered(HISTORY)
+        self.visit_entries((HISTORY, COLLECT, COIN_RECORDS, USAGE), "empty")
+        # One empty first page each, and nothing asked after it.
+        for path in (HISTORY, COLLECT, COIN_RECORDS, VIP_RECORDS, USAGE):
+            self.assertEqual([rows_of(call) for call in self.mine(path)], [[]], path)
+
+        self.resize(1920, 1080)
+        self.click(MENU[0])
+        self.click(CLEAR)
+        wait_for(lambda: self.dialogs()[-1:] == ["Confirm"], 10, what="the confirmation")
+        self.click(CONFIRM_OK)
+        self.answered(CLEAR_HISTORY)
+        self.answered(HISTORY, 2)
+        time.sleep(0.5)
+        self.shot("empty-history-cleared")
 
 
 if __name__ == "__main__":

@@ -95,6 +95,7 @@ def decode_qr(path):
 class PayTest(unittest.TestCase):
     def setUp(self):
         self.server = Server(SERVER, extra=["--dev"])
+        self.seeded_orders = self.all_orders()
         self.session = sign_in(self.server)
         self.app = App(BINARY, self.server.app_args())
         write_session(self.app.home, self.session)
@@ -139,6 +140,10 @@ class PayTest(unittest.TestCase):
         time.sleep(0.5)
 
     def orders(self):
+        """Orders made since the walk began: the seeded account's orders are not the walk's."""
+        return self.all_orders() - self.seeded_orders
+
+    def all_orders(self):
         with sqlite3.connect(os.path.join(self.server.data_dir, "tangliguo.db"), timeout=10) as db:
             return db.execute("SELECT count(*) FROM orders").fetchone()[0]
 

@@ -1,7 +1,10 @@
 """Playback beyond the page's basics, in a real window against tangliguo-server with long clips: a drama
 reopened from the continue-watching card after a restart resumes at the second this machine last saw (minus
 3 s) and "从头播放" starts it over; with the back end killed for 20 s and started again on the same port,
-playback goes on by itself, with no toast and the same tracking records."""
+playback goes on by itself, with no toast and the same tracking records; continuous play goes on into next
+episodes fetched early, with today's records in today's order and a picture on screen across each boundary,
+and a locked next episode still meets its dialog."""
+import glob
 import json
 import os
 import re
@@ -11,7 +14,7 @@ import tempfile
 import time
 import unittest
 
-from e2e import App, Server, screenshot, wait_for
+from e2e import App, RecordingProxy, Server, screenshot, wait_for
 from test_pay import sign_in, write_session
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
@@ -24,7 +27,9 @@ FIRST_CHANNEL_COVER = (280, 340)
 CONTINUE_BUTTON = (1775, 1012)
 CLOSE_BUTTON = (1892, 20)
 RESTART_BUTTON = (240, 936)       # "从头播放" on the resume hint
-LOG_RULES = "tangliguo.startup.info=true;tangliguo.video.info=true;tangliguo.toast.info=true"
+PLAYER_AREA = (1490, 700, 0, 200)  # width, height, left, top
+LOG_RULES = ("tangliguo.startup.info=true;tangliguo.video.info=true;tangliguo.toast.info=true;"
+             "tangliguo.dialog.info=true")
 
 
 def click(point):
@@ -33,6 +38,13 @@ def click(point):
 
 def park_mouse():
     subprocess.run(["xdotool", "mousemove", "1700", "1060"], check=True)
+
+
+def spreads(paths):
+    """Standard deviation of the grey levels of each picture: ~0 for a flat (black) one."""
+    out = subprocess.run(["convert", *paths, "-colorspace", "Gray", "-format", "%[fx:standard_deviation]\n",
+                          "info:"], capture_output=True, text=True, check=True)
+    return [float(value) for value in out.stdout.split()]
 
 
 class Playback(unittest.TestCase):
@@ -44,10 +56,10 @@ class Playback(unittest.TestCase):
         self.home = None
         self.log_path = None
 
-    def start(self, name):
+    def start(self, name, args=None):
         self.log_path = os.path.join(SHOTS, f"playback-{name}.log")
         os.makedirs(SHOTS, exist_ok=True)
-        self.app = App(BINARY, self.server.app_args(), home=self.home, log_path=self.log_path,
+        self.app = App(BINARY, args or self.server.app_args(), home=self.home, log_path=self.log_path,
                        extra_env={"QT_LOGGING_RULES": LOG_RULES})
         self.home = self.app.home
         window = self.app.window()
@@ -123,30 +135,22 @@ class ResumeTest(Playback):
 
 @unittest.skipUnless(SERVER, "needs tangliguo-server")
 class ReconnectTest(Playback):
-    clip_seconds = 20
-
-    def restart_server(self, down_seconds):
-        self.server.process.terminate()
-        self.server.process.wait(10)
-        time.sleep(down_seconds)
-        with open(self.server.log_path, "a") as log:
-            self.server.process = subprocess.Popen(
-                [self.server.binary, "--port", str(self.server.port), "--data-dir", self.server.data_dir, "--dev",
-                 "--clip-seconds", str(self.clip_seconds)], stdout=log, stderr=subprocess.STDOUT)
-        wait_for(lambda: open(self.server.log_path).read().count("listening on") == 2, 30, what="the back end again")
+    # Long enough that the back end goes away before the last 20 s, when the next address would be fetched
+    # early: the advance itself has to wait for it.
+    clip_seconds = 35
 
     def test_a_back_end_gone_for_twenty_seconds_is_waited_for_without_a_toast(self):
         self.start("reconnect")
         self.open_first_cover()
         wait_for(lambda: self.positions()[0][1] >= 10, 30, interval=0.5, what="10 s watched")
         first = self.positions()[0][0]
-        self.server.process.terminate()
-        self.server.process.wait(10)
+        self.server.kill()
         # The episode ends while the back end is away: the next address is asked for again and again.
-        wait_for(lambda: "play address unreachable" in self.log(), 30, what="the reconnect")
+        wait_for(lambda: "play address unreachable" in self.log(), self.clip_seconds + 10, what="the reconnect")
         time.sleep(3)
         screenshot(os.path.join(SHOTS, "playback-reconnecting.png"))
-        self.restart_server(12)
+        time.sleep(12)
+        self.server.start_again()
         wait_for(lambda: self.positions()[0][0] != first, 40, interval=0.5, what="the next episode playing")
         second = self.positions()[0]
         self.assertLessEqual(second[1], 7)
@@ -159,6 +163,83 @@ class ReconnectTest(Playback):
         self.assertEqual(len(self.events("CLICK")), 1)
         plays = self.events("PLAY")
         self.assertEqual([p["videoId"] for p in plays], [first])
+
+
+@unittest.skipUnless(SERVER, "needs tangliguo-server")
+class GaplessTest(Playback):
+    clip_seconds = 10
+
+    def record_boundary(self, name, passed):
+        """Shots of the player area, three a second, from about 4 s before the boundary until about 4 s after it
+        (one recorder: a screenshot each takes seconds on a busy machine); `passed` tells that it was crossed."""
+        pattern = os.path.join(SHOTS, f"playback-{name}-%02d.png")
+        width, height, left, top = PLAYER_AREA
+        recorder = subprocess.Popen(["ffmpeg", "-loglevel", "error", "-y", "-f", "x11grab", "-framerate", "3",
+                                     "-video_size", f"{width}x{height}", "-i", f"{os.environ['DISPLAY']}+{left},{top}",
+                                     "-t", "9", pattern])
+        wait_for(passed, self.clip_seconds + 10, 0.05, name)
+        crossed = time.monotonic()
+        recorder.wait(30)
+        return sorted(glob.glob(pattern.replace("%02d", "*"))), crossed
+
+    def test_continuous_play_goes_on_into_early_addresses_with_todays_records_and_stops_at_a_lock(self):
+        # Three free episodes in every drama: the fourth is locked.
+        with sqlite3.connect(os.path.join(self.server.data_dir, "tangliguo.db"), timeout=10) as db:
+            db.execute("UPDATE dramas SET free_ep = 3")
+        proxy = RecordingProxy(self.server.url)
+        self.addCleanup(proxy.stop)
+        self.start("gapless", ["--api-host", proxy.url] + self.server.app_args()[2:])
+        click(FIRST_CHANNEL)
+        time.sleep(2)
+        click(FIRST_CHANNEL_COVER)
+        park_mouse()
+
+        def viewed():
+            return [e.body["subTargetId"] for e in proxy.seen("/app-api/business/action/view/submit")]
+        wait_for(viewed, 30, what="the first episode's viewing record")
+        crossed = time.monotonic()
+        drama_key = proxy.seen("/app-api/business/play/playlet/getInfo")[0].query.partition("dramaKey=")[2]
+        videos = self.server.get_json(f"/app-api/business/play/playlet/getInfo?dramaKey={drama_key}")["data"]["videos"]
+        ids = [v["videoId"] for v in videos[:4]]
+        keys = {v["videoKey"]: v["videoId"] for v in videos}
+        self.assertEqual(viewed(), ids[:1])
+        # Across each boundary the player area keeps a picture.
+        for boundary in (1, 2):
+            time.sleep(max(0.0, crossed + self.clip_seconds - 6 - time.monotonic()))
+            shots, crossed = self.record_boundary(f"boundary{boundary}", lambda: len(viewed()) > boundary)
+            self.assertEqual(viewed(), ids[:boundary + 1])
+            self.assertGreater(len(shots), 10)
+            for shot, value in zip(shots, spreads(shots)):
+                self.assertGreater(value, 0.05, shot)
+        self.assertIn("episode 2 prefetched", self.log())
+        self.assertIn("episode 3 prefetched", self.log())
+
+        # Episode 4 is locked and nobody is signed in: no early address, and at the end the login dialog.
+        wait_for(lambda: "dialog Login" in self.log(), self.clip_seconds + 10, what="the login dialog")
+        screenshot(os.path.join(SHOTS, "playback-lock-after-continuous-play.png"))
+        self.assertNotIn("episode 4 prefetched", self.log())
+        self.assertEqual(viewed(), ids[:3])
+
+        # What the page sends without early addresses: each address before its viewing record and before the
+        # PLAY of the episode left; the records and the events in the same order as ever. (Calls in flight
+        # together may reach the back end in either order.)
+        calls = []
+        for e in proxy.seen():
+            if e.path == "/app-api/business/play/playlet/getPlayInfo":
+                calls.append(("address", keys.get(e.query.partition("videoKey=")[2])))
+            elif e.path == "/app-api/business/action/view/submit":
+                calls.append(("viewed", e.body["subTargetId"]))
+            elif e.path.endswith("/tracking-single") and e.body["name"] not in ("PAGE", "APPLICATION_START"):
+                content = json.loads(e.body["content"])
+                calls.append((e.body["name"], content.get("videoId", content.get("dramaId"))))
+        self.assertEqual([c for c in calls if c[0] == "address"], [("address", i) for i in ids[:3]])
+        self.assertEqual([c for c in calls if c[0] == "viewed"], [("viewed", i) for i in ids[:3]])
+        self.assertEqual([c for c in calls if c[0] not in ("address", "viewed")],
+                         [("CLICK", 0), ("PLAY", ids[0]), ("PLAY", ids[1])])
+        for left, entered in zip(ids, ids[1:3]):
+            self.assertLess(calls.index(("address", entered)), calls.index(("viewed", entered)))
+            self.assertLess(calls.index(("address", entered)), calls.index(("PLAY", left)))
+        self.assertNotIn("toast:", self.log())
 
 
 if __name__ == "__main__":

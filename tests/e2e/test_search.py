@@ -18,9 +18,10 @@ BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
 SHOTS = os.path.join(os.environ.get("TANGLIGUO_SHOTS", "shots"), "search")
 
-# Design positions (1920 × 1080); at another window width they scale with it.
-SEARCH_FIELD_SIGNED_OUT = (1590, 70)
-SEARCH_FIELD_SIGNED_IN = (1608, 70)
+# Design positions (1920 × 1080). The page keeps its sizes at any window size: a negative x counts from the
+# right edge, where the top bar's search box sits.
+SEARCH_FIELD_SIGNED_OUT = (1590 - 1920, 70)
+SEARCH_FIELD_SIGNED_IN = (1608 - 1920, 70)
 RESULT_COVERS = (150, 700)
 FIRST_TILE = (372, 393)           # episode 1 of the first found drama; tiles are 54 apart
 AUTO_UNLOCK_ROW = (960, 626)      # "开启自动解锁" of the unlock confirmation
@@ -73,11 +74,11 @@ class SearchTest(unittest.TestCase):
         subprocess.run(["xdotool", "windowmove", self.window, "0", "0"], check=True)
         subprocess.run(["xdotool", "windowsize", self.window, str(width), str(height)], check=True)
         wait_for(lambda: App.geometry(self.window)[2:] == (width, height), 5, what="the resize")
-        self.scale = width / 1920
+        self.width = width
         time.sleep(1)
 
     def at(self, point):
-        return [str(round(v * self.scale)) for v in point]
+        return [str(point[0] if point[0] >= 0 else self.width + point[0]), str(point[1])]
 
     def click(self, point):
         subprocess.run(["xdotool", "mousemove", *self.at(point), "click", "1"], check=True)
@@ -160,7 +161,7 @@ class SearchTest(unittest.TestCase):
         self.click(self.tile(3))
         time.sleep(1)
         self.shot("login-for-locked")
-        self.assertEqual(self.dialogs(), ["LoginView.qml"])
+        self.assertEqual(self.dialogs(), ["Login"])
 
     def test_automatic_unlocking_buys_a_locked_episode_without_a_dialog(self):
         session = sign_in(self.server)
@@ -182,12 +183,13 @@ class SearchTest(unittest.TestCase):
         self.click(self.tile(4))
         self.opened_at(4, clicks)
         bought = self.sql("SELECT e.sort_id FROM episode_purchases p JOIN episodes e ON e.id = p.episode_id "
-                          "WHERE e.drama_id = ?", self.first[0])
+                          "JOIN users u ON u.id = p.user_id WHERE e.drama_id = ? AND u.mobile = ?",
+                          self.first[0], MOBILE)
         self.assertEqual(bought, [(4,)])
         self.assertEqual(self.coins(), coins - 30)
         time.sleep(4)
         self.shot("bought-episode-4")
-        self.assertEqual(self.dialogs(), ["CoinLockEDialog.qml"])
+        self.assertEqual(self.dialogs(), ["UnlockConfirm"])
 
 
 if __name__ == "__main__":

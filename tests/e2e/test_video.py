@@ -49,10 +49,10 @@ class VideoPageTest(unittest.TestCase):
         subprocess.run(["xdotool", "windowmove", self.window, "0", "0"], check=True)
         subprocess.run(["xdotool", "windowsize", self.window, "1920", "1080"], check=True)
         wait_for(lambda: App.geometry(self.window)[2:] == (1920, 1080), 5, what="the resize")
-        time.sleep(3)
-        home = screenshot(os.path.join(SHOTS, "video-home.png"))
-        if spread(home, "120x600+0+105") < 0.01:
-            self.skipTest("the home page shows no channel menu to start from")
+        # Home is drawn once its first answers are in; the channel column shows then.
+        wait_for(lambda: spread(screenshot(os.path.join(SHOTS, "video-home.png")), "120x600+0+105") >= 0.01, 30,
+                 interval=1, what="the home page's channel column")
+        time.sleep(1)
 
     def tearDown(self):
         output = self.app.stop()
@@ -74,8 +74,15 @@ class VideoPageTest(unittest.TestCase):
         click(*FIRST_CHANNEL)
         time.sleep(2)
         clicks = len(self.events("CLICK"))
-        click(*FIRST_CHANNEL_COVER)
-        wait_for(lambda: len(self.events("CLICK")) > clicks, 15, what="the CLICK event")
+
+        def tapped():
+            # The channel's grid may still be on its way: tap again until the cover answers.
+            click(*FIRST_CHANNEL_COVER)
+            try:
+                return wait_for(lambda: len(self.events("CLICK")) > clicks, 6, what="the CLICK event")
+            except AssertionError:
+                return False
+        wait_for(tapped, 30, what="the CLICK event")
         return self.events("CLICK")[-1]["dramaId"]
 
     def frame_shown(self, name):

@@ -2,12 +2,14 @@ import QtQuick
 import QtTest
 import Tangliguo.Player
 
-// The player's desktop controls against a stand-in player: keys, clicks, the wheel and the seek bar reach
+// The player's desktop controls against a stand-in player: clicks, the wheel and the seek bar reach
 // the player with the documented steps and bounds, and the bars hide after a while without movement.
 Item {
     id: root
     width: 640
     height: 360
+    property int passedKey: 0
+    Keys.onPressed: event => passedKey = event.key
 
     Component {
         id: standIn
@@ -17,6 +19,7 @@ Item {
             property bool paused: true
             property real position: 30
             property real duration: 120
+            property string clockText: "00:30 / 02:00"
             property real seekedBy: 0
             property real seekedTo: -1
             function togglePause() { paused = !paused }
@@ -32,11 +35,6 @@ Item {
         }
     }
 
-    Component {
-        id: fullScreenSpy
-        SignalSpy { signalName: "fullScreenToggled" }
-    }
-
     TestCase {
         name: "PlayerControls"
         when: windowShown
@@ -49,38 +47,18 @@ Item {
         function make(fullScreen) {
             const player = createTemporaryObject(standIn, root)
             const controls = createTemporaryObject(controlsOf, root, {player: player, fullScreen: fullScreen})
-            const spy = createTemporaryObject(fullScreenSpy, root, {target: controls})
             controls.forceActiveFocus()
-            return [player, controls, spy]
+            return [player, controls]
         }
 
-        function test_keys_data() {
-            return [
-                {tag: "space pauses or plays", key: Qt.Key_Space, paused: false},
-                {tag: "left seeks back 5 s", key: Qt.Key_Left, seekedBy: -5},
-                {tag: "right seeks on 5 s", key: Qt.Key_Right, seekedBy: 5},
-                {tag: "up raises the volume by 5", key: Qt.Key_Up, volume: 55},
-                {tag: "down lowers the volume by 5", key: Qt.Key_Down, volume: 45},
-                {tag: "up stops at 100", key: Qt.Key_Up, startVolume: 98, volume: 100},
-                {tag: "down stops at 0", key: Qt.Key_Down, startVolume: 3, volume: 0},
-                {tag: "m mutes", key: Qt.Key_M, muted: true},
-                {tag: "f enters full screen", key: Qt.Key_F, toggled: [true]},
-                {tag: "f leaves full screen", key: Qt.Key_F, fullScreen: true, toggled: [false]},
-                {tag: "escape leaves full screen", key: Qt.Key_Escape, fullScreen: true, toggled: [false]},
-                {tag: "escape in a window does nothing", key: Qt.Key_Escape, toggled: []},
-            ]
-        }
-
-        function test_keys(data) {
-            const [player, controls, spy] = make(data.fullScreen === true)
-            if (data.startVolume !== undefined)
-                player.volume = data.startVolume
-            keyClick(data.key)
-            compare(player.paused, data.paused === undefined ? true : data.paused)
-            compare(player.seekedBy, data.seekedBy === undefined ? 0 : data.seekedBy)
-            compare(player.volume, data.volume === undefined ? (data.startVolume || 50) : data.volume)
-            compare(player.muted, data.muted === true)
-            compare(spy.signalArguments.map(args => args[0]), data.toggled || [])
+        // The page decides what a key does (see PlayerKeys); the controls show their bars and pass it on.
+        function test_aKeyShowsTheBarsAndGoesOnToThePage() {
+            const [player, controls] = make(false)
+            tryCompare(controls, "shown", false, 5000)
+            keyClick(Qt.Key_Space)
+            verify(controls.shown)
+            compare(player.paused, true)
+            compare(root.passedKey, Qt.Key_Space)
         }
 
         function test_aClickOnTheVideoPausesOrPlays() {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QImage>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +29,20 @@ std::vector<std::string> keysOf(const Json& object) {
 std::vector<std::string> sorted(std::vector<std::string> keys) {
     std::sort(keys.begin(), keys.end());
     return keys;
+}
+
+// Pixels of a picture region that are white or nearly (captions are drawn white).
+int whitePixels(const std::string& bytes, int top) {
+    const QImage image = QImage::fromData(QByteArray::fromStdString(bytes));
+    if (image.isNull()) return -1;
+    int count = 0;
+    for (int y = top; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qRed(pixel) > 235 && qGreen(pixel) > 235 && qBlue(pixel) > 235) ++count;
+        }
+    }
+    return count;
 }
 
 const std::vector<std::string> contentKeys =
@@ -61,6 +76,18 @@ protected:
 };
 
 ServerProcess* CatalogueContract::server = nullptr;
+
+TEST_F(CatalogueContract, BannerArtIsSceneryAndCoversLeaveTheEpisodeCountToTheClient) {
+    const Answer banners = api.get("/app-api/business/home/theater/getBannerList");
+    ASSERT_GE(banners.body["data"].size(), 1u);
+    for (const auto& banner : banners.body["data"])
+        EXPECT_EQ(whitePixels(api.bare("GET", banner["bigImg"]).text, 0), 0) << banner["bigImg"];
+    const Json dramas = allDramas();
+    ASSERT_GE(dramas.size(), 3u);
+    // The count was printed across the bottom sixth of the 360 × 480 cover.
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(whitePixels(api.bare("GET", dramas[i]["coverImg"]).text, 400), 0) << dramas[i]["coverImg"];
+}
 
 TEST_F(CatalogueContract, HomePageListsHaveTheirShapes) {
     const Answer channels = api.get("/app-api/business/home/baseColumn/getList");

@@ -3,12 +3,14 @@
 #include "Config.h"
 #include "ControllerRegistry.h"
 #include "LocalInfoUtils.h"
+#include "PlayerPreferences.h"
 #include "Router.h"
 #include "SealKeyStore.h"
 
 CleanState::CleanState() {
     _reset();
     LocalInfoUtils::storePath = _dir.filePath(QStringLiteral("prefs.ini"));
+    PlayerPreferences::storePath = _dir.filePath(QStringLiteral("player.ini"));
     SealKeyStore::instance().useKeychain = false;
     SealKeyStore::instance().keyFilePath = _dir.filePath(QStringLiteral("seal.key"));
 }
@@ -26,6 +28,7 @@ void CleanState::_reset() {
     ControllerRegistry::instance().clear();
     Config::instance() = Config();
     LocalInfoUtils::storePath.clear();
+    PlayerPreferences::storePath.clear();
     SealKeyStore& keys = SealKeyStore::instance();
     keys.forget();
     keys.keyFilePath.clear();

@@ -3,28 +3,41 @@
 #include <QLoggingCategory>
 #include <QUrl>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "PlayerClock.h"
 
 Q_LOGGING_CATEGORY(lcPlayer, "tangliguo.player")
 
 namespace {
-void setOption(mpv_handle* handle, const char* name, const char* value) {
-    if (mpv_set_option_string(handle, name, value) < 0) qCWarning(lcPlayer) << "option refused:" << name;
+bool setOption(mpv_handle* handle, const char* name, const char* value) {
+    if (mpv_set_option_string(handle, name, value) >= 0) return true;
+    qCWarning(lcPlayer) << "option refused:" << name;
+    return false;
 }
 
-// Nothing the engine could read from disk or the network may change what it runs.
-void setHardenedOptions(mpv_handle* handle) {
-    setOption(handle, "config", "no");
-    setOption(handle, "load-scripts", "no");
-    setOption(handle, "ytdl", "no");
-    setOption(handle, "load-stats-overlay", "no");
-    setOption(handle, "load-osd-console", "no");
-    setOption(handle, "load-auto-profiles", "no");
-    setOption(handle, "load-unsafe-playlists", "no");
-    setOption(handle, "input-default-bindings", "no");
-    setOption(handle, "input-vo-keyboard", "no");
-    setOption(handle, "network-timeout", "15");
-    setOption(handle, "demuxer-lavf-o", "protocol_whitelist=[http,https,tls,tcp,crypto,data]");
-    setOption(handle, "terminal", "no");
+// Nothing the engine could read from disk or the network may change what it runs. False when the engine
+// refused any of them: it then plays nothing.
+bool setHardenedOptions(mpv_handle* handle) {
+    const std::pair<const char*, const char*> options[] = {
+        {"config", "no"},
+        {"load-scripts", "no"},
+        {"ytdl", "no"},
+        {"load-stats-overlay", "no"},
+        {"load-osd-console", "no"},
+        {"load-auto-profiles", "no"},
+        {"load-unsafe-playlists", "no"},
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"network-timeout", "15"},
+        {"demuxer-lavf-o", "protocol_whitelist=[http,https,tls,tcp,crypto,data]"},
+        {"terminal", "no"},
+    };
+    bool all = true;
+    for (const auto& [name, value] : options) all = setOption(handle, name, value) && all;
+    return all;
 }
 
 void setPlaybackOptions(mpv_handle* handle) {
@@ -38,6 +51,8 @@ void setPlaybackOptions(mpv_handle* handle) {
     // Without it rendering blocks until each frame's display time.
     setOption(handle, "video-timing-offset", "0");
     setOption(handle, "hwdec", "auto-safe");
+    // A file queued behind the playing one is opened while that one is still playing.
+    setOption(handle, "prefetch-playlist", "yes");
 }
 
 constexpr double cutShortSeconds = 2.0;
@@ -51,9 +66,12 @@ void setFlag(mpv_handle* handle, const char* name, bool on) {
 MpvPlayer::MpvPlayer(QObject* parent) : QObject(parent) {
     _core = std::make_shared<MpvCore>(mpv_create());
     mpv_handle* handle = _core->handle;
-    setHardenedOptions(handle);
+    _hardened = setHardenedOptions(handle);
     setPlaybackOptions(handle);
-    if (mpv_initialize(handle) < 0) qCWarning(lcPlayer) << "engine did not start";
+    if (mpv_initialize(handle) < 0) {
+        qCWarning(lcPlayer) << "engine did not start";
+        _hardened = false;
+    }
     mpv_observe_property(handle, PausedReply, "pause", MPV_FORMAT_FLAG);
     mpv_observe_property(handle, PositionReply, "time-pos", MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle, DurationReply, "duration", MPV_FORMAT_DOUBLE);
@@ -77,6 +95,16 @@ MpvPlayer::~MpvPlayer() {
     mpv_command(handle, stop);
 }
 
+bool MpvPlayer::engineAvailable() {
+    mpv_handle* probe = mpv_create();
+    if (!probe) {
+        qCWarning(lcPlayer) << "engine cannot be created";
+        return false;
+    }
+    mpv_terminate_destroy(probe);
+    return true;
+}
+
 bool MpvPlayer::isAllowedAddress(const QString& url) {
     const QUrl parsed(url, QUrl::StrictMode);
     const QString scheme = parsed.scheme().toLower();
@@ -85,12 +113,68 @@ bool MpvPlayer::isAllowedAddress(const QString& url) {
 }
 
 bool MpvPlayer::open(const QString& url, qint64 startSeconds, std::function<void()> onOpened) {
+    if (!_hardened) {
+        qCWarning(lcPlayer) << "engine not hardened; refusing to play";
+        return false;
+    }
     if (!isAllowedAddress(url)) {
         qCWarning(lcPlayer) << "address refused";
         return false;
     }
+    const QString wentOnTo = std::exchange(_wentOnTo, QString());
+    int idle = 1;
+    mpv_get_property(_core->handle, "idle-active", MPV_FORMAT_FLAG, &idle);
+    // Playback already went on into this address at the end of the last file: it is taken over as it plays.
+    if (!wentOnTo.isEmpty() && wentOnTo == url && startSeconds == 0 && !idle) {
+        _command({"playlist-clear"});
+        if (_fileLoaded) {
+            onOpened();
+        } else {
+            _onOpened = std::move(onOpened);
+        }
+        return true;
+    }
+    _nextId = -1;
+    _nextUrl.clear();
     _load(url, startSeconds, std::move(onOpened));
     return true;
+}
+
+bool MpvPlayer::prefetch(const QString& url) {
+    if (!isAllowedAddress(url) || !_fileLoaded) return false;
+    dropPrefetch();
+    const QByteArray target = url.toUtf8();
+    const char* append[] = {"loadfile", target.constData(), "append", nullptr};
+    mpv_node result{};
+    if (mpv_command_ret(_core->handle, append, &result) < 0) return false;
+    if (result.format == MPV_FORMAT_NODE_MAP) {
+        for (int i = 0; i < result.u.list->num; ++i) {
+            const mpv_node& value = result.u.list->values[i];
+            if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0 && value.format == MPV_FORMAT_INT64)
+                _nextId = value.u.int64;
+        }
+    }
+    mpv_free_node_contents(&result);
+    if (_nextId < 0) return false;
+    _nextUrl = url;
+    return true;
+}
+
+void MpvPlayer::dropPrefetch() {
+    if (_nextId >= 0) _command({"playlist-clear"});
+    _nextId = -1;
+    _nextUrl.clear();
+    // Nobody took over what plays since the end of the last file.
+    if (!std::exchange(_wentOnTo, QString()).isEmpty()) {
+        _wantedId = -1;
+        _command({"stop"});
+    }
+}
+
+void MpvPlayer::_command(std::initializer_list<const char*> words) {
+    std::vector<const char*> command(words);
+    command.push_back(nullptr);
+    mpv_command(_core->handle, command.data());
 }
 
 void MpvPlayer::_load(const QString& target, qint64 startSeconds, std::function<void()> onOpened) {
@@ -157,7 +241,8 @@ void MpvPlayer::togglePause() {
 
 void MpvPlayer::seekBy(double seconds) {
     const QByteArray amount = QByteArray::number(seconds);
-    const char* seek[] = {"seek", amount.constData(), "relative", nullptr};
+    // Exact: a step of a few seconds would otherwise snap to the previous key frame, often the same one.
+    const char* seek[] = {"seek", amount.constData(), "relative+exact", nullptr};
     mpv_command_async(_core->handle, 0, seek);
 }
 
@@ -188,13 +273,24 @@ void MpvPlayer::setNoRepeat() {
     mpv_set_property_string(_core->handle, "loop-playlist", "no");
 }
 
+// Volume and mute read as asked at once, so steps in quick succession add up; the engine confirms later.
 void MpvPlayer::setVolume(int volume) {
     double value = qBound(0, volume, 100);
     mpv_set_property_async(_core->handle, 0, "volume", MPV_FORMAT_DOUBLE, &value);
+    if (_volume != static_cast<int>(value)) {
+        _volume = static_cast<int>(value);
+        emit volumeChanged();
+    }
+    if (_volumeAsked) _volumeAsked();
 }
 
 void MpvPlayer::setMuted(bool muted) {
     setFlag(_core->handle, "mute", muted);
+    if (_muted != muted) {
+        _muted = muted;
+        emit mutedChanged();
+    }
+    if (_volumeAsked) _volumeAsked();
 }
 
 void MpvPlayer::_drainEvents() {
@@ -239,11 +335,13 @@ void MpvPlayer::_handleProperty(const mpv_event_property& property, uint64_t id)
             if (property.format == MPV_FORMAT_DOUBLE) _lastPosition = number;
             _position = number;
             emit positionChanged();
+            emit clockTextChanged();
             return;
         case DurationReply:
             if (property.format == MPV_FORMAT_DOUBLE) _lastDuration = number;
             _duration = number;
             emit durationChanged();
+            emit clockTextChanged();
             return;
         case VolumeReply:
             if (property.format != MPV_FORMAT_DOUBLE) return;
@@ -274,6 +372,19 @@ void MpvPlayer::_handleEndFile(const mpv_event_end_file& end) {
     // A connection that drops can look like the end of the stream: an end well before the known length is
     // a failure, not a completed episode.
     const bool cutShort = _lastDuration > 0 && _lastPosition < _lastDuration - cutShortSeconds;
+    const bool completed = end.reason == MPV_END_FILE_REASON_EOF && !cutShort;
+    if (_nextId >= 0 && completed) {
+        // The engine goes on into the queued file by itself: it becomes the wanted one.
+        _wantedId = std::exchange(_nextId, -1);
+        _wentOnTo = std::exchange(_nextUrl, QString());
+        _lastPosition = 0;
+        _lastDuration = 0;
+    } else if (_nextId >= 0) {
+        // A failed file does not hand over to the next one: the page decides what comes after a failure.
+        _nextId = -1;
+        _nextUrl.clear();
+        _command({"stop"});
+    }
     if (end.reason == MPV_END_FILE_REASON_EOF && cutShort) {
         qCWarning(lcPlayer) << "stream ended at" << _lastPosition << "of" << _lastDuration;
         if (_failed) _failed(QStringLiteral("stream cut short"));
@@ -288,4 +399,8 @@ void MpvPlayer::_handleEndFile(const mpv_event_end_file& end) {
 
 void MpvPlayer::_setPlaying() {
     _screenAwake.setActive(_fileLoaded && !_paused);
+}
+
+QString MpvPlayer::clockText() const {
+    return PlayerClock::text(_position) + QStringLiteral(" / ") + PlayerClock::text(_duration);
 }

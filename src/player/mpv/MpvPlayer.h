@@ -23,6 +23,8 @@ class MpvPlayer : public QObject, public VideoPlayer {
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
     Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY hasVideoChanged)
+    // "position / duration" for the controls.
+    Q_PROPERTY(QString clockText READ clockText NOTIFY clockTextChanged)
 public:
     explicit MpvPlayer(QObject* parent = nullptr);
     ~MpvPlayer() override;
@@ -30,6 +32,8 @@ public:
     QObject* object() override { return this; }
     using VideoPlayer::open;
     bool open(const QString& url, qint64 startSeconds, std::function<void()> onOpened) override;
+    bool prefetch(const QString& url) override;
+    void dropPrefetch() override;
     Q_INVOKABLE void play() override;
     Q_INVOKABLE void pause() override;
     Q_INVOKABLE void seekTo(double seconds) override;
@@ -41,19 +45,24 @@ public:
     void onStalled(std::function<void(bool)> handler) override { _stalled = std::move(handler); }
     void onPlayTapped(std::function<void()> handler) override { _playTapped = std::move(handler); }
 
-    Q_INVOKABLE void togglePause();
-    Q_INVOKABLE void seekBy(double seconds);
+    void onVolumeAsked(std::function<void()> handler) override { _volumeAsked = std::move(handler); }
 
-    bool paused() const { return _paused; }
+    Q_INVOKABLE void togglePause() override;
+    Q_INVOKABLE void seekBy(double seconds) override;
+
+    bool paused() const override { return _paused; }
     double position() const { return _position; }
     double duration() const { return _duration; }
-    int volume() const { return _volume; }
-    void setVolume(int volume);
-    bool muted() const { return _muted; }
-    void setMuted(bool muted);
+    int volume() const override { return _volume; }
+    void setVolume(int volume) override;
+    bool muted() const override { return _muted; }
+    void setMuted(bool muted) override;
     bool hasVideo() const { return _hasVideo; }
+    QString clockText() const;
 
     static bool isAllowedAddress(const QString& url);
+    // Whether libmpv can create an engine here (it fails on an unusable locale or out of memory).
+    static bool engineAvailable();
 
     const MpvCorePtr& core() const { return _core; }
     // A renderer made its render context for this core: pending files may load now.
@@ -66,6 +75,7 @@ signals:
     void volumeChanged();
     void mutedChanged();
     void hasVideoChanged();
+    void clockTextChanged();
 
 private:
     // Replies and observed properties are routed by these ids.
@@ -83,10 +93,13 @@ private:
     void _drainEvents();
     void _handleProperty(const mpv_event_property& property, uint64_t id);
     void _handleEndFile(const mpv_event_end_file& end);
+    void _command(std::initializer_list<const char*> words);
     void _setPlaying();
 
     MpvCorePtr _core;
     bool _renderReady = false;
+    // Every hardening option was taken and the engine started.
+    bool _hardened = false;
     QString _pendingTarget;
     qint64 _pendingStart = 0;
     std::function<void()> _onOpened;
@@ -94,6 +107,7 @@ private:
     std::function<void(QString)> _failed;
     std::function<void(bool)> _stalled;
     std::function<void()> _playTapped;
+    std::function<void()> _volumeAsked;
     bool _waitingForCache = false;
     // Last known values of the file playing, kept while the engine reports none (at its end).
     double _lastPosition = 0;
@@ -107,5 +121,10 @@ private:
     bool _fileLoaded = false;
     int64_t _wantedId = -1;
     int64_t _startedId = -1;
+    // The file queued behind the one playing by prefetch(), and the address playback went on into at the
+    // end of the last one, which open() takes over.
+    int64_t _nextId = -1;
+    QString _nextUrl;
+    QString _wentOnTo;
     ScreenAwake _screenAwake;
 };

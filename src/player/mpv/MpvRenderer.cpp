@@ -6,11 +6,15 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QQuickOpenGLUtils>
+#include <algorithm>
 #include <utility>
 
 #include "MpvVideoItem.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcPlayer)
+// Every new video frame drawn, with the position of the file it belongs to: benchmarks read the gap between
+// episodes from it. Off unless asked for.
+Q_LOGGING_CATEGORY(lcFrames, "tangliguo.frames", QtWarningMsg)
 
 namespace {
 void* procAddress(void*, const char* name) {
@@ -96,4 +100,22 @@ void MpvRenderer::render() {
     };
     mpv_render_context_render(_context, params);
     QQuickOpenGLUtils::resetOpenGLState();
+    if (lcFrames().isDebugEnabled()) _logFrame(fbo);
+}
+
+void MpvRenderer::_logFrame(QOpenGLFramebufferObject* fbo) {
+    double position = -1;
+    mpv_get_property(_core->handle, "time-pos", MPV_FORMAT_DOUBLE, &position);
+    // A few pixels down the middle tell a picture from a black frame.
+    fbo->bind();
+    QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+    int brightest = 0;
+    for (int i = 1; i <= 8; ++i) {
+        unsigned char pixel[4] = {};
+        gl->glReadPixels(fbo->width() / 2, fbo->height() * i / 9, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        brightest = std::max({brightest, int(pixel[0]), int(pixel[1]), int(pixel[2])});
+    }
+    fbo->release();
+    QQuickOpenGLUtils::resetOpenGLState();
+    qCDebug(lcFrames, "frame %.3f%s", position, brightest < 16 ? " black" : "");
 }

@@ -24,6 +24,7 @@ public:
 private:
     void _create(MpvVideoItem* item);
     void _release();
+    void _logFrame(QOpenGLFramebufferObject* fbo);
     static void _onUpdate(void* self);
 
     QPointer<MpvVideoItem> _item;

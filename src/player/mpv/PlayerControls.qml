@@ -1,7 +1,7 @@
 import QtQuick
 
 // Desktop controls: top bar (back, title), seek bar, bottom bar (play/pause, position, volume, full screen).
-// A click toggles play/pause, the wheel steps the volume by 5, and the bars hide 3 s after the last move.
+// A click toggles play/pause, the wheel steps the volume by 5, and the bars hide 3 s after the last move or key.
 FocusScope {
     id: controls
     property var player: null
@@ -19,12 +19,6 @@ FocusScope {
             player.volume = Math.max(0, Math.min(100, player.volume + delta))
         poke()
     }
-    function timeText(seconds) {
-        const whole = Math.max(0, Math.floor(seconds || 0))
-        const minutes = Math.floor(whole / 60)
-        const rest = whole % 60
-        return (minutes < 10 ? "0" : "") + minutes + ":" + (rest < 10 ? "0" : "") + rest
-    }
 
     Timer {
         id: hideTimer
@@ -32,40 +26,10 @@ FocusScope {
         running: true
     }
 
+    // What a key does is the page's to decide; a key only shows the bars here.
     Keys.onPressed: event => {
-        if (!player)
-            return
-        switch (event.key) {
-        case Qt.Key_Space:
-            player.togglePause()
-            break
-        case Qt.Key_Left:
-            player.seekBy(-5)
-            break
-        case Qt.Key_Right:
-            player.seekBy(5)
-            break
-        case Qt.Key_Up:
-            controls.stepVolume(5)
-            break
-        case Qt.Key_Down:
-            controls.stepVolume(-5)
-            break
-        case Qt.Key_F:
-            controls.fullScreenToggled(!controls.fullScreen)
-            break
-        case Qt.Key_Escape:
-            if (controls.fullScreen)
-                controls.fullScreenToggled(false)
-            break
-        case Qt.Key_M:
-            player.muted = !player.muted
-            break
-        default:
-            return
-        }
-        event.accepted = true
         controls.poke()
+        event.accepted = false
     }
 
     MouseArea {
@@ -100,6 +64,8 @@ FocusScope {
             spacing: 16
             Image {
                 objectName: "backButton"
+                Accessible.role: Accessible.Button
+                Accessible.name: "返回"
                 anchors.verticalCenter: parent.verticalCenter
                 source: "qrc:/assets/images/icon_back_w.png"
                 height: 20
@@ -137,6 +103,8 @@ FocusScope {
         Item {
             id: seekBar
             objectName: "seekBar"
+            Accessible.role: Accessible.Slider
+            Accessible.name: "播放进度"
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24; topMargin: 20 }
             height: 16
             readonly property real fraction: controls.player && controls.player.duration > 0
@@ -192,6 +160,8 @@ FocusScope {
                 Canvas {
                     id: playButton
                     objectName: "playButton"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: paused ? "播放" : "暂停"
                     width: 28
                     height: 28
                     readonly property bool paused: !controls.player || controls.player.paused
@@ -224,8 +194,7 @@ FocusScope {
                 Text {
                     objectName: "positionText"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: controls.timeText(controls.player ? controls.player.position : 0) + " / "
-                          + controls.timeText(controls.player ? controls.player.duration : 0)
+                    text: controls.player ? controls.player.clockText : "00:00 / 00:00"
                     color: "white"
                     font.pixelSize: 18
                 }
@@ -237,6 +206,8 @@ FocusScope {
                 Canvas {
                     id: volumeButton
                     objectName: "volumeButton"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: controls.player && controls.player.muted ? "取消静音" : "静音"
                     width: 28
                     height: 28
                     readonly property bool silent: !controls.player || controls.player.muted || controls.player.volume === 0
@@ -285,6 +256,8 @@ FocusScope {
                 }
                 Canvas {
                     objectName: "fullScreenButton"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: controls.fullScreen ? "退出全屏" : "全屏"
                     width: 28
                     height: 28
                     onPaint: {

@@ -19,17 +19,16 @@ Item {
     property real textSize: 20
     property real textHeight: 1.2
     property bool isCoin: true
-    // Also decides what "同意并支付" and the refresh picture buy.
     property bool isVip: true
 
-    // 0 prompt, 1 QR code, 2 paid, 3 failed.
-    readonly property int panel: !AppControl.payAgreed ? 0 : AppControl.orderStatus === 10 ? 2 : AppControl.orderStatus === 30 ? 3 : 1
-    implicitWidth: panel >= 2 ? successHeight : boxWidth
-    implicitHeight: panel >= 2 ? successHeight : boxHeight
+    readonly property int panel: AppControl.payPanel
+    readonly property bool finished: panel === AppControl.Paid || panel === AppControl.Failed
+    implicitWidth: finished ? successHeight : boxWidth
+    implicitHeight: finished ? successHeight : boxHeight
 
     Item {
         objectName: "promptPanel"
-        visible: root.panel === 0
+        visible: root.panel === AppControl.Prompt
         width: root.boxWidth
         height: root.boxHeight
         AssetImage {
@@ -48,6 +47,8 @@ Item {
             }
             Text {
                 objectName: "vipAgreementLink"
+                Accessible.role: Accessible.Link
+                Accessible.name: "会员协议"
                 visible: root.isVip
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "《会员协议》"
@@ -62,6 +63,8 @@ Item {
             }
             Text {
                 objectName: "coinAgreementLink"
+                Accessible.role: Accessible.Link
+                Accessible.name: "金币协议"
                 visible: root.isCoin
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "《金币协议》"
@@ -80,14 +83,14 @@ Item {
                 width: 138
                 height: 40
                 text: "同意并支付"
-                onTap: AppControl.agreeAndPay(root.isVip)
+                onTap: AppControl.agreeAndPay()
             }
         }
     }
 
     Rectangle {
         objectName: "qrPanel"
-        visible: root.panel === 1
+        visible: root.panel === AppControl.Code
         width: root.boxWidth
         height: root.boxHeight
         color: "white"
@@ -104,7 +107,7 @@ Item {
 
     Rectangle {
         objectName: "paidPanel"
-        visible: root.panel === 2
+        visible: root.panel === AppControl.Paid
         width: root.successHeight
         height: root.successHeight
         color: "white"
@@ -166,7 +169,7 @@ Item {
 
     Item {
         objectName: "failedPanel"
-        visible: root.panel === 3
+        visible: root.panel === AppControl.Failed
         width: root.successHeight
         height: root.successHeight
         AssetImage {
@@ -183,7 +186,7 @@ Item {
                 width: root.iconHeight
                 height: root.iconHeight
                 tappable: true
-                onTap: AppControl.payAgain(root.isVip)
+                onTap: AppControl.payAgain()
             }
             Item {
                 width: 1

@@ -27,6 +27,7 @@ Item {
         width: 24
         height: 24
         tappable: true
+        Accessible.name: "关闭"
         onTap: DialogHost.close()
     }
 }

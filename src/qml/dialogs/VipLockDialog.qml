@@ -6,10 +6,10 @@ import Tangliguo.Widgets
 Item {
     id: root
     objectName: "vipLockDialog"
-    property var price: 0
-    property var remaining: 0
-    property bool wholeDrama: false
-    property var balance: 0
+    required property double price
+    required property double remaining
+    required property bool wholeDrama
+    required property double balance
     width: 844
     height: 480
     implicitWidth: width

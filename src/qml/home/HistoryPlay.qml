@@ -7,7 +7,6 @@ import Tangliguo.Widgets
 Rectangle {
     id: card
     required property HomePageLogic logic
-    readonly property var drama: card.logic.history()
     objectName: "historyCard"
     width: 209
     height: 326
@@ -27,7 +26,7 @@ Rectangle {
         y: 24
         width: 185
         height: 247
-        url: card.drama.coverImg
+        url: card.logic.historyCoverImg
         radius: 8
     }
     IconButton {

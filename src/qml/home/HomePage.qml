@@ -3,7 +3,8 @@ import Tangliguo.Ui
 import Tangliguo.Widgets
 
 // The home page: the loading view until the featured data are in, then the background, the featured view
-// or a channel's grid, the top bar and the channel column. Rebuilt on every "home_view" refresh.
+// or a channel's grid, the top bar and the channel column. Built once; "home_view" refreshes change its
+// models and properties in place.
 Item {
     id: page
     required property HomePageLogic logic
@@ -20,42 +21,32 @@ Item {
             page.logic.pageShown()
         }
     }
-    Connections {
-        target: page.logic
-        function onRefreshed(id) {
-            if (id === "home_view") {
-                body.active = false
-                body.active = true
-            }
-        }
-    }
 
     LoadingView {
         anchors.fill: parent
         visible: page.logic.isLoading
     }
-    Loader {
+    Item {
         id: body
         anchors.fill: parent
         visible: !page.logic.isLoading
-        sourceComponent: Item {
-            PageBackground {
-                anchors.fill: parent
-                picture: "home_background"
-            }
-            Loader {
-                anchors.fill: parent
-                sourceComponent: page.logic.columnId() === 0 ? featured : channel
-            }
-            TopMenu {
-                searchText: page.logic.searchText
-                onSearchTextChanged: page.logic.searchText = searchText
-                onLogin: page.logic.openLogin()
-            }
-            LeftMenu {
-                logic: page.logic
-                y: 105
-            }
+        PageBackground {
+            anchors.fill: parent
+            picture: "home_background"
+        }
+        // A channel's grid is kept while its later pages arrive; a new channel starts its own list.
+        Loader {
+            anchors.fill: parent
+            sourceComponent: page.logic.columnId === 0 ? featured : channel
+        }
+        TopMenu {
+            searchText: page.logic.searchText
+            onSearchTextChanged: page.logic.searchText = searchText
+            onLogin: page.logic.openLogin()
+        }
+        LeftMenu {
+            logic: page.logic
+            y: 105
         }
     }
     Component {

@@ -14,15 +14,16 @@ ListView {
     header: Component { MenuTile {
         objectName: "menu_featured"
         text: "精选"
-        selected: menu.logic.columnId() === 0
+        selected: menu.logic.columnId === 0
         onTap: menu.logic.selectFeatured()
     } }
-    model: menu.logic.menus()
+    model: menu.logic.menus
     delegate: Component { MenuTile {
-        required property var modelData
-        objectName: "menu_" + modelData.columnId
-        text: modelData.name
-        selected: modelData.columnId === menu.logic.columnId()
-        onTap: menu.logic.selectChannel(modelData.columnId, modelData.name)
+        required property var columnId
+        required property string name
+        objectName: "menu_" + columnId
+        text: name
+        selected: columnId === menu.logic.columnId
+        onTap: menu.logic.selectChannel(columnId, name)
     } }
 }

@@ -9,6 +9,8 @@ Item {
     property bool selected: false
     property string text
     signal tap
+    Accessible.role: Accessible.Button
+    Accessible.name: tile.text
     width: 120
     height: 64
     Rectangle {

@@ -7,12 +7,11 @@ import Tangliguo.Widgets
 Item {
     id: other
     required property HomePageLogic logic
-    readonly property var covers: other.logic.columnCovers()
     Text {
         id: heading
         x: 180
         y: 120
-        text: other.logic.title()
+        text: other.logic.title
         color: "white"
         font.pixelSize: 30
         font.bold: true
@@ -22,29 +21,37 @@ Item {
         objectName: "channelList"
         x: 180
         y: 192
-        width: parent.width - 180 - 60
+        // One column gap wider than the covers' area: each cell holds its cover and the gap on its right.
+        width: parent.width - 180 - 60 + MyTheme.scaled(20)
         height: parent.height - 192
-        enableLoad: other.logic.hasMore()
+        enableLoad: other.logic.hasMore
         loading: other.logic.loadingMore
         onLoad: other.logic.requestMore()
-        list: GridView {
+        list: CoverGrid {
+            id: grid
             objectName: "channelGrid"
-            readonly property int columns: Math.max(1, Math.floor((width + 20) / 280))
-            cellWidth: width / columns
-            cellHeight: cellWidth * 417 / 280 + 50
+            maxCoverWidth: MyTheme.scaled(260)
+            coverRatio: 417 / 260
+            columnGap: MyTheme.scaled(20)
+            rowGap: MyTheme.scaled(50)
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
-            model: other.covers
+            model: other.logic.columnCovers
             delegate: OtherCover {
-                required property var modelData
+                required property var model
                 required property int index
-                width: GridView.view.cellWidth - 20
+                width: grid.coverWidth
                 height: width * 417 / 260
-                episodeText: modelData.episodeText
-                details: modelData.details
-                coverImg: modelData.coverImg
-                title: modelData.title
+                episodeText: model.episodeText
+                details: model.details
+                coverImg: model.coverImg
+                title: model.title
                 onTap: other.logic.openColumn(index)
+            }
+            // Another channel's first page replaces the rows: it starts at its top.
+            Connections {
+                target: other.logic.columnCovers
+                function onModelReset() { grid.positionViewAtBeginning() }
             }
         }
     }

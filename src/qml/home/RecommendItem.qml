@@ -7,18 +7,20 @@ import Tangliguo.Widgets
 Column {
     id: sectionView
     required property HomePageLogic logic
-    required property var section
+    required property string label
+    required property string icon
+    required property CoverListModel covers
     required property int sectionIndex
     required property bool isFirst
     x: 180
-    width: parent ? parent.width - 180 : 1740
+    width: parent ? parent.width - 180 : 0
     spacing: 20
     Row {
         spacing: 10
         height: 40
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: sectionView.section.label
+            text: sectionView.label
             color: "white"
             font.pixelSize: 30
             font.bold: true
@@ -26,40 +28,40 @@ Column {
         }
         NetworkImage {
             anchors.verticalCenter: parent.verticalCenter
-            visible: sectionView.section.icon !== ""
-            source: sectionView.section.icon
+            visible: sectionView.icon !== ""
+            url: sectionView.icon
         }
     }
     ListView {
         objectName: sectionView.isFirst ? "rankingRow" : "sectionRow"
         width: parent.width
-        height: 417
+        height: MyTheme.scaled(417)
         orientation: ListView.Horizontal
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        model: sectionView.section.covers
+        model: sectionView.covers
         delegate: Loader {
             id: cell
-            required property var modelData
+            required property var model
             required property int index
             sourceComponent: sectionView.isFirst ? rankCover : otherCover
             Component {
                 id: rankCover
                 RecommendCover {
-                    episodeText: cell.modelData.episodeText
-                    coverImg: cell.modelData.coverImg
+                    episodeText: cell.model.episodeText
+                    coverImg: cell.model.coverImg
                     rank: cell.index
-                    title: cell.modelData.title
+                    title: cell.model.title
                     onTap: sectionView.logic.openSection(sectionView.sectionIndex, cell.index)
                 }
             }
             Component {
                 id: otherCover
                 OtherCover {
-                    episodeText: cell.modelData.episodeText
-                    details: cell.modelData.details
-                    coverImg: cell.modelData.coverImg
-                    title: cell.modelData.title
+                    episodeText: cell.model.episodeText
+                    details: cell.model.details
+                    coverImg: cell.model.coverImg
+                    title: cell.model.title
                     index: cell.index
                     isHome: true
                     onTap: sectionView.logic.openSection(sectionView.sectionIndex, cell.index)

@@ -7,8 +7,6 @@ import Tangliguo.Widgets
 Item {
     id: list
     required property HomePageLogic logic
-    readonly property var banners: list.logic.banners()
-    readonly property var sections: list.logic.sections()
 
     // One info line of "tangliguo.home" (off by default) at the first frame drawn after every picture of this
     // featured view was decoded or had failed; benchmarks time the home page by it.
@@ -33,7 +31,7 @@ Item {
     Connections {
         target: list.Window.window
         enabled: list.Window.window !== null && list.completeFrames < 2 && !list.logic.isLoading
-                 && list.sections.length > 0
+                 && list.logic.sections.count > 0
         function onFrameSwapped() {
             list.completeFrames = list.picturesPending(list) === 0 ? list.completeFrames + 1 : 0
             if (list.completeFrames === 1)
@@ -54,21 +52,19 @@ Item {
             width: parent.width
             spacing: 40
             Loader {
-                active: list.banners.length > 0
+                active: list.logic.banners.count > 0
                 visible: active
                 width: parent.width
                 sourceComponent: Component { Swiper {
                     logic: list.logic
-                    banners: list.banners
+                    banners: list.logic.banners
                 } }
             }
             Repeater {
-                model: list.sections
+                model: list.logic.sections
                 delegate: Component { RecommendItem {
-                    required property var modelData
                     required property int index
                     logic: list.logic
-                    section: modelData
                     sectionIndex: index
                     isFirst: index === 0
                 } }
@@ -77,7 +73,7 @@ Item {
     }
     Loader {
         anchors { right: parent.right; bottom: parent.bottom; rightMargin: 40; bottomMargin: 40 }
-        active: list.logic.showHistory()
+        active: list.logic.showHistory
         sourceComponent: Component { HistoryPlay {
             logic: list.logic
         } }

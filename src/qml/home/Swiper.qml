@@ -1,46 +1,60 @@
 import QtQuick
 import QtQuick.Controls
 import Tangliguo.Ui
+import Tangliguo.Utils
 import Tangliguo.Widgets
 
-// The banner slideshow: full width, 740 high, a new banner every 4 s with an 800 ms slide, thumbnails below.
+// The banner slideshow: as wide as the window and 740 (scaled) high, a new banner every 4 s with an 800 ms
+// slide that loops from the last banner to the first, the thumbnails below.
 Item {
     id: swiper
     required property HomePageLogic logic
-    required property var banners
-    property int currentBanner: 0
+    required property CoverListModel banners
+    readonly property int currentBanner: slides.currentIndex
     objectName: "swiper"
-    width: parent ? parent.width : 1920
-    height: 740
+    width: parent ? parent.width : 0
+    height: MyTheme.scaled(740)
     clip: true
-    ListView {
+    // A path three banners long with the current one in the middle, so that a step from the last banner
+    // slides on to the first.
+    PathView {
         id: slides
         anchors.fill: parent
-        orientation: ListView.Horizontal
         interactive: false
-        snapMode: ListView.SnapOneItem
-        highlightRangeMode: ListView.StrictlyEnforceRange
+        model: swiper.banners
+        pathItemCount: 3
+        preferredHighlightBegin: 0.5
+        preferredHighlightEnd: 0.5
+        highlightRangeMode: PathView.StrictlyEnforceRange
         highlightMoveDuration: 800
-        model: swiper.banners.length
-        onCurrentIndexChanged: swiper.currentBanner = currentIndex
+        path: Path {
+            startX: -slides.width
+            startY: slides.height / 2
+            PathLine { x: 2 * slides.width; y: slides.height / 2 }
+        }
         delegate: Item {
             id: slide
             required property int index
-            readonly property var banner: swiper.banners[index]
+            required property var model
             width: slides.width
             height: slides.height
+            // Stretched to the window's width; its height follows the picture's shape. Fetched through the
+            // picture cache like every network picture.
+            CachedPicture {
+                id: banner
+                url: slide.model.bigImg
+            }
             Image {
-                anchors.fill: parent
-                source: slide.banner.bigImg
-                fillMode: Image.PreserveAspectCrop
+                width: parent.width
+                height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : parent.height
+                source: banner.source.toString() !== "" ? "image://rounded/0/" + banner.source : ""
+                fillMode: Image.Stretch
                 asynchronous: true
-                // Decoded at its width on screen (the design is scaled to the window's width).
-                sourceSize.width: Math.ceil(slide.width * (slide.Window.window ? slide.Window.window.width / 1920 : 1)
-                                            * Screen.devicePixelRatio)
+                sourceSize.width: Math.ceil(slide.width * Screen.devicePixelRatio)
             }
             Rectangle {
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                height: 360
+                height: parent.height / 2
                 gradient: Gradient {
                     GradientStop { position: 0; color: "transparent" }
                     GradientStop { position: 1; color: MyTheme.color121314 }
@@ -52,27 +66,21 @@ Item {
                 onClicked: swiper.logic.openBanner(slide.index)
             }
             Column {
+                objectName: "bannerDescription"
                 x: 180
                 anchors.bottom: parent.bottom
-                anchors.bottomMargin: 190
-                width: 720
+                anchors.bottomMargin: thumbnails.height + 30 + 24
+                width: Math.min(720, parent.width - 240)
                 spacing: 12
                 Text {
-                    text: slide.banner.title
-                    color: "white"
-                    font.pixelSize: 48
-                    font.bold: true
-                    textFormat: Text.PlainText
-                }
-                Text {
-                    text: slide.banner.tags
+                    text: slide.model.tags
                     color: MyTheme.colorFFCF83
                     font.pixelSize: 20
                     textFormat: Text.PlainText
                 }
                 Text {
                     width: parent.width
-                    text: slide.banner.details
+                    text: slide.model.details
                     color: "#CCFFFFFF"
                     font.pixelSize: 20
                     wrapMode: Text.Wrap
@@ -86,18 +94,11 @@ Item {
     Timer {
         interval: 4000
         repeat: true
-        running: swiper.banners.length > 1
-        onTriggered: {
-            if (slides.currentIndex + 1 < slides.count) {
-                slides.highlightMoveDuration = 800
-                slides.incrementCurrentIndex()
-            } else {
-                slides.highlightMoveDuration = 0
-                slides.currentIndex = 0
-            }
-        }
+        running: swiper.banners.count > 1
+        onTriggered: slides.incrementCurrentIndex()
     }
     Row {
+        id: thumbnails
         objectName: "thumbnails"
         x: 180
         anchors.bottom: parent.bottom
@@ -106,14 +107,14 @@ Item {
         Repeater {
             model: swiper.banners
             delegate: BannerCover {
-                required property var modelData
+                required property var model
                 required property int index
-                coverImg: modelData.coverImg
-                title: modelData.title
+                coverImg: model.coverImg
+                title: model.title
                 selected: index === swiper.currentBanner
                 titleColor: selected ? "white" : MyTheme.color9E9E9E
-                pictureWidth: 69
-                cardWidth: 69
+                pictureWidth: MyTheme.scaled(69)
+                cardWidth: MyTheme.scaled(69)
                 fontSize: 13
                 onTap: swiper.logic.openBanner(index)
             }

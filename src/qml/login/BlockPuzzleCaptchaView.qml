@@ -10,8 +10,8 @@ Item {
     id: view
     objectName: "captchaView"
     required property BlockPuzzleCaptchaPage page
-    width: 1920
-    height: Window.width > 0 ? Window.height * 1920 / Window.width : 1080
+    width: Window.width
+    height: Window.height
     implicitWidth: width
     implicitHeight: height
 

@@ -25,6 +25,7 @@ Item {
         height: 24
         name: "icon_close"
         tappable: true
+        Accessible.name: "关闭"
         onTap: DialogHost.close()
     }
 
@@ -112,6 +113,8 @@ Item {
                 suffixIcon: Component {
                     Text {
                         objectName: "smsButton"
+                        Accessible.role: Accessible.Button
+                        Accessible.name: text.trim()
                         text: AppControl.smsButtonText
                         color: AppControl.smsEnabled ? MyTheme.colorBB985A : MyTheme.color9E9E9E
                         font.pixelSize: 16
@@ -140,6 +143,9 @@ Item {
                     height: 16
                     name: view.agreed ? "icon_select_box" : "icon_box"
                     tappable: true
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.checked: view.agreed
+                    Accessible.name: "同意用户协议"
                     onTap: view.agreed = !view.agreed
                 }
                 Text {
@@ -149,6 +155,8 @@ Item {
                 }
                 Text {
                     objectName: "userTermsLink"
+                    Accessible.role: Accessible.Link
+                    Accessible.name: text
                     text: "用户协议"
                     color: MyTheme.colorBB985A
                     font.pixelSize: 14

@@ -2,6 +2,7 @@ import QtQuick
 import Tangliguo.Core
 import Tangliguo.Ui
 import Tangliguo.Widgets
+import Tangliguo.Setting
 
 // The user centre: the background, the left column (profile, VIP and wallet cards, the menu, sign-out), the
 // sub-view of the selected entry, and the top bar, whose avatar does nothing here.
@@ -11,9 +12,8 @@ Item {
     required property int routeId
     required property var arguments
 
-    // One sub-view per menu entry, in menu order. The settings entry's slot stays empty until its view is
-    // plugged in here.
-    readonly property var subViews: [null, null, orderView, useCoinView, null, serviceView]
+    // One sub-view per menu entry, in menu order.
+    readonly property var subViews: [historyView, collectView, orderView, useCoinView, settingView, serviceView]
 
     PageBackground {
         anchors.fill: parent
@@ -89,12 +89,23 @@ Item {
         }
     }
     TopMenu {
-        isHome: false
         searchText: page.logic.searchText
         onSearchTextChanged: page.logic.searchText = searchText
         onLogin: page.logic.openLogin()
     }
 
+    Component {
+        id: historyView
+        HistoryView {
+            historyLogic: page.logic.historyLogic()
+        }
+    }
+    Component {
+        id: collectView
+        CollectView {
+            collectLogic: page.logic.collectLogic()
+        }
+    }
     Component {
         id: orderView
         OrderPage {
@@ -105,6 +116,12 @@ Item {
         id: useCoinView
         UseCoinView {
             logic: page.logic.useCoinLogic()
+        }
+    }
+    Component {
+        id: settingView
+        SettingView {
+            logic: page.logic.settingLogic()
         }
     }
     Component {

@@ -2,7 +2,8 @@ import QtQuick
 import Tangliguo.Ui
 import Tangliguo.Widgets
 
-// The coin usage records: the heading, a divider and the list of coin movements.
+// The coin usage records: the heading, a divider and the list of coin movements; only the loading placeholder
+// until the first page is in.
 Item {
     id: root
     required property UseCoinLogic logic
@@ -12,6 +13,7 @@ Item {
         x: 40
         height: 40
         verticalAlignment: Text.AlignVCenter
+        visible: !root.logic.isLoading
         text: "消耗记录"
         color: MyTheme.colorFFE9C2
         font.pixelSize: 22
@@ -20,6 +22,7 @@ Item {
     Rectangle {
         id: divider
         anchors.top: heading.bottom
+        visible: !root.logic.isLoading
         width: parent.width
         height: 1
         color: Qt.rgba(1, 1, 1, 0.1)

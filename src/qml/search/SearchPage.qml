@@ -104,8 +104,6 @@ Rectangle {
     }
 
     TopMenu {
-        isHome: false
-        isSearch: true
         searchText: page.logic.searchText
         onSearchTextChanged: page.logic.searchText = searchText
         onLogin: AppControl.showLoginDialog()

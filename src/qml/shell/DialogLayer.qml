@@ -6,23 +6,20 @@ import Tangliguo.Core
 // Draws the dialogs DialogHost opens, topmost last. A click outside closes a dismissible dialog.
 Item {
     id: layer
-    // Popups live in the window's overlay, outside the scaled design: they take the design's scale themselves.
-    property real factor: 1
     property var dialogs: []
 
     Component {
         id: dialogComponent
         Popup {
             id: popup
+            property int dialogId
+            property int kind
             property url content
             property var contentProperties: ({})
             property bool dismissible: true
             parent: layer
-            // Positioned in design pixels, then scaled from its top-left corner like the design itself.
             x: Math.round((layer.width - width) / 2)
-            y: Math.round((layer.height - height) / 2)
-            transformOrigin: Popup.TopLeft
-            scale: layer.factor
+            y: Math.max(0, Math.round((layer.height - height) / 2))
             modal: true
             focus: true
             padding: 0
@@ -36,7 +33,7 @@ Item {
             }
             onClosed: {
                 layer.dialogs = layer.dialogs.filter(d => d !== popup)
-                DialogHost.closedByView()
+                DialogHost.closedByView(popup.dialogId)
                 popup.destroy()
             }
         }
@@ -44,9 +41,9 @@ Item {
 
     Connections {
         target: DialogHost
-        function onOpened(content, properties, dismissible) {
+        function onOpened(id, kind, content, properties, dismissible) {
             const popup = dialogComponent.createObject(layer, {
-                content: content, contentProperties: properties, dismissible: dismissible
+                dialogId: id, kind: kind, content: content, contentProperties: properties, dismissible: dismissible
             })
             layer.dialogs = layer.dialogs.concat([popup])
             popup.open()
@@ -54,6 +51,10 @@ Item {
         function onCloseRequested() {
             if (layer.dialogs.length > 0)
                 layer.dialogs[layer.dialogs.length - 1].close()
+        }
+        function onCloseAllRequested() {
+            for (const popup of layer.dialogs.slice().reverse())
+                popup.close()
         }
     }
 }

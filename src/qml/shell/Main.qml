@@ -4,8 +4,9 @@ import QtQuick.Controls
 import Tangliguo.Core
 import Tangliguo.Widgets
 
-// The root view: one frameless window, the 1920 × 1080 design scaled to its width, the page stack that
-// follows the router, and the dialog and toast layers above every page.
+// The root view: one frameless window, the page stack that follows the router, and the dialog and toast
+// layers above every page. Pages are laid out in window pixels; sizes the design marks as scaled follow
+// MyTheme's factors.
 Window {
     id: window
     width: 1280
@@ -25,14 +26,13 @@ Window {
         window.frameSwapped.connect(once)
     }
 
+    Binding { target: MyTheme; property: "widthFactor"; value: window.width / 1920 }
+    Binding { target: MyTheme; property: "smallerFactor"; value: Math.min(window.width / 1920, window.height / 1080) }
+
     Item {
         id: design
         objectName: "design"
-        readonly property real factor: window.width / 1920
-        width: 1920
-        height: window.height / factor
-        scale: factor
-        transformOrigin: Item.TopLeft
+        anchors.fill: parent
 
         StackView {
             id: stack
@@ -46,22 +46,19 @@ Window {
             replaceExit: null
         }
 
-        CaptionButtons {
-            anchors { top: parent.top; right: parent.right }
-            z: 10
+        DialogLayer {
+            objectName: "dialogLayer"
+            anchors.fill: parent
+            z: 20
+        }
+
+        CaptionLayer {
             // A full-screen video is left alone; Esc brings the window and its buttons back.
             visible: window.visibility !== Window.FullScreen
         }
 
-        DialogLayer {
-            anchors.fill: parent
-            factor: design.factor
-            z: 20
-        }
-
         ToastLayer {
             anchors.fill: parent
-            factor: design.factor
             z: 30
         }
     }

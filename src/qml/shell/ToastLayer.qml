@@ -3,11 +3,9 @@ import QtQuick.Controls
 import Tangliguo.Core
 import Tangliguo.Widgets
 
-// Toasts and the loading indicator, above every page and dialog.
+// Toasts, above every page and dialog.
 Item {
     id: layer
-
-    property real factor: 1
 
     // A popup of its own, so that a toast shows above open dialogs too.
     Popup {
@@ -15,11 +13,8 @@ Item {
         objectName: "toast"
         property alias text: label.text
         parent: layer
-        // Positioned in design pixels, then scaled from its top-left corner like the design itself.
         x: Math.round((layer.width - width) / 2)
         y: Math.round((layer.height - height) / 2)
-        transformOrigin: Popup.TopLeft
-        scale: layer.factor
         z: 1000
         modal: false
         focus: false
@@ -41,6 +36,8 @@ Item {
                 font.pixelSize: 26
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
                 width: Math.min(implicitWidth, 900)
             }
         }
@@ -50,20 +47,6 @@ Item {
             id: hideTimer
             interval: 2000
             onTriggered: toast.close()
-        }
-    }
-
-    Rectangle {
-        objectName: "loading"
-        anchors.centerIn: parent
-        width: 140
-        height: 140
-        radius: 20
-        color: "#CC121314"
-        visible: ToastUtil.loading
-        BusyIndicator {
-            anchors.centerIn: parent
-            running: parent.visible
         }
     }
 

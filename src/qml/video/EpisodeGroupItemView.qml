@@ -9,6 +9,8 @@ Rectangle {
     required property string lockTag
     signal tap
 
+    Accessible.role: Accessible.Button
+    Accessible.name: "第" + sortId + "集" + (lockTag === "" ? "" : "，未解锁")
     radius: 8
     color: isCurrent ? "#33FFE9C2" : "#1AFFFFFF"
     border.color: isCurrent ? MyTheme.colorFFE9C2 : "transparent"

@@ -28,6 +28,8 @@ Item {
         }
         Row {
             objectName: "refreshButton"
+            Accessible.role: Accessible.Button
+            Accessible.name: "换一换"
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             spacing: 6
             Image {
@@ -57,6 +59,8 @@ Item {
                 id: tile
                 required property var modelData
                 required property int index
+                Accessible.role: Accessible.Button
+                Accessible.name: modelData.title || ""
                 objectName: "guessTile" + index
                 width: 181
                 height: 302
@@ -67,11 +71,11 @@ Item {
                     radius: 8
                     color: "#33FFFFFF"
                     clip: true
-                    Image {
+                    CachedNetworkImage {
+                        objectName: "guessCover"
                         anchors.fill: parent
-                        source: tile.modelData.coverImg
-                        fillMode: Image.PreserveAspectCrop
-                        asynchronous: true
+                        radius: 8
+                        url: tile.modelData.coverImg || ""
                     }
                     Text {
                         anchors { right: parent.right; bottom: parent.bottom; margins: 8 }

@@ -9,11 +9,13 @@ import Tangliguo.Widgets
 Rectangle {
     id: dialog
     required property QtObject logic
-    required property var reasons
+    required property list<string> reasons
     required property string dramaTitle
     property int selectedIndex: 0
     width: 544
     height: 564
+    implicitWidth: width
+    implicitHeight: height
     radius: 16
     color: MyTheme.color171823
 

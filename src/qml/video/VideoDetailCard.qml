@@ -28,11 +28,11 @@ Rectangle {
                 radius: 6
                 color: "#33FFFFFF"
                 clip: true
-                Image {
+                CachedNetworkImage {
+                    objectName: "detailCover"
                     anchors.fill: parent
-                    source: card.detail.coverImg || ""
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
+                    radius: 6
+                    url: card.detail.coverImg || ""
                 }
             }
             Column {
@@ -47,8 +47,10 @@ Rectangle {
                     font.pixelSize: 20
                     elide: Text.ElideRight
                     HoverHandler { id: titleHover }
-                    ToolTip.visible: titleHover.hovered && truncated
-                    ToolTip.text: text
+                    PlainToolTip {
+                        visible: titleHover.hovered && parent.truncated
+                        text: parent.text
+                    }
                 }
                 Text {
                     text: (card.detail.totalEp || 0) + "集全"
@@ -86,6 +88,8 @@ Rectangle {
                                 required property var modelData
                                 required property int index
                                 objectName: modelData.id
+                                Accessible.role: Accessible.Button
+                                Accessible.name: modelData.caption
                                 width: 233 / 2
                                 height: 32
                                 Row {
@@ -137,6 +141,9 @@ Rectangle {
                 spacing: 8
                 Rectangle {
                     objectName: "continuousPlaySwitch"
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.name: "连播"
+                    Accessible.checked: AppControl.continuousPlay
                     width: 40
                     height: 22
                     radius: 11
@@ -172,8 +179,10 @@ Rectangle {
             maximumLineCount: 3
             elide: Text.ElideRight
             HoverHandler { id: descHover }
-            ToolTip.visible: descHover.hovered && truncated
-            ToolTip.text: text
+            PlainToolTip {
+                visible: descHover.hovered && parent.truncated
+                text: parent.text
+            }
         }
         Rectangle {
             width: 350
@@ -197,6 +206,8 @@ Rectangle {
                 height: 32
                 radius: 6
                 color: index === card.logic.groupIndex ? "#33FFFFFF" : "transparent"
+                Accessible.role: Accessible.PageTab
+                Accessible.name: tab.modelData
                 border.color: "#55FFFFFF"
                 Text {
                     anchors.centerIn: parent

@@ -24,8 +24,6 @@ Rectangle {
     }
 
     TopMenu {
-        isHome: false
-        isVideo: true
         visible: !playerArea.fullScreen
         onLogin: AppControl.showLoginDialog()
     }
@@ -34,12 +32,14 @@ Rectangle {
     Item {
         id: playerArea
         objectName: "playerArea"
-        readonly property bool fullScreen: playerLoader.item ? playerLoader.item.fullScreen : false
+        readonly property bool fullScreen: page.logic.keys.fullScreen
         x: 0
         y: fullScreen ? 0 : 110
         z: fullScreen ? 100 : 0
         width: fullScreen ? page.width : page.width - sidePanel.width
         height: fullScreen ? page.height : page.height - 110
+        // Keys the player's controls pass on.
+        Keys.onPressed: event => event.accepted = page.logic.keys.press(event.key, event.modifiers)
         onFullScreenChanged: {
             const window = page.Window.window
             if (window)
@@ -65,6 +65,12 @@ Rectangle {
             }
             Binding {
                 target: playerLoader.item
+                property: "fullScreen"
+                value: page.logic.keys.fullScreen
+                when: playerLoader.status === Loader.Ready
+            }
+            Binding {
+                target: playerLoader.item
                 property: "title"
                 value: page.logic.playerTitle
                 when: playerLoader.status === Loader.Ready
@@ -74,6 +80,9 @@ Rectangle {
                 function onBack() {
                     playerLoader.item.fullScreen = false
                     page.logic.tapBack()
+                }
+                function onFullScreenChanged() {
+                    page.logic.keys.fullScreen = playerLoader.item.fullScreen
                 }
             }
         }
@@ -94,6 +103,14 @@ Rectangle {
                 color: "white"
                 font.pixelSize: 20
             }
+        }
+
+        ShortcutHelp {
+            anchors.centerIn: parent
+            visible: page.logic.keys.helpShown
+            keys: page.logic.keys.helpKeys
+            texts: page.logic.keys.helpTexts
+            onClose: page.logic.keys.helpShown = false
         }
 
         // Shown for a few seconds after the drama resumed inside an episode.

@@ -1,35 +1,36 @@
 import QtQuick
 import QtQuick.Window
 import QtWebEngine
+import Tangliguo.Utils
 
-// One agreement page in its own window: its own profile, navigation only within the agreement hosts, no
-// further windows, certificate errors refused.
+// One agreement page in its own window: an off-the-record profile, navigation only within the agreement hosts
+// (decided in C++), no further windows, certificate errors refused.
 Window {
     id: window
     required property string url
-    required property var allowedHosts
     width: 720
     height: 1280
     color: "#121314"
 
-    function allowed(address) {
-        const match = /^https?:\/\/([^/?#@]+)(?:[/?#]|$)/i.exec(address.toString())
-        return match !== null && window.allowedHosts.indexOf(match[1].toLowerCase()) >= 0
-    }
-
     WebEngineProfile {
         id: profile
-        storageName: "agreements"
-        offTheRecord: false
+        offTheRecord: true
     }
 
     WebEngineView {
+        id: view
         anchors.fill: parent
         profile: profile
-        url: window.allowed(window.url) ? window.url : "about:blank"
+        url: WebUtils.isAllowed(window.url) ? window.url : "about:blank"
         onNavigationRequested: request => {
-            if (!window.allowed(request.url))
-                request.action = WebEngineNavigationRequest.IgnoreRequest
+            if (WebUtils.isAllowed(request.url))
+                return
+            request.action = WebEngineNavigationRequest.IgnoreRequest
+            // Should the request not take the refusal, nothing stays loaded rather than the page asked for.
+            if (request.action !== WebEngineNavigationRequest.IgnoreRequest) {
+                view.stop()
+                view.url = "about:blank"
+            }
         }
         onNewWindowRequested: request => {}
         onCertificateError: error => error.rejectCertificate()

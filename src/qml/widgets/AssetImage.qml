@@ -16,7 +16,9 @@ Item {
     readonly property string path: root.name === "" ? "" : "qrc:/assets/images/" + root.name + [".png", ".jpg", ".gif"][Math.min(Math.max(root.type, 0), 2)]
     implicitWidth: picture.item ? picture.item.sourceSize.width / 4 : 0
     implicitHeight: picture.item ? picture.item.sourceSize.height / 4 : 0
-    Accessible.ignored: true
+    // Only a tappable picture is a control; the caller names it.
+    Accessible.ignored: !root.tappable
+    Accessible.role: Accessible.Button
 
     Loader {
         id: picture

@@ -8,6 +8,8 @@ Item {
     property bool selected: false
     property real margin: 0
     property string title
+    Accessible.role: Accessible.Button
+    Accessible.name: root.title
     property real titleHeight: 1.2
     property real fontSize: 14
     property real pictureWidth: 69

@@ -21,13 +21,13 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: !root.ready && !root.failed
-        radius: 4
+        radius: 4 * MyTheme.smallerFactor
         color: "#EEEEEE"
     }
     Rectangle {
         anchors.fill: parent
         visible: root.failed
-        radius: 4
+        radius: 4 * MyTheme.smallerFactor
         color: "#2A2420"
         AssetImage {
             id: failMark
@@ -42,17 +42,17 @@ Item {
         id: picture
         anchors.fill: parent
         visible: root.ready
-        // Rounded corners are cut when the picture is decoded: no offscreen layer per picture.
-        source: root.radius > 0 && loader.source.toString() !== ""
+        // Cropped, and rounded corners cut, when the picture is decoded: no offscreen layer per picture. The
+        // provider also reads the pictures the cache holds in memory when the disk refuses them.
+        source: loader.source.toString() !== ""
                 ? "image://rounded/" + Math.round(root.radius * picture.pixelScale) + "/" + loader.source
-                : loader.source
+                : ""
         asynchronous: true
         fillMode: Image.PreserveAspectCrop
-        // Decoded at the size it is drawn on screen: the design is scaled to the window's width. The scale is
-        // rounded up to quarter steps, so that resizing the window decodes again only now and then.
-        readonly property real pixelScale: Math.ceil((root.Window.window ? root.Window.window.width / 1920 : 1)
-                                                     * Screen.devicePixelRatio * 4) / 4
-        sourceSize: Qt.size(Math.max(1, Math.ceil(root.width * pixelScale)),
-                            Math.max(1, Math.ceil(root.height * pixelScale)))
+        // Decoded at the size it is drawn on screen, rounded up to 32-pixel steps so that resizing the window
+        // (scaled covers follow its width) decodes again only now and then.
+        readonly property real pixelScale: Screen.devicePixelRatio
+        sourceSize: Qt.size(Math.max(32, Math.ceil(root.width * pixelScale / 32) * 32),
+                            Math.max(32, Math.ceil(root.height * pixelScale / 32) * 32))
     }
 }

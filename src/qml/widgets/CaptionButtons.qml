@@ -14,7 +14,7 @@ Row {
         height: 40
         color: area.containsMouse ? hoverColor : "transparent"
         Accessible.role: Accessible.Button
-        Accessible.name: glyph
+        Accessible.name: ({minimise: "最小化", maximise: "最大化", close: "关闭"})[glyph] || glyph
         Canvas {
             anchors.centerIn: parent
             width: 14

@@ -2,8 +2,8 @@ import QtQuick
 
 // The placeholder of a page or list whose first data have not arrived.
 Item {
-    implicitWidth: parent ? parent.width : 1920
-    implicitHeight: Window.window ? Window.window.height / (Window.window.width / 1920) : 1080
+    implicitWidth: parent ? parent.width : 0
+    implicitHeight: Window.window ? Window.window.height : 0
     AssetImage {
         anchors.centerIn: parent
         objectName: "loadingAnimation"

@@ -1,8 +1,13 @@
 pragma Singleton
 import QtQuick
 
-// The colours every screen uses; each is opaque.
+// The colours every screen uses (each opaque) and the screen adaptation of the 1920 × 1080 design.
 QtObject {
+    // Window width / 1920 and the smaller of that and window height / 1080, kept by the main window. Only the
+    // sizes the design marks as scaled go through them; every other size, text included, is used as it stands.
+    property real widthFactor: 1
+    property real smallerFactor: 1
+    function scaled(size) { return size * widthFactor }
     readonly property color colorFFCF83: "#FFCF83"
     readonly property color colorFFE9C2: "#FFE9C2"
     readonly property color colorFFEBC8: "#FFEBC8"

@@ -1,10 +1,7 @@
 import QtQuick
 
-// A plain network picture outside the picture cache, 40 × 40 and cropped.
-Image {
+// A small network picture, 40 × 40 and cropped, through the picture cache like every other.
+CachedNetworkImage {
     width: 40
     height: 40
-    fillMode: Image.PreserveAspectCrop
-    asynchronous: true
-    sourceSize: Qt.size(80, 80)
 }

@@ -1,21 +1,24 @@
 import QtQuick
 
-// The standard drama cover: picture with the episode text over a darkening strip, title, description. In
-// home mode it keeps 10 from its neighbours, none before the first (index 0) or after the twelfth (index 11).
+// The standard drama cover, 260 × 417 (scaled): picture with the episode text over a darkening strip, title,
+// description. In home mode it keeps 10 (scaled) from its neighbours, none before the first (index 0) or after
+// the twelfth (index 11).
 Item {
     id: root
     property string episodeText
     property string details
     property string coverImg
     property string title
+    Accessible.role: Accessible.Button
+    Accessible.name: root.title
     property int index: -1
     property bool isHome: false
     signal tap
 
-    readonly property real leftMargin: root.isHome && root.index !== 0 ? 10 : 0
-    readonly property real rightMargin: root.isHome && root.index !== 11 ? 10 : 0
-    implicitWidth: 260 + leftMargin + rightMargin
-    implicitHeight: 417
+    readonly property real leftMargin: root.isHome && root.index !== 0 ? MyTheme.scaled(10) : 0
+    readonly property real rightMargin: root.isHome && root.index !== 11 ? MyTheme.scaled(10) : 0
+    implicitWidth: MyTheme.scaled(260) + leftMargin + rightMargin
+    implicitHeight: MyTheme.scaled(417)
 
     Item {
         id: card

@@ -7,6 +7,8 @@ Item {
     property string details
     property string coverImg
     property string title
+    Accessible.role: Accessible.Button
+    Accessible.name: root.title
     signal tap
 
     implicitWidth: 181

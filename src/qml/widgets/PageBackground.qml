@@ -15,9 +15,8 @@ Rectangle {
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
         visible: status === Image.Ready
-        // Decoded at its size on screen (the design is scaled to the window's width), not the file's.
-        sourceSize.width: Math.ceil(root.width * (root.Window.window ? root.Window.window.width / 1920 : 1)
-                                    * Screen.devicePixelRatio)
+        // Decoded at its size on screen, not the file's.
+        sourceSize.width: Math.ceil(root.width * Screen.devicePixelRatio)
     }
     WindowDragArea {
         anchors { left: parent.left; right: parent.right; top: parent.top }

@@ -1,37 +1,41 @@
 import QtQuick
 import Tangliguo.Ui
 
-// The ranking cover: picture under a caption panel in the rank's colour with "TOP n", title and episodes.
+// The ranking cover, 260 × 417 (scaled): picture under a caption panel in the rank's colour with "TOP n",
+// title and episodes.
 Item {
     id: root
     property string episodeText
     property string coverImg
     property int rank: 0
     property string title
+    Accessible.role: Accessible.Button
+    Accessible.name: root.title
     signal tap
 
     readonly property var stops: EnumUtil.colorList(root.rank % 6)
-    readonly property real leftMargin: root.rank !== 0 ? 10 : 0
-    readonly property real rightMargin: root.rank !== 11 ? 10 : 0
-    implicitWidth: 260 + leftMargin + rightMargin
-    implicitHeight: 417
+    readonly property real cardWidth: MyTheme.scaled(260)
+    readonly property real leftMargin: root.rank !== 0 ? MyTheme.scaled(10) : 0
+    readonly property real rightMargin: root.rank !== 11 ? MyTheme.scaled(10) : 0
+    implicitWidth: cardWidth + leftMargin + rightMargin
+    implicitHeight: MyTheme.scaled(417)
 
     Item {
         x: root.leftMargin
-        width: 260
+        width: root.cardWidth
         height: root.height
         clip: true
         CachedNetworkImage {
-            width: 260
-            height: 260 * 4 / 3
+            width: root.cardWidth
+            height: root.cardWidth * 4 / 3
             url: root.coverImg
             radius: 8
         }
         Rectangle {
             id: panel
             anchors.bottom: parent.bottom
-            width: 260
-            height: 0.45 * 260
+            width: root.cardWidth
+            height: 0.45 * root.cardWidth
             radius: 8
             gradient: Gradient {
                 GradientStop { position: 0.0; color: root.stops.length === 5 ? root.stops[0] : "transparent" }

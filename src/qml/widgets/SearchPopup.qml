@@ -6,8 +6,6 @@ import Tangliguo.Ui
 // "top_his_view" refresh.
 Rectangle {
     id: root
-    property bool isHome: true
-    property bool isVideo: false
 
     objectName: "searchPanel"
     width: 348
@@ -70,7 +68,7 @@ Rectangle {
                                 maximumLineCount: 1
                                 textFormat: Text.PlainText
                             }
-                            TapHandler { onTapped: TopMenuLogic.openHistoryKeyword(parent.modelData, root.isHome) }
+                            TapHandler { onTapped: TopMenuLogic.openHistoryKeyword(parent.modelData) }
                         }
                     }
                 }
@@ -81,7 +79,7 @@ Rectangle {
                 height: parent.hotHeight
                 topPadding: 18
                 titles: TopMenuLogic.hotList(parent.hotHeight).map(drama => drama.title)
-                onTapItem: index => TopMenuLogic.openHot(index, root.isVideo)
+                onTapItem: index => TopMenuLogic.openHot(index)
             }
         }
     }

@@ -7,9 +7,8 @@ import Tangliguo.Ui
 // panel. The page owns the search text and answers `login` and, on the search page, `search`.
 Item {
     id: root
-    property bool isHome: true
-    property bool isSearch: false
-    property bool isVideo: false
+    readonly property bool isHome: TopMenuLogic.page === TopMenuLogic.Home
+    readonly property bool isSearch: TopMenuLogic.page === TopMenuLogic.Search
     property string searchText
     signal login
     signal search(string keyword)
@@ -17,11 +16,11 @@ Item {
     readonly property bool signedIn: AppControl.login
     readonly property var user: { AppControl.login; AppControl.vip; return TopMenuLogic.user() }
 
-    width: parent ? parent.width : 1920
+    width: parent ? parent.width : 0
     height: 105
 
     function runSearch(keyword) {
-        if (TopMenuLogic.search(keyword, root.isHome, root.isSearch))
+        if (TopMenuLogic.search(keyword))
             root.searchText = ""
         else if (root.isSearch)
             root.search(keyword)
@@ -53,6 +52,7 @@ Item {
             width: 143
             height: 42
             tappable: true
+            Accessible.name: "首页"
             onTap: TopMenuLogic.goHome()
         }
         Flickable {
@@ -76,6 +76,8 @@ Item {
                         color: "white"
                         font.pixelSize: 22
                         textFormat: Text.PlainText
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData.name
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
@@ -93,6 +95,8 @@ Item {
                 MouseHoverPopup {
                     objectName: "allMenus"
                     anchors.verticalCenter: parent.verticalCenter
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "全部"
                     visible: !root.isHome && TopMenuLogic.hasAll()
                     followPointer: true
                     popupContent: Rectangle {
@@ -115,6 +119,8 @@ Item {
                                     color: "white"
                                     font.pixelSize: 20
                                     textFormat: Text.PlainText
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: modelData.name
                                     MouseArea {
                                         anchors.fill: parent
                                         cursorShape: Qt.PointingHandCursor
@@ -149,12 +155,11 @@ Item {
             width: 348
             height: 40
             popupRight: 36 + (root.signedIn ? 102 : 120)
-            popupContent: SearchPopup {
-                isHome: root.isHome
-                isVideo: root.isVideo
-            }
+            popupContent: SearchPopup {}
             BorderedTextField {
                 objectName: "searchField"
+                Accessible.role: Accessible.EditableText
+                Accessible.name: "搜索"
                 width: 348
                 height: 40
                 maxLines: 1
@@ -171,6 +176,7 @@ Item {
                     width: 20
                     height: 20
                     tappable: true
+                    Accessible.name: "搜索"
                     onTap: root.runSearch(root.searchText)
                 }
             }
@@ -187,6 +193,7 @@ Item {
                 height: 36
                 anchors.verticalCenter: parent.verticalCenter
                 text: ""
+                Accessible.name: "登录"
                 onTap: root.login()
                 Row {
                     anchors.centerIn: parent
@@ -198,6 +205,8 @@ Item {
             MouseHoverPopup {
                 objectName: "avatar"
                 visible: root.signedIn
+                Accessible.role: Accessible.Button
+                Accessible.name: "个人中心"
                 width: 40
                 height: 40
                 popupRight: 60
@@ -208,7 +217,7 @@ Item {
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: TopMenuLogic.openUserCentre(root.isHome)
+                        onClicked: TopMenuLogic.openUserCentre()
                     }
                 }
             }

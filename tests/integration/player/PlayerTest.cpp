@@ -1,52 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
+#include "ClipFolder.h"
 #include "PlayerFactory.h"
-#include "ScriptedServer.h"
 #include "VideoPlayer.h"
 
 namespace {
-
-// Short clips made with ffmpeg in a temporary folder and served over loopback HTTP with range requests.
-class ClipFolder {
-public:
-    ClipFolder() { server.serveFiles(dir.path()); }
-
-    // Makes NAME of the given length; false when ffmpeg failed.
-    bool makeClip(const QString& name, double seconds) {
-        const QString length = QString::number(seconds);
-        QProcess ffmpeg;
-        ffmpeg.start(
-            QStringLiteral("ffmpeg"),
-            {"-hide_banner", "-loglevel",       "error",   "-y",
-             "-f",           "lavfi",           "-i",      "testsrc2=size=360x640:rate=25:duration=" + length,
-             "-f",           "lavfi",           "-i",      "sine=frequency=440:duration=" + length,
-             "-c:v",         "libx264",         "-preset", "ultrafast",
-             "-pix_fmt",     "yuv420p",         "-c:a",    "aac",
-             "-shortest",    dir.filePath(name)});
-        return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
-    }
-    // Writes bytes that no demuxer can read under NAME.
-    void writeGarbage(const QString& name) {
-        QFile file(dir.filePath(name));
-        if (!file.open(QIODevice::WriteOnly)) return;
-        file.write(QByteArray(64 * 1024, '\x5a'));
-    }
-    QString url(const QString& name) const { return server.url("/" + name); }
-
-private:
-    QTemporaryDir dir;
-    ScriptedServer server;
-};
 
 // The player's view in a real window, bound to one player from the module.
 class PlayerTest : public ::testing::Test {
@@ -54,6 +19,7 @@ protected:
     static void SetUpTestSuite() {
         clips = new ClipFolder;
         ASSERT_TRUE(clips->makeClip("clip.mp4", 2));
+        ASSERT_TRUE(clips->makeClip("next.mp4", 2));
         clips->writeGarbage("broken.mp4");
     }
     static void TearDownTestSuite() { delete clips; }
@@ -144,6 +110,48 @@ TEST_F(PlayerTest, AnOpenReplacedByAnotherReportsOnlyTheSecond) {
     QTest::qWait(300);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(failed, 0);
+}
+
+TEST_F(PlayerTest, AQueuedFileFollowsTheEndAndAnOpenOfItTakesItOverAsItPlays) {
+    bool opened = false;
+    ASSERT_TRUE(player->open(clips->url("clip.mp4"), [&] { opened = true; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 10000));
+    player->play();
+    ASSERT_TRUE(player->prefetch(clips->url("next.mp4")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 1; }, 10000));
+    bool takenOver = false;
+    ASSERT_TRUE(player->open(clips->url("next.mp4"), [&] { takenOver = true; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return takenOver; }, 5000));
+    // It plays on by itself, from its start.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->positionSeconds() >= 1; }, 5000));
+    EXPECT_GT(colouredShare(), 0.5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 2; }, 10000));
+    EXPECT_EQ(failed, 0);
+}
+
+TEST_F(PlayerTest, ADroppedQueueEndsWithTheFileAndWhatNobodyTookOverStops) {
+    bool opened = false;
+    ASSERT_TRUE(player->open(clips->url("clip.mp4"), [&] { opened = true; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 10000));
+    player->play();
+    ASSERT_TRUE(player->prefetch(clips->url("next.mp4")));
+    player->dropPrefetch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 1; }, 10000));
+    QTest::qWait(2500);
+    EXPECT_EQ(completed, 1);
+
+    // Gone on into the queued file, then dropped before anyone took it over.
+    opened = false;
+    ASSERT_TRUE(player->open(clips->url("clip.mp4"), [&] { opened = true; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 10000));
+    player->play();
+    ASSERT_TRUE(player->prefetch(clips->url("next.mp4")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 2; }, 10000));
+    player->dropPrefetch();
+    QTest::qWait(2500);
+    EXPECT_EQ(completed, 2);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(player->positionSeconds(), 0);
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(CaptchaServer, SignsInWithTheSolvedPuzzleAndTheTextedCode) {
     app->setPhoneController(mobile);
     app->tapSmsButton();
     ASSERT_EQ(dialogs.count(), 2);
-    auto* page = qvariant_cast<BlockPuzzleCaptchaPage*>(dialogs.at(1).at(1).toMap().value("page"));
+    auto* page = qvariant_cast<BlockPuzzleCaptchaPage*>(dialogs.at(1).at(3).toMap().value("page"));
     ASSERT_NE(page, nullptr);
     page->holdMillis = 10;
     page->animationMillis = 10;
@@ -115,7 +115,7 @@ TEST_F(CaptchaServer, SignsInWithTheSolvedPuzzleAndTheTextedCode) {
     EXPECT_EQ(toasts.last().at(0).toString(), "发送成功");
     EXPECT_FALSE(app->smsEnabled());
     EXPECT_EQ(closes.count(), 1) << "the solved captcha closed itself";
-    DialogHost::instance().closedByView();
+    DialogHost::instance().closedByView(dialogs.at(1).at(0).toInt());
     const QString verification = app->captchaVerification;
     EXPECT_FALSE(verification.isEmpty());
 
@@ -141,7 +141,7 @@ TEST_F(CaptchaServer, SignsInWithTheSolvedPuzzleAndTheTextedCode) {
     EXPECT_EQ(app->codeController(), "");
     EXPECT_EQ(closes.count(), 2) << "the login dialog closed";
     EXPECT_EQ(app->captchaVerification, verification);
-    DialogHost::instance().closedByView();
+    DialogHost::instance().closedByView(dialogs.at(0).at(0).toInt());
 }
 
 }  // namespace

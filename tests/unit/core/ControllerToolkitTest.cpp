@@ -24,6 +24,9 @@ public:
     }
     void onReady() override { _log->calls << "ready"; }
     void onClose() override { _log->calls << "close"; }
+    void onReturn(const QVariantMap& arguments) override {
+        _log->calls << "return:" + arguments.value("key").toString();
+    }
 
 private:
     Lifecycle* _log;
@@ -113,6 +116,51 @@ TEST_F(ControllerToolkitTest, ReplacingAPageWithItsOwnRouteMakesAFreshController
     EXPECT_NE(before, after);
     EXPECT_EQ(log.calls, (QStringList{"init:first", "close", "init:second"}));
     EXPECT_EQ(Router::instance().arguments().value("key"), "second");
+}
+
+// Home → video → home by the video page's back control or logo: the home page below comes back, never a
+// second one over the first; whatever was over it dies.
+TEST_F(ControllerToolkitTest, OpeningARouteThatLiesBelowReturnsToIt) {
+    auto& router = Router::instance();
+    for (const bool byReplace : {true, false}) {
+        log.calls.clear();
+        ASSERT_TRUE(router.push("/a", {{"key", "home"}}));
+        QPointer<PageLogic> home = ControllerRegistry::instance().find<PageLogic>();
+        for (int round = 0; round < 3; ++round) {
+            ASSERT_TRUE(router.push("/b"));
+            QPointer<OtherLogic> over = ControllerRegistry::instance().find<OtherLogic>();
+            QSignalSpy popped(&router, &Router::popped);
+            QSignalSpy pushed(&router, &Router::pushed);
+            QSignalSpy replaced(&router, &Router::replaced);
+            const QVariantMap arguments{{"key", QString("round%1").arg(round)}};
+            ASSERT_TRUE(byReplace ? router.replace("/a", arguments) : router.push("/a", arguments));
+            drainDeferredDeletes();
+            EXPECT_EQ(router.stack().size(), 1u) << byReplace;
+            EXPECT_EQ(popped.count(), 1);
+            EXPECT_EQ(pushed.count() + replaced.count(), 0) << "no second page";
+            EXPECT_TRUE(over.isNull()) << "the page over it died with its controller";
+            EXPECT_EQ(ControllerRegistry::instance().find<PageLogic>(), home.data());
+            EXPECT_EQ(router.arguments().value("key"), arguments.value("key"));
+        }
+        EXPECT_EQ(log.calls, (QStringList{"init:home", "return:round0", "return:round1", "return:round2"}));
+        router.reset();
+        drainDeferredDeletes();
+    }
+}
+
+// Signing out or the logo on the home page itself: its permanent controller keeps the same page.
+TEST_F(ControllerToolkitTest, ReplacingAPageWhoseControllersOutliveItKeepsIt) {
+    auto& router = Router::instance();
+    router.setRoutes({{"/home", QUrl("qrc:/home.qml"), [](int) -> Controller* {
+                           return ControllerRegistry::instance().put<Global>([] { return new Global; });
+                       }}});
+    ASSERT_TRUE(router.push("/home"));
+    const int id = router.current()->id;
+    QSignalSpy replaced(&router, &Router::replaced);
+    ASSERT_TRUE(router.replace("/home", {{"key", "again"}}));
+    EXPECT_EQ(replaced.count(), 0);
+    EXPECT_EQ(router.current()->id, id);
+    EXPECT_EQ(router.arguments().value("key"), "again");
 }
 
 TEST_F(ControllerToolkitTest, ReadyRunsOnceAfterTheFirstFrameOfItsOwnPage) {

@@ -21,9 +21,14 @@ class JsonLogCapture {
 public:
     JsonLogCapture() {
         _lines().clear();
+        // The category is off by default; the capture switches it on for its lifetime.
+        QLoggingCategory::setFilterRules(QStringLiteral("tangliguo.json.debug=true"));
         _previous = qInstallMessageHandler(&JsonLogCapture::handle);
     }
-    ~JsonLogCapture() { qInstallMessageHandler(_previous); }
+    ~JsonLogCapture() {
+        QLoggingCategory::setFilterRules(QString());
+        qInstallMessageHandler(_previous);
+    }
 
     QStringList lines() const { return _lines(); }
 

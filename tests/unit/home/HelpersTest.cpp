@@ -6,6 +6,7 @@
 #include "ListUtil.h"
 #include "StringUtil.h"
 #include "TopMenuLogic.h"
+#include "WebUtils.h"
 
 namespace {
 
@@ -94,6 +95,18 @@ TEST(TopMenuLogicTest, HotListIsCutUnderTheHistoryAndTheSharedListStaysWhole) {
     EXPECT_EQ(hot.size(), 12);
 }
 
+TEST(TopMenuLogicTest, TheBarKnowsItsPageFromTheRouteOnTop) {
+    using P = TopMenuLogic::Page;
+    const struct {
+        const char* route;
+        P page;
+    } cases[] = {
+        {"/home", P::Home}, {"/video", P::Video}, {"/search", P::Search},
+        {"/mine", P::Mine}, {"", P::Other},       {"/homes", P::Other},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TopMenuLogic::pageOf(c.route), c.page) << c.route;
+}
+
 TEST(TopMenuLogicTest, RankColours) {
     EXPECT_EQ(TopMenuLogic::topColor(1), QColor(0xEB4626));
     EXPECT_EQ(TopMenuLogic::topColor(2), QColor(0xED6B2D));
@@ -101,12 +114,18 @@ TEST(TopMenuLogicTest, RankColours) {
     EXPECT_EQ(TopMenuLogic::topColor(4), QColor(255, 255, 255, 77));
 }
 
-TEST(HomePageLogicTest, EpisodeTextAndCoverOfMissingValues) {
-    EXPECT_EQ(HomePageLogic::episodeText(30), "30集全");
-    EXPECT_EQ(HomePageLogic::episodeText(std::nullopt), "集全");
-    const QVariantMap cover = HomePageLogic::coverOf(ContentData{});
-    EXPECT_EQ(cover.value("title").toString(), "");
-    EXPECT_EQ(cover.value("coverImg").toString(), "");
-}
-
 }  // namespace
+
+TEST(WebUtilsTest, AnAgreementWindowIsNoTallerOrWiderThanTheScreensFreeArea) {
+    const struct {
+        QSize available;
+        QSize window;
+    } cases[] = {
+        {{1920, 1040}, {720, 1040}},
+        {{2560, 1400}, {720, 1280}},
+        {{640, 480}, {640, 480}},
+        {{0, 0}, {720, 1280}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WebUtils::windowSize(c.available), c.window) << c.available.height();
+}

@@ -7,6 +7,7 @@
 #include "HomeFixture.h"
 #include "HomePageLogic.h"
 #include "ToastUtil.h"
+#include "TopMenuLogic.h"
 
 namespace {
 
@@ -83,6 +84,30 @@ TEST_F(HomePageLogicPagingTest, FurtherPagesAppendInOrderAndAFailureLeavesTheSam
     EXPECT_FALSE(logic->state.hasMore);
 }
 
+// The grid on screen keeps its rows, and so its scroll position: a later page is inserted after them, a login
+// change's refresh changes nothing, another channel's first page replaces the rows.
+TEST_F(HomePageLogicPagingTest, TheChannelModelInsertsLaterPagesAndResetsOnlyForAnotherChannel) {
+    channelSize = 40;
+    open(7);
+    CoverListModel* covers = logic->columnCovers();
+    ASSERT_EQ(covers->rowCount(), 18);
+    QSignalSpy resets(covers, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(covers, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changes(covers, &QAbstractItemModel::dataChanged);
+    QCoro::waitFor(logic->loadMore());
+    QCoro::waitFor(logic->loadMore());
+    emit app->loginStateViewUpdate(false);
+    EXPECT_EQ(covers->rowCount(), 40);
+    EXPECT_EQ(inserts.size(), 2);
+    EXPECT_EQ(resets.size() + changes.size(), 0);
+    EXPECT_EQ(covers->data(covers->index(39), CoverListModel::TitleRole).toString(), "t39");
+
+    server.answer(columnPath, [](const RecordedRequest&) { return ok(dramas(100, 5)); });
+    open(9);
+    EXPECT_EQ(resets.size(), 1);
+    EXPECT_EQ(covers->rowCount(), 5);
+}
+
 TEST_F(HomePageLogicPagingTest, AnEmptyFirstPageKeepsTheOldListAndRefreshesNothing) {
     open(7);
     QSignalSpy refreshes(logic, &Controller::refreshed);
@@ -145,11 +170,18 @@ TEST_F(HomePageLogicLoadTest, ABackEndThatIsDownEndsTheLoadingWithToastsAndKeeps
     EXPECT_FALSE(logic()->isLoading());
     EXPECT_EQ(toasts.size(), 3);
     EXPECT_TRUE(logic()->state.isFirst);
-    // Back up: entering again loads.
+    // Back up: coming back to the page loads again, once.
     Config::instance().host = server.url();
     server.answer("/app-api/business/home/theater/getContentList", ok(R"([{"label":"s"}])"));
-    QCoro::waitFor(logic()->homeDataInit());
-    EXPECT_EQ(logic()->state.sectionList.size(), 1);
+    logic()->onReturn({});
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return logic()->state.sectionList.size() == 1 && !logic()->isLoading(); }));
+    for (const std::string path : {"/app-api/user/member/get", "/app-api/business/search/playlet/getHotList",
+                                   "/app-api/business/action/view/getPlayletList"})
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.count(path) == 1; })) << path;
+    QTest::qWait(100);
+    logic()->onReturn({});
+    EXPECT_EQ(server.count("/app-api/business/home/theater/getContentList"), 1);
 }
 
 TEST_F(HomePageLogicLoadTest, TheHomeUserRecordAlsoSetsTheBalanceAndVipExpiryAfterARestart) {
@@ -175,6 +207,27 @@ TEST_F(HomePageLogicLoadTest, HistoryAsksForOneDramaOfThePastWeek) {
         EXPECT_TRUE(all.contains(DateUtil::toDay())) << all.toStdString();
         EXPECT_TRUE(all.contains(DateUtil::weekAgo())) << all.toStdString();
     }
+}
+
+TEST_F(HomeFixture, ClearingTheSearchHistoryEmptiesItAndRedrawsThePopup) {
+    for (const char* keyword : {"a", "b", "c"}) app->historyAdd(QString::fromLatin1(keyword));
+    QSignalSpy refreshed(app, &Controller::refreshed);
+    TopMenuLogic::instance().clearHistory();
+    EXPECT_TRUE(TopMenuLogic::instance().searchHistory().isEmpty());
+    EXPECT_EQ(TopMenuLogic::instance().hotHeight(), TopMenuLogic::hotListHeight(0));
+    ASSERT_EQ(refreshed.count(), 1);
+    EXPECT_EQ(refreshed[0][0].toString(), "top_his_view");
+}
+
+TEST_F(HomePageLogicLoadTest, SigningOutTakesAwayTheContinueWatchingCard) {
+    server.answer("/app-api/business/action/view/getPlayletList", ok(dramas(0, 1)));
+    HomePageLogic* home = logic();
+    QCoro::waitFor(home->fetchPlayletHistory());
+    ASSERT_TRUE(home->showHistory());
+    QSignalSpy changed(home, &HomePageLogic::historyChanged);
+    app->logout();
+    EXPECT_FALSE(home->showHistory());
+    EXPECT_GE(changed.size(), 1);
 }
 
 }  // namespace

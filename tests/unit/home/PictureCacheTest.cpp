@@ -25,7 +25,9 @@ QByteArray png(int width, int height) {
 class PictureCacheTest : public ::testing::Test {
 protected:
     void SetUp() override { cache.setFolder(dir.path()); }
-    QString fetch(const QString& path) { return QCoro::waitFor(cache.fetch(server.url() + path)); }
+    QString fetch(const QString& path) {
+        return QCoro::waitFor(cache.fetch(server.url() + path)).toLocalFile();
+    }
 
     QTemporaryDir dir;
     ScriptedServer server;

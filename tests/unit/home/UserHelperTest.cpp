@@ -5,6 +5,7 @@
 
 #include "HomeFixture.h"
 #include "HomePageLogic.h"
+#include "MarkCacheFileUtils.h"
 #include "ToastUtil.h"
 #include "VideoLogic.h"
 
@@ -109,7 +110,9 @@ TEST_F(UserHelperTest, LoginStateReachesOnlyTheLiveControllersAndCreatesNone) {
 
 TEST_F(UserHelperTest, LogoutClearsTheSessionButKeepsTheBalance) {
     QCoro::waitFor(app->getUserInfo());
+    EXPECT_EQ(MarkCacheFileUtils::instance().userId, "42");
     app->logout();
+    EXPECT_EQ(MarkCacheFileUtils::instance().userId, "") << "tracking records name no user after a sign-out";
     EXPECT_FALSE(app->isLogin());
     EXPECT_FALSE(app->isVip());
     EXPECT_EQ(app->coinBalance(), 30);
@@ -118,20 +121,24 @@ TEST_F(UserHelperTest, LogoutClearsTheSessionButKeepsTheBalance) {
     EXPECT_FALSE(reread.localInfo.token.has_value());
 }
 
-TEST_F(UserHelperTest, AccountDeletionSignsOutOnlyOnATrueAnswer) {
+TEST_F(UserHelperTest, AccountDeletionSignsOutOnlyOnATrueAnswerAndSaysWhenItDidNot) {
     const std::string path = "/app-api/user/member/";
     QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
+    QCoro::waitFor(app->getUserInfo());
     server.answer(path, ok("false"));
     app->delUser();
     settle();
     EXPECT_TRUE(app->isLogin());
-    EXPECT_TRUE(toasts.isEmpty());
+    EXPECT_EQ(MarkCacheFileUtils::instance().userId, "42");
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0][0].toString(), "注销失败");
     server.answer(path, ok("true"));
     app->delUser();
     settle();
     EXPECT_FALSE(app->isLogin());
-    ASSERT_EQ(toasts.size(), 1);
-    EXPECT_EQ(toasts[0][0].toString(), "注销成功");
+    EXPECT_EQ(MarkCacheFileUtils::instance().userId, "");
+    ASSERT_EQ(toasts.size(), 2);
+    EXPECT_EQ(toasts[1][0].toString(), "注销成功");
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+#include "CollectLogic.h"
 #include "DateUtil.h"
+#include "HistoryLogic.h"
 #include "MineFixture.h"
 #include "MineLogic.h"
 #include "OrderLogic.h"
+#include "Router.h"
 #include "ServiceLogic.h"
+#include "TopMenuLogic.h"
 #include "UseCoinLogic.h"
 
 namespace {
@@ -27,7 +31,8 @@ protected:
         return logic;
     }
 
-    // The pages entered, in the order their reports arrived, once `count` have arrived.
+    // The pages entered once `count` reports have arrived, sorted: reports travel on parallel
+    // connections, so their arrival order is not the order they were sent in.
     QStringList entered(int count) {
         QStringList pages;
         waitFor([&] {
@@ -42,6 +47,7 @@ protected:
             }
             return pages.size() >= count;
         });
+        pages.sort();
         return pages;
     }
 };
@@ -120,11 +126,55 @@ TEST_F(MineLogicTest, EachMenuChangeReportsOnePageAndTheSelectedEntryNone) {
     logic->selectMenu(-1);
 
     EXPECT_EQ(entered(3),
-              (QStringList{"mine-0 mine-观看历史", "mine-5 mine-联系客服", "mine-1 mine-我的收藏"}));
+              (QStringList{"mine-0 mine-观看历史", "mine-1 mine-我的收藏", "mine-5 mine-联系客服"}));
     EXPECT_EQ(selected.size(), 2);
     EXPECT_EQ(logic->selectedIndex(), 1);
     EXPECT_EQ(app->currentPageId, "mine-1");
     EXPECT_EQ(app->currentPageName, "mine-我的收藏");
+}
+
+TEST_F(MineLogicTest, SubViewControllersStayWithTheirDataAcrossMenuChanges) {
+    const std::string historyPath = "/app-api/business/action/view/getPlayletList";
+    const std::string collectPath = "/app-api/business/action/collect/getPlayletList";
+    server.answer(historyPath, ok(R"([{"id":1,"title":"甲","positionInfo":{"id":11,"sortId":3}}])"));
+    server.answer(collectPath, ok(R"([{"id":2,"title":"乙"}])"));
+    MineLogic* logic = open();
+
+    HistoryLogic* history = logic->historyLogic();
+    ASSERT_TRUE(waitFor([&] { return !history->isLoading(); }));
+    logic->selectMenu(1);
+    CollectLogic* collect = logic->collectLogic();
+    ASSERT_TRUE(waitFor([&] { return !collect->isLoading(); }));
+    logic->selectMenu(0);
+    logic->selectMenu(1);
+    logic->selectMenu(0);
+
+    EXPECT_EQ(logic->historyLogic(), history);
+    EXPECT_EQ(logic->collectLogic(), collect);
+    EXPECT_EQ(logic->orderLogic(), logic->orderLogic());
+    EXPECT_EQ(logic->useCoinLogic(), logic->useCoinLogic());
+    EXPECT_EQ(logic->serviceLogic(), logic->serviceLogic());
+    EXPECT_EQ(history->list()->rowCount(), 1);
+    EXPECT_EQ(collect->list()->rowCount(), 1);
+    EXPECT_EQ(server.count(historyPath), 1);
+    EXPECT_EQ(server.count(collectPath), 1);
+}
+
+TEST_F(MineLogicTest, TheTopBarsAvatarDoesNothingOnTheUserCentre) {
+    Router::instance().setRoutes({{"/home", {}, nullptr}, {"/mine", {}, nullptr}});
+    Router::instance().push("/home");
+    Router::instance().push("/mine");
+    MineLogic* logic = open();
+    logic->selectMenu(2);
+    const int route = Router::instance().current()->id;
+
+    TopMenuLogic::instance().openUserCentre();
+    QTest::qWait(50);
+    EXPECT_EQ(Router::instance().current()->id, route);
+    EXPECT_EQ(Router::instance().stack().size(), 2u);
+    EXPECT_EQ(logic->selectedIndex(), 2);
+    EXPECT_EQ(server.count(userPath), 1);
+    Router::instance().reset();
 }
 
 }  // namespace

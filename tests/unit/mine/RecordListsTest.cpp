@@ -159,7 +159,8 @@ TEST_F(RecordListsTest, AFailedPageToastsItsErrorKeepsTheRowsAndCanBeAskedAgain)
 
 TEST_F(RecordListsTest, ABackEndDownOrAnsweringGarbageEndsThePlaceholderWithAMessage) {
     QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
-    server.answer(coinPath, ScriptedReply("<html>502 Bad Gateway</html>", 502));
+    server.answer(coinPath,
+                  [](const RecordedRequest&) { return ScriptedReply("<html>502 Bad Gateway</html>", 502); });
     auto* garbage = put<CoinRecordLogic>();
     ASSERT_TRUE(waitFor([&] { return !garbage->isLoading(); }));
     EXPECT_EQ(garbage->list()->rowCount(), 0);

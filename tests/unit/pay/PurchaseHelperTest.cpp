@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
+#include <qcoro/qcorotimer.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,6 +22,11 @@ const std::string vipPurchase = "/app-api/business/store/vip/purchase";
 const std::string lookup = "/app-api/pay/order/get-by-merchant-order";
 const std::string submit = "/app-api/pay/order/submit";
 const std::string userGet = "/app-api/user/member/get";
+
+// What an unlock action answers, at once.
+QCoro::Task<bool> answered(bool bought) {
+    co_return bought;
+}
 
 class PurchaseHelperTest : public ::testing::Test {
 protected:
@@ -97,8 +103,8 @@ TEST_F(PurchaseHelperTest, APickBeforeAgreeingMovesTheHighlightOnly) {
 
 TEST_F(PurchaseHelperTest, AgreeingBuysTheHighlightedPackageAndShowsItsCode) {
     loadPackages();
-    app->agreeAndPay(false);
-    app->agreeAndPay(false);  // a double tap
+    app->agreeAndPay();
+    app->agreeAndPay();  // a double tap
     EXPECT_TRUE(app->payAgreed());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !app->qrContent().isEmpty(); }));
     settle();
@@ -115,7 +121,8 @@ TEST_F(PurchaseHelperTest, AgreeingBuysTheHighlightedPackageAndShowsItsCode) {
 
 TEST_F(PurchaseHelperTest, APickWhileAgreedBuysAtOnce) {
     loadPackages();
-    app->agreeAndPay(true);
+    app->onTapVipItem(0);
+    app->agreeAndPay();
     EXPECT_TRUE(QTest::qWaitFor([&] { return app->qrContent() == "http://127.0.0.1/pay/1"; }));
     ASSERT_EQ(server.count(vipPurchase), 1);
     EXPECT_EQ(server.bodies(vipPurchase)[0], R"({"vipPackageId":21})");
@@ -129,16 +136,15 @@ TEST_F(PurchaseHelperTest, APickWhileAgreedBuysAtOnce) {
 
 TEST_F(PurchaseHelperTest, ADoubleTapWhileAgreedShowsPollsAndReportsOneAndTheSameOrder) {
     loadPackages();
-    app->agreeAndPay(false);
+    app->agreeAndPay();
     EXPECT_TRUE(QTest::qWaitFor([&] { return app->qrContent() == "http://127.0.0.1/pay/1"; }));
     // Two picks: the first order's submission answers after the second's.
     server.delaySubmission(2, 300);
     app->onTapCoinItem(1);
     app->onTapCoinItem(2);
     // Both picks bought, and the late first submission answered.
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return server.count(coinPurchase) == 3 && app->qrContent() == "http://127.0.0.1/pay/2";
-    }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return server.count(coinPurchase) == 3 && app->qrContent() == "http://127.0.0.1/pay/2"; }));
     EXPECT_EQ(server.count(coinPurchase), 3);
     ASSERT_EQ(app->qrContent(), "http://127.0.0.1/pay/2");
     EXPECT_EQ(app->payOrder().merchantOrderId, "M2");
@@ -152,7 +158,7 @@ TEST_F(PurchaseHelperTest, FailedThenPaidEndsPaidWithOneToastAndFiveRefreshes) {
     loadPackages();
     server.setStatuses({0, 30, 30, 10});
     QSignalSpy balance(app, &UserHelper::coinBalanceChanged);
-    app->agreeAndPay(false);
+    app->agreeAndPay();
     EXPECT_TRUE(QTest::qWaitFor([&] { return app->orderStatus() == 30; }));
     EXPECT_TRUE(app->orderFinished());
     EXPECT_TRUE(toasts.isEmpty());
@@ -172,7 +178,7 @@ TEST_F(PurchaseHelperTest, FailedThenPaidEndsPaidWithOneToastAndFiveRefreshes) {
 TEST_F(PurchaseHelperTest, AnUnpaidOrderIsLookedUpThirtyTimesThenLeftAlone) {
     loadPackages();
     app->pollInterval = 5;
-    app->agreeAndPay(false);
+    app->agreeAndPay();
     EXPECT_TRUE(QTest::qWaitFor([&] { return app->orderPollCount == 30; }));
     settle(300);
     // One lookup before submission, thirty by the poll.
@@ -195,10 +201,11 @@ TEST_F(PurchaseHelperTest, ASecondPaymentRestartsTheFiveRefreshes) {
 TEST_F(PurchaseHelperTest, RefreshAfterAFailedOrderBuysAgain) {
     loadPackages();
     server.setStatuses({0, 30});
-    app->agreeAndPay(true);
+    app->onTapVipItem(0);
+    app->agreeAndPay();
     EXPECT_TRUE(QTest::qWaitFor([&] { return app->orderStatus() == 30; }));
     server.setStatuses({});
-    app->payAgain(true);
+    app->payAgain();
     EXPECT_EQ(app->orderStatus(), 0);
     EXPECT_TRUE(app->orderFinished());
     EXPECT_TRUE(QTest::qWaitFor([&] { return app->payOrder().merchantOrderId == "M2"; }));
@@ -236,13 +243,20 @@ TEST_F(PurchaseHelperTest, FailuresShowTheirToastAndEndTheFlow) {
     }
 }
 
-TEST_F(PurchaseHelperTest, EveryFailedPollLookupShowsItsToast) {
+TEST_F(PurchaseHelperTest, FailedPollLookupsToastOncePerPollRun) {
     loadPackages();
     QCoro::waitFor(app->purchaseCoin());
     server.setLookupAnswer(R"({"code":3004,"msg":"订单不存在","data":null})");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return toasts.size() >= 3; }));
-    EXPECT_EQ(toasts.first(), "订单不存在");
+    const int lookups = server.count(lookup);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.count(lookup) >= lookups + 4; }));
+    settle();
+    EXPECT_EQ(toasts, QStringList{"订单不存在"});
     EXPECT_EQ(app->orderStatus(), 0);
+    // A new order's poll tells its own failure once more.
+    app->startPolling("M1");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return toasts.size() == 2; }));
+    settle();
+    EXPECT_EQ(toasts.size(), 2);
 }
 
 TEST_F(PurchaseHelperTest, ALateAnswerForAReplacedOrderIsIgnored) {
@@ -254,6 +268,76 @@ TEST_F(PurchaseHelperTest, ALateAnswerForAReplacedOrderIsIgnored) {
     QCoro::waitFor(app->getPayCallback("M1"));
     EXPECT_EQ(app->orderStatus(), 0);
     EXPECT_TRUE(toasts.isEmpty());
+}
+
+TEST_F(PurchaseHelperTest, AgreeingInTheCoinLockBuysTheHighlightedPackageOfTheKindPickedLast) {
+    const struct {
+        const char* name;
+        std::function<void(AppControl*)> picks;
+        std::string path;
+        std::string body;
+    } cases[] = {
+        {"nothing picked: no coin tile is highlighted", [](AppControl*) {}, "", ""},
+        {"a coin tile", [](AppControl* a) { a->onTapCoinItem(2); }, coinPurchase, R"({"coinPackageId":13})"},
+        {"a VIP tile", [](AppControl* a) { a->onTapVipItem(1); }, vipPurchase, R"({"vipPackageId":22})"},
+        {"a VIP tile, then a coin tile",
+         [](AppControl* a) {
+             a->onTapVipItem(1);
+             a->onTapCoinItem(0);
+         },
+         coinPurchase, R"({"coinPackageId":11})"},
+    };
+    loadPackages();
+    for (const auto& c : cases) {
+        const int before = server.count(coinPurchase) + server.count(vipPurchase);
+        toasts.clear();
+        app->showLockDialog(1, 1000, 3, [] { return answered(false); });
+        c.picks(app);
+        app->agreeAndPay();
+        settle();
+        if (c.path.empty()) {
+            EXPECT_EQ(server.count(coinPurchase) + server.count(vipPurchase), before) << c.name;
+            EXPECT_EQ(toasts, QStringList{"请先选择套餐"}) << c.name;
+            EXPECT_FALSE(app->payAgreed()) << c.name;
+        } else {
+            EXPECT_EQ(server.count(coinPurchase) + server.count(vipPurchase), before + 1) << c.name;
+            EXPECT_EQ(server.bodies(c.path).back(), c.body) << c.name;
+            EXPECT_TRUE(app->payAgreed()) << c.name;
+        }
+    }
+}
+
+TEST_F(PurchaseHelperTest, NoPurchaseIsSentWithoutAPackage) {
+    // Empty lists: nothing is highlighted in any dialog.
+    server.coinList = R"({"code":0,"msg":"","data":[]})";
+    server.vipList = R"({"code":0,"msg":"","data":[]})";
+    loadPackages();
+    app->showVipDialog();
+    app->agreeAndPay();
+    app->showCoinDialog();
+    app->agreeAndPay();
+    app->payAgain();
+    QCoro::waitFor(app->purchaseVip());
+    settle();
+    EXPECT_EQ(server.count(coinPurchase) + server.count(vipPurchase), 0);
+    EXPECT_EQ(toasts.size(), 4);
+    EXPECT_FALSE(app->payAgreed());
+}
+
+TEST_F(PurchaseHelperTest, TheUnlockConfirmationClosesOnceTheEpisodeIsBoughtAndIgnoresTapsMeanwhile) {
+    for (const bool bought : {true, false}) {
+        QSignalSpy closes(&DialogHost::instance(), &DialogHost::closeRequested);
+        int runs = 0;
+        app->showLockDialog(1, 0, 0, [&runs, bought]() -> QCoro::Task<bool> {
+            ++runs;
+            co_await QCoro::sleepFor(std::chrono::milliseconds(50));
+            co_return bought;
+        });
+        app->unlockEpisode();
+        app->unlockEpisode();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closes.count() == 1; }, 500) == bought) << bought;
+        EXPECT_EQ(runs, 1) << bought;
+    }
 }
 
 TEST_F(PurchaseHelperTest, LockDialogChoice) {
@@ -271,6 +355,20 @@ TEST_F(PurchaseHelperTest, LockDialogChoice) {
         EXPECT_EQ(PurchaseHelper::chooseLockDialog(c.lockType, c.enough), c.dialog) << c.lockType << c.enough;
 }
 
+TEST(PayPanel, FollowsTheAgreementAndTheOrderStatus) {
+    using P = PurchaseHelper::PayPanel;
+    const struct {
+        bool agreed;
+        int status;
+        P panel;
+    } cases[] = {
+        {false, 0, P::Prompt}, {false, 10, P::Prompt}, {false, 30, P::Prompt}, {true, 0, P::Code},
+        {true, 20, P::Code},   {true, 10, P::Paid},    {true, 30, P::Failed},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PurchaseHelper::choosePayPanel(c.agreed, c.status), c.panel) << c.agreed << c.status;
+}
+
 TEST_F(PurchaseHelperTest, ShowLockDialogOpensTheChosenDialogAndClearsTheCoinPick) {
     loadPackages();
     app->setPayAgreed(true);
@@ -278,36 +376,42 @@ TEST_F(PurchaseHelperTest, ShowLockDialogOpensTheChosenDialogAndClearsTheCoinPic
     const struct {
         int lockType;
         qint64 price;
-        const char* file;
+        DialogHost::Dialog kind;
         bool coinCleared;
     } cases[] = {
-        {1, 0, "CoinLockEDialog.qml", true}, {1, 1000, "CoinLockDialog.qml", true},
-        {2, 0, "CoinLockEDialog.qml", true}, {2, 1000, "CoinLockDialog.qml", true},
-        {3, 0, "VipLockDialog.qml", false},
+        {1, 0, DialogHost::Dialog::UnlockConfirm, true}, {1, 1000, DialogHost::Dialog::CoinLock, true},
+        {2, 0, DialogHost::Dialog::UnlockConfirm, true}, {2, 1000, DialogHost::Dialog::CoinLock, true},
+        {3, 0, DialogHost::Dialog::VipLock, false},
     };
     for (const auto& c : cases) {
         app->onTapCoinItem(1);
         app->setPayAgreed(false);
         opened.clear();
-        app->showLockDialog(c.lockType, c.price, 7, [] {});
+        app->showLockDialog(c.lockType, c.price, 7, [] { return answered(false); });
         ASSERT_EQ(opened.count(), 1) << c.lockType;
-        EXPECT_TRUE(opened[0][0].toUrl().toString().endsWith(c.file)) << c.lockType;
-        const QVariantMap props = opened[0][1].toMap();
+        EXPECT_EQ(opened[0][1].value<DialogHost::Dialog>(), c.kind) << c.lockType;
+        const QVariantMap props = opened[0][3].toMap();
         EXPECT_EQ(props.value("wholeDrama").toBool(), c.lockType == 2);
         EXPECT_EQ(props.value("remaining").toLongLong(), 7);
         EXPECT_EQ(app->selectedCoinIndex() == -1, c.coinCleared) << c.lockType;
         EXPECT_FALSE(app->payAgreed());
     }
     opened.clear();
-    app->showLockDialog(0, 0, 0, [] {});
+    app->showLockDialog(0, 0, 0, [] { return answered(false); });
     EXPECT_EQ(opened.count(), 0);
     EXPECT_EQ(app->selectedCoinIndex(), 1);
 }
 
 TEST_F(PurchaseHelperTest, UnlockRunsTheActionOfTheLastLockDialog) {
     int first = 0, second = 0;
-    app->showLockDialog(1, 0, 0, [&] { ++first; });
-    app->showLockDialog(1, 0, 0, [&] { ++second; });
+    app->showLockDialog(1, 0, 0, [&] {
+        ++first;
+        return answered(false);
+    });
+    app->showLockDialog(1, 0, 0, [&] {
+        ++second;
+        return answered(false);
+    });
     app->unlockEpisode();
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);

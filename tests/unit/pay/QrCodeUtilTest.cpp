@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "PurchaseHelper.h"
 #include "QrCodeUtil.h"
 
 namespace {
@@ -54,7 +55,8 @@ TEST(QrCodeUtil, TakesTheSmallestVersionAtLevelH) {
 
 TEST(QrCodeUtil, EmptyOrOversizedTextGivesNoSymbol) {
     EXPECT_TRUE(QrCodeUtil::buildQrCode("").modules.isEmpty());
-    EXPECT_TRUE(QrCodeUtil::buildQrCode(QString(1274, 'a')).modules.isEmpty());
+    EXPECT_FALSE(QrCodeUtil::buildQrCode(QString(PurchaseHelper::qrCapacityBytes, 'a')).modules.isEmpty());
+    EXPECT_TRUE(QrCodeUtil::buildQrCode(QString(PurchaseHelper::qrCapacityBytes + 1, 'a')).modules.isEmpty());
 }
 
 }  // namespace

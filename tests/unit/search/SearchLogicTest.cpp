@@ -26,8 +26,10 @@ protected:
         Router::instance().reset();
         app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
         Router::instance().setRoutes(AppPages::routes());
-        QObject::connect(&DialogHost::instance(), &DialogHost::opened, &receiver,
-                         [this](const QUrl& content) { dialogs.append(content.fileName()); });
+        DialogHost::instance().setDialogs(AppPages::dialogs());
+        QObject::connect(
+            &DialogHost::instance(), &DialogHost::opened, &receiver,
+            [this](int, DialogHost::Dialog, const QUrl& content) { dialogs.append(content.fileName()); });
         QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, &receiver,
                          [this](const QString& text) { toasts.append(text); });
     }

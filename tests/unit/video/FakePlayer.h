@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <algorithm>
 
 #include "VideoPlayer.h"
 
@@ -15,15 +16,59 @@ public:
     QObject* object() override { return this; }
     using VideoPlayer::open;
     bool open(const QString& url, qint64 startSeconds, std::function<void()> onOpened) override {
+        // Taken over where it plays, as the engine went on into it.
+        if (!wentOnTo.isEmpty() && std::exchange(wentOnTo, QString()) == url) {
+            adopted.append(url);
+            current = url;
+            onOpened();
+            return true;
+        }
+        wentOnTo.clear();
+        next.clear();
         opened.append(url);
+        current = url;
         starts.append(startSeconds);
         position = startSeconds;
-        paused = true;
+        isPaused = true;
         onOpened();
         return true;
     }
-    void play() override { paused = false; }
-    void pause() override { paused = true; }
+    bool prefetch(const QString& url) override {
+        next = url;
+        prefetched.append(url);
+        return true;
+    }
+    void dropPrefetch() override {
+        next.clear();
+        if (!std::exchange(wentOnTo, QString()).isEmpty()) isPaused = true;
+        ++drops;
+    }
+    // The end of the file: playback goes on into a prefetched one, then the page hears of the end.
+    void finish() {
+        if (!next.isEmpty()) {
+            wentOnTo = std::exchange(next, QString());
+            position = 0;
+        }
+        completed(true);
+    }
+    void play() override { isPaused = false; }
+    void pause() override { isPaused = true; }
+    void togglePause() override { isPaused = !isPaused; }
+    void seekBy(double seconds) override {
+        position = std::max<qint64>(0, position + static_cast<qint64>(seconds));
+    }
+    bool paused() const override { return isPaused; }
+    int volume() const override { return volumeLevel; }
+    void setVolume(int volume) override {
+        volumeLevel = std::clamp(volume, 0, 100);
+        if (volumeAsked) volumeAsked();
+    }
+    bool muted() const override { return mute; }
+    void setMuted(bool muted) override {
+        mute = muted;
+        if (volumeAsked) volumeAsked();
+    }
+    void onVolumeAsked(std::function<void()> handler) override { volumeAsked = std::move(handler); }
     void seekTo(double seconds) override { position = static_cast<qint64>(seconds); }
     qint64 positionSeconds() const override { return position; }
     qint64 durationSeconds() const override { return duration; }
@@ -33,15 +78,33 @@ public:
     void onStalled(std::function<void(bool)> handler) override { stalled = std::move(handler); }
     void onPlayTapped(std::function<void()> handler) override { playTapped = std::move(handler); }
 
+    // What the engine's player reports through (see VideoPlayer); never emitted here.
+signals:
+    void pausedChanged();
+    void positionChanged();
+    void durationChanged();
+    void volumeChanged();
+    void mutedChanged();
+
+public:
     static inline int alive = 0;
     QStringList opened;
+    QString current;
+    QStringList prefetched;
+    QStringList adopted;
+    QString next;
+    QString wentOnTo;
+    int drops = 0;
     QList<qint64> starts;
     qint64 duration = 0;
-    bool paused = true;
+    bool isPaused = true;
+    int volumeLevel = 100;
+    bool mute = false;
     bool noRepeat = false;
     qint64 position = 0;
     std::function<void(bool)> completed;
     std::function<void(QString)> failed;
     std::function<void(bool)> stalled;
     std::function<void()> playTapped;
+    std::function<void()> volumeAsked;
 };

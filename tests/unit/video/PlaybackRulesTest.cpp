@@ -47,6 +47,35 @@ TEST(NextEpisodeRuleTest, OnlyANextEpisodeThatPlaysWithoutAskingQualifies) {
     }
 }
 
+TEST(NextEpisodeRuleTest, TheNextAddressIsFetchedEarlyOnlyInTheLastSecondsOfAnEpisodeThatPlaysOn) {
+    const struct {
+        const char* name;
+        QList<PlayletInfoVideos> videos;
+        bool continuousPlay, isLogin, isVip;
+        qint64 position, duration;
+        bool expected;
+    } cases[] = {
+        {"free next, 20 s left", episodes({false, false}), true, false, false, 40, 60, true},
+        {"free next, last second", episodes({false, false}), true, false, false, 60, 60, true},
+        {"VIP, locked next", episodes({false, true}), true, true, true, 50, 60, true},
+        {"bought next (unlocked by the server)", episodes({false, false, true}), true, true, false, 50, 60,
+         true},
+        {"clip shorter than the window", episodes({false, false}), true, false, false, 0, 4, true},
+        {"21 s left", episodes({false, false}), true, false, false, 39, 60, false},
+        {"length unknown", episodes({false, false}), true, false, false, 50, 0, false},
+        {"locked next, signed in", episodes({false, true}), true, true, false, 50, 60, false},
+        {"locked next, signed out", episodes({false, true}), true, false, false, 50, 60, false},
+        {"last episode", episodes({false}), true, true, true, 50, 60, false},
+        {"continuous play off", episodes({false, false}), false, true, true, 50, 60, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NextEpisodeRule::prefetchNow(c.videos, 0, c.continuousPlay, c.isLogin, c.isVip, c.position,
+                                               c.duration),
+                  c.expected)
+            << c.name;
+    }
+}
+
 TEST(ResumeRuleTest, StartsThreeSecondsBackOrMovesOnNearTheEnd) {
     using S = ResumeRule::Start;
     using E = PlayPositionStore::Entry;

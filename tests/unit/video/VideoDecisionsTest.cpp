@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "EpisodeGroupItemView.h"
 #include "EpisodeUnlock.h"
+#include "PlayerClock.h"
 #include "VideoWidget.h"
 
 namespace {
@@ -96,6 +98,22 @@ TEST(EpisodeUnlockTest, DecisionTable) {
             c.action)
             << c.name;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerClockTest, MinutesUnderAnHourAndHoursFromAnHourOn) {
+    const struct {
+        double seconds;
+        const char* text;
+    } cases[] = {
+        {0, "00:00"},    {59.9, "00:59"},         {60, "01:00"},       {307, "05:07"},
+        {3599, "59:59"}, {3600, "1:00:00"},       {3661.5, "1:01:01"}, {36000, "10:00:00"},
+        {-3, "00:00"},   {std::nan(""), "00:00"}, {INFINITY, "00:00"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlayerClock::text(c.seconds), c.text) << c.seconds;
 }
 
 }  // namespace

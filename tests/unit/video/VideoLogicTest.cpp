@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -14,9 +15,12 @@
 #include "CleanState.h"
 #include "Config.h"
 #include "ControllerRegistry.h"
+#include "DialogHost.h"
 #include "FakePlayer.h"
 #include "PlayPositionStore.h"
 #include "PlayerFactory.h"
+#include "PlayerKeys.h"
+#include "PlayerPreferences.h"
 #include "ReconnectSchedule.h"
 #include "Router.h"
 #include "ScriptedServer.h"
@@ -36,6 +40,8 @@ public:
         });
         server.answer("/app-api/business/play/playlet/getPlayInfo", [this](const RecordedRequest& request) {
             while (holdAddresses) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (request.queryValue("videoKey").toStdString() == slowKey)
+                std::this_thread::sleep_for(std::chrono::milliseconds(800));
             ++addressRequests;
             if (down) return ScriptedReply("", 503);
             if (failAddresses) return ScriptedReply(R"({"code":500,"msg":"服务繁忙","data":null})");
@@ -67,6 +73,16 @@ public:
             ++viewRecords;
             return ScriptedReply(R"({"code":0,"data":"ok"})");
         });
+        server.answer("/app-api/business/store/coin/order/purchase", [this](const RecordedRequest& request) {
+            const QString key = QJsonDocument::fromJson(QByteArray::fromStdString(request.body))
+                                    .object()["videoKey"]
+                                    .toString();
+            std::lock_guard lock(mutex);
+            if (!purchaseRefusal.empty()) return ScriptedReply(purchaseRefusal);
+            bought.append(key);
+            return ScriptedReply(R"({"code":0,"data":true})");
+        });
+        server.answer("/app-api/user/member/get", R"({"code":0,"data":{"accountId":9,"coinQty":70}})");
     }
     ~VideoBackend() { holdAddresses = false; }
 
@@ -77,11 +93,16 @@ public:
             if (!videos.empty()) videos += ",";
             videos += "{\"videoId\":" + std::to_string(100 + n) + ",\"videoKey\":\"" + key + "-" +
                       std::to_string(n) + "\",\"sortId\":" + std::to_string(n) +
-                      ",\"isLock\":" + (n > free ? "true" : "false") + ",\"priceInfo\":{\"price\":30}}";
+                      ",\"isLock\":" + (locked(key, n) ? "true" : "false") + ",\"priceInfo\":{\"price\":30}}";
         }
         const std::string id = key == "other" ? "7" : "5";
         return R"({"code":0,"data":{"dramaId":)" + id + R"(,"dramaKey":")" + key + R"(","title":"剧)" + key +
                R"(","chargeMode":1,"leaveLockEp":2,"tags":["a","b","c","d","e"],"videos":[)" + videos + "]}}";
+    }
+
+    bool locked(const std::string& key, int n) const {
+        std::lock_guard lock(mutex);
+        return n > free && !bought.contains(QString::fromStdString(key + "-" + std::to_string(n)));
     }
 
     QList<QPair<QString, QJsonObject>> eventsNamed(const QString& name) {
@@ -94,11 +115,12 @@ public:
 
     QString url() const { return server.url(); }
 
-    std::mutex mutex;
+    mutable std::mutex mutex;
     int episodes = 6;
     int free = 6;
     std::atomic_bool holdAddresses = false;
     std::atomic_bool failAddresses = false;
+    std::string slowKey;  // set before the server is asked
     // The back end gone behind a gateway: play addresses answer 503.
     std::atomic_bool down = false;
     std::atomic_int addressRequests = 0;
@@ -106,6 +128,9 @@ public:
     std::string collectAnswer = "收藏成功";
     QList<QPair<QString, QJsonObject>> events;
     QList<QJsonObject> reports;
+    // Episodes bought, by key; a refusal envelope answers every purchase when set.
+    QStringList bought;
+    std::string purchaseRefusal;
     // Last, so it stops before the catalogue's state goes.
     ScriptedServer server;
 };
@@ -120,8 +145,12 @@ protected:
         PlayPositionStore::storePath = positions.filePath("positions.ini");
         PlayPositionStore::instance().reload();
         ReconnectSchedule::millisecondsPerSecond = 20;
+        QObject::connect(&DialogHost::instance(), &DialogHost::opened, app,
+                         [this](int id) { dialogsOpened.append(id); });
     }
     void TearDown() override {
+        // No view draws the dialogs here: each is reported gone as the view would, so none outlives its test.
+        for (int id : dialogsOpened) DialogHost::instance().closedByView(id);
         // The page closes (and keeps its position) before the position store goes back to its default.
         Router::instance().reset();
         ControllerRegistry::instance().clear();
@@ -141,8 +170,7 @@ protected:
     }
     FakePlayer* player() const { return dynamic_cast<FakePlayer*>(app->player); }
     bool playing(const QString& videoKey) const {
-        return player() && !player()->opened.isEmpty() &&
-               player()->opened.last().endsWith(videoKey + ".mp4") && !player()->paused;
+        return player() && player()->current.endsWith("/" + videoKey + ".mp4") && !player()->isPaused;
     }
 
     VideoBackend backend;
@@ -150,6 +178,7 @@ protected:
     QTemporaryDir positions;
     AppControl* app = nullptr;
     VideoLogic* logic = nullptr;
+    QList<int> dialogsOpened;
 };
 
 TEST_F(VideoLogicFlowTest, RouteIndexFivePlaysEpisodeFiveWithTrackingFromEpisodeOneUntilTheAddressArrives) {
@@ -168,6 +197,19 @@ TEST_F(VideoLogicFlowTest, RouteIndexFivePlaysEpisodeFiveWithTrackingFromEpisode
     EXPECT_EQ(logic->state.videoName, QStringLiteral("第5集"));
     EXPECT_EQ(logic->playerTitle(), QStringLiteral("剧d1 第5集"));
     EXPECT_TRUE(player()->noRepeat);
+}
+
+TEST_F(VideoLogicFlowTest, ASlowAddressOfAnEpisodeLeftBehindIsDropped) {
+    backend.slowKey = "d1-3";
+    open({{"index", 3}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->state.detail.has_value(); }, 5000));
+    logic->tapEpisode(4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-4"); }, 5000));
+    // Episode 3's address lands afterwards: episode 4 keeps playing under its own title.
+    QTest::qWait(1200);
+    EXPECT_TRUE(playing("d1-4"));
+    EXPECT_EQ(player()->opened.size(), 1);
+    EXPECT_EQ(logic->state.videoName, QStringLiteral("第4集"));
 }
 
 TEST_F(VideoLogicFlowTest, ARouteIndexOutsideTheListPlaysTheFirstEpisode) {
@@ -212,11 +254,103 @@ TEST_F(VideoLogicFlowTest, ALockedNextEpisodeSignedOutPausesAndAsksForLoginWitho
     backend.free = 1;
     open({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
-    player()->completed(true);
+    // Within the last seconds: a locked next episode is never fetched early.
+    player()->duration = 60;
+    player()->position = 50;
+    QTest::qWait(1200);
+    EXPECT_TRUE(player()->prefetched.isEmpty());
+    player()->finish();
     QTest::qWait(200);
     EXPECT_EQ(logic->state.currentIndex, 0);
-    EXPECT_TRUE(player()->paused);
+    EXPECT_TRUE(player()->isPaused);
     EXPECT_EQ(player()->opened.size(), 1);
+}
+
+TEST_F(VideoLogicFlowTest, ContinuousPlayGoesOnIntoAnAddressFetchedInTheLastSecondsWithTheSameRecords) {
+    backend.episodes = 3;
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.viewRecords == 1; }, 5000));
+    player()->duration = 60;
+    player()->position = 30;
+    QTest::qWait(1200);
+    EXPECT_TRUE(player()->prefetched.isEmpty());
+    player()->position = 41;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player()->prefetched.isEmpty(); }, 3000));
+    EXPECT_TRUE(player()->prefetched.last().endsWith("/d1-2.mp4"));
+    const int requests = backend.addressRequests;
+    // An address only fetched counts nowhere as watched.
+    QTest::qWait(1200);
+    EXPECT_EQ(player()->prefetched.size(), 1);
+    EXPECT_EQ(backend.viewRecords, 1);
+    EXPECT_TRUE(backend.eventsNamed("PLAY").isEmpty());
+
+    player()->finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    EXPECT_EQ(player()->adopted, QStringList{player()->prefetched.last()});
+    EXPECT_EQ(player()->opened.size(), 1);
+    EXPECT_EQ(logic->state.currentIndex, 1);
+    EXPECT_EQ(logic->state.videoId, 102);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
+    EXPECT_EQ(backend.eventsNamed("PLAY").first().second["videoId"].toInt(), 101);
+    EXPECT_EQ(backend.addressRequests, requests);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return backend.viewRecords == 2; }, 5000));
+    // The episode that ended keeps the last second seen in it.
+    EXPECT_EQ(PlayPositionStore::instance().find(101)->seconds, 41);
+
+    // Into the last episode: completion is reported as without the early address.
+    player()->position = 45;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->prefetched.size() == 2; }, 3000));
+    player()->finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-3"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 2; }, 5000));
+    EXPECT_EQ(backend.eventsNamed("PLAY").last().second["videoId"].toInt(), 102);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY_COMPLETE").size() == 1; }, 5000));
+    EXPECT_EQ(backend.addressRequests, requests + 1);
+    // Nothing follows the last episode.
+    player()->position = 50;
+    QTest::qWait(1200);
+    EXPECT_EQ(player()->prefetched.size(), 2);
+}
+
+TEST_F(VideoLogicFlowTest, AnEarlyAddressIsDroppedByContinuousPlayOffATapAndLeaving) {
+    backend.episodes = 4;
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    player()->duration = 60;
+    player()->position = 45;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->prefetched.size() == 1; }, 3000));
+    app->setContinuousPlay(false);
+    EXPECT_TRUE(player()->next.isEmpty());
+    // On again: the decision is taken again.
+    app->setContinuousPlay(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->prefetched.size() == 2; }, 3000));
+
+    logic->tapEpisode(3);
+    EXPECT_TRUE(player()->next.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-3"); }, 5000));
+    player()->position = 45;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->prefetched.size() == 3; }, 3000));
+    EXPECT_TRUE(player()->prefetched.last().endsWith("/d1-4.mp4"));
+    app->setContinuousPlay(false);
+    player()->finish();
+    QTest::qWait(200);
+    EXPECT_EQ(logic->state.currentIndex, 2);
+    EXPECT_TRUE(player()->adopted.isEmpty());
+
+    app->setContinuousPlay(true);
+    logic->tapEpisode(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    player()->position = 45;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->prefetched.size() == 4; }, 3000));
+    Router::instance().reset();
+    EXPECT_TRUE(player()->next.isEmpty());
+    QTest::qWait(200);
+    EXPECT_TRUE(player()->adopted.isEmpty());
+    EXPECT_EQ(backend.viewRecords, 3);
+    // The PLAYs of the two taps and of leaving; none for an episode only fetched.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 3; }, 5000));
+    for (const auto& play : backend.eventsNamed("PLAY")) EXPECT_NE(play.second["videoId"].toInt(), 102);
 }
 
 TEST_F(VideoLogicFlowTest, OnlyOnePlayerLivesAndAGuessSwitchesTheDramaInPlace) {
@@ -238,15 +372,83 @@ TEST_F(VideoLogicFlowTest, TheTopBarLoadsAHotDramaInPlaceAndReplacesThePageWithT
     PlayletContentInfoData hot;
     hot.unionKey = QStringLiteral("other");
     app->hotSearchList = {hot};
-    TopMenuLogic::instance().openHot(0, true);
+    TopMenuLogic::instance().openHot(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-1"); }, 5000));
     EXPECT_EQ(Router::instance().currentName(), "/video");
     EXPECT_EQ(Router::instance().stack().size(), 1u);
 
-    TopMenuLogic::instance().openUserCentre(false);
+    TopMenuLogic::instance().openUserCentre();
     EXPECT_EQ(Router::instance().currentName(), "/mine");
     EXPECT_EQ(Router::instance().stack().size(), 1u);
     EXPECT_FALSE(ControllerRegistry::instance().isRegistered<VideoLogic>());
+}
+
+TEST_F(VideoLogicFlowTest, UnlockingAfterAnInPlaceSwitchBuysThroughTheConfirmationAndPlaysTheDramaOnScreen) {
+    const struct {
+        const char* name;
+        std::string refusal;
+        QStringList bought;
+        QStringList toasts;
+        int closes;
+    } cases[] = {
+        {"bought", "", {"other-2"}, {}, 1},
+        {"refused", R"({"code":1003,"msg":"金币不足","data":null})", {}, {QStringLiteral("金币不足")}, 0},
+    };
+    QStringList toasts;
+    QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, app,
+                     [&](const QString& text) { toasts.append(text); });
+    backend.free = 1;
+    app->localInfo.token = QStringLiteral("token");
+    UserInfoData user;
+    user.coinQty = 100;
+    for (const auto& c : cases) {
+        backend.purchaseRefusal = c.refusal;
+        backend.bought.clear();
+        app->applyUserRecord(user);
+        toasts.clear();
+        open({});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !logic->state.guessLikeList.isEmpty(); }, 5000));
+        logic->tapGuessLike(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-1"); }, 5000)) << c.name;
+
+        QSignalSpy opened(&DialogHost::instance(), &DialogHost::opened);
+        QSignalSpy closes(&DialogHost::instance(), &DialogHost::closeRequested);
+        logic->tapEpisode(2);
+        ASSERT_EQ(opened.count(), 1) << c.name;
+        EXPECT_EQ(opened[0][1].value<DialogHost::Dialog>(), DialogHost::Dialog::UnlockConfirm);
+        app->unlockEpisode();
+        app->unlockEpisode();  // a second tap while the purchase runs
+        if (c.bought.isEmpty()) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts.isEmpty(); }, 5000)) << c.name;
+            QTest::qWait(200);
+            EXPECT_EQ(player()->opened.last(), "http://127.0.0.1:9/other-1.mp4") << c.name;
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-2"); }, 5000)) << c.name;
+            EXPECT_EQ(logic->state.dramaId, 7) << c.name;
+            EXPECT_EQ(logic->state.currentIndex, 1) << c.name;
+        }
+        EXPECT_EQ(backend.bought, c.bought) << c.name;
+        EXPECT_EQ(toasts, c.toasts) << c.name;
+        EXPECT_EQ(closes.count(), c.closes) << c.name;
+        Router::instance().reset();
+    }
+}
+
+TEST_F(VideoLogicFlowTest, ALoadedDramaShowsTheGroupOfItsPlayingEpisode) {
+    backend.episodes = 40;
+    open({{"index", 35}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-35"); }, 5000));
+    EXPECT_EQ(logic->groupIndex(), 1);
+    // A guess switches in place to a three-episode drama while the second group is chosen.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !logic->state.guessLikeList.isEmpty(); }, 5000));
+    logic->setGroupIndex(1);
+    logic->tapGuessLike(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-1"); }, 5000));
+    EXPECT_EQ(logic->groupIndex(), 0);
+    const QVariantList tiles = logic->episodeTiles();
+    ASSERT_EQ(tiles.size(), 3);
+    EXPECT_TRUE(tiles[0].toMap().value("isCurrent").toBool());
 }
 
 TEST_F(VideoLogicFlowTest, BadAnswersLeaveThePageUsable) {
@@ -290,7 +492,7 @@ TEST_F(VideoLogicFlowTest, LeavingReportsOnePlayAndTheNextVisitDoesNotRepeatIt) 
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
     player()->position = 3;
     Router::instance().reset();
-    EXPECT_TRUE(player()->paused);
+    EXPECT_TRUE(player()->isPaused);
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
     EXPECT_EQ(backend.eventsNamed("PLAY").first().second["playTime"].toString(), "3");
     EXPECT_FALSE(app->playUnreported);
@@ -398,12 +600,17 @@ TEST_F(VideoLogicFlowTest, AnAdvanceWhileTheBackEndIsDownWaitsForItAndTracksOnce
     EXPECT_TRUE(toasts.isEmpty());
     EXPECT_TRUE(backend.eventsNamed("PLAY").isEmpty());
     EXPECT_EQ(player()->opened.size(), 1);
-    // The user acting while it is still down hears why.
+    // The user acting while it is still down tries again at once and, as that fails too, hears why.
+    ReconnectSchedule::millisecondsPerSecond = 1000;  // every further wait is 15 s
     player()->playTapped();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts.isEmpty(); }, 5000));
     EXPECT_EQ(toasts, QStringList{"服务器接口异常"});
 
+    // Back up: a tap plays the episode at once instead of after the wait, and says nothing.
     backend.down = false;
+    player()->playTapped();
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    EXPECT_EQ(toasts.size(), 1);
     EXPECT_FALSE(logic->reconnecting());
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
     EXPECT_EQ(backend.eventsNamed("PLAY").first().second["videoId"].toInt(), 101);
@@ -425,7 +632,7 @@ TEST_F(VideoLogicFlowTest, ABrokenStreamReopensAtItsSecondWithAFreshAddressAndSt
     EXPECT_TRUE(logic->reconnecting());
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.addressRequests >= requests + 3; }, 5000));
     backend.down = false;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->opened.size() == 2 && !player()->paused; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->opened.size() == 2 && !player()->isPaused; }, 5000));
     EXPECT_EQ(player()->starts.last(), 30);
     EXPECT_FALSE(logic->reconnecting());
     QTest::qWait(200);
@@ -441,6 +648,97 @@ TEST_F(VideoLogicFlowTest, ABrokenStreamReopensAtItsSecondWithAFreshAddressAndSt
     const int atLeave = backend.addressRequests;
     QTest::qWait(600);
     EXPECT_EQ(backend.addressRequests, atLeave);
+}
+
+TEST(PlayerKeysTest, EachKeyHasOneActionAndKeysHeldWithCtrlAltOrMetaAreLeftAlone) {
+    using Action = PlayerKeys::Action;
+    const struct {
+        int key;
+        int modifiers;
+        Action action;
+    } cases[] = {
+        {Qt::Key_Space, 0, Action::PlayPause},
+        {Qt::Key_Left, 0, Action::SeekBack},
+        {Qt::Key_Right, 0, Action::SeekForward},
+        {Qt::Key_Up, 0, Action::VolumeUp},
+        {Qt::Key_Down, Qt::KeypadModifier, Action::VolumeDown},
+        {Qt::Key_M, 0, Action::Mute},
+        {Qt::Key_F, 0, Action::FullScreen},
+        {Qt::Key_Escape, 0, Action::Escape},
+        {Qt::Key_N, 0, Action::NextEpisode},
+        {Qt::Key_P, Qt::ShiftModifier, Action::PreviousEpisode},
+        {Qt::Key_MediaNext, 0, Action::NextEpisode},
+        {Qt::Key_Question, Qt::ShiftModifier, Action::Help},
+        {Qt::Key_F1, 0, Action::Help},
+        {Qt::Key_F, Qt::ControlModifier, Action::None},
+        {Qt::Key_Left, Qt::AltModifier, Action::None},
+        {Qt::Key_A, 0, Action::None},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PlayerKeys::actionFor(c.key, c.modifiers), c.action) << c.key;
+}
+
+TEST_F(VideoLogicFlowTest, KeysDriveThePlayerAndTheEpisodesAndTheVolumeOutlivesThePlayer) {
+    backend.episodes = 3;
+    backend.free = 2;
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    PlayerKeys* keys = logic->keys();
+
+    EXPECT_TRUE(keys->press(Qt::Key_Space, 0));
+    EXPECT_TRUE(player()->isPaused);
+    keys->press(Qt::Key_Space, 0);
+    player()->position = 3;
+    keys->press(Qt::Key_Left, 0);
+    EXPECT_EQ(player()->position, 0);
+    keys->press(Qt::Key_Right, 0);
+    EXPECT_EQ(player()->position, 5);
+
+    // Volume in steps of 5 within 0 … 100, mute as a toggle.
+    keys->press(Qt::Key_Up, 0);
+    EXPECT_EQ(player()->volumeLevel, 100);
+    for (int i = 0; i < 3; ++i) keys->press(Qt::Key_Down, 0);
+    EXPECT_EQ(player()->volumeLevel, 85);
+    keys->press(Qt::Key_M, 0);
+    EXPECT_TRUE(player()->mute);
+
+    // Full screen and the help: Esc closes the help first, then leaves full screen, then is not taken.
+    keys->press(Qt::Key_F, 0);
+    keys->press(Qt::Key_F1, 0);
+    EXPECT_TRUE(keys->fullScreen());
+    EXPECT_TRUE(keys->helpShown());
+    EXPECT_TRUE(keys->press(Qt::Key_Escape, 0));
+    EXPECT_FALSE(keys->helpShown());
+    EXPECT_TRUE(keys->fullScreen());
+    EXPECT_TRUE(keys->press(Qt::Key_Escape, 0));
+    EXPECT_FALSE(keys->fullScreen());
+    EXPECT_FALSE(keys->press(Qt::Key_Escape, 0));
+    EXPECT_FALSE(keys->press(Qt::Key_A, 0));
+
+    // P on the first episode does nothing; N plays the next one in a new player, at the remembered volume.
+    keys->press(Qt::Key_P, 0);
+    keys->press(Qt::Key_N, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    EXPECT_EQ(logic->state.currentIndex, 1);
+    EXPECT_EQ(player()->volumeLevel, 85);
+    EXPECT_TRUE(player()->mute);
+
+    // A locked episode asks as a tap on its tile would (signed out: the login), and nothing moves.
+    keys->press(Qt::Key_N, 0);
+    QTest::qWait(200);
+    EXPECT_EQ(logic->state.currentIndex, 1);
+    EXPECT_EQ(DialogHost::instance().depth(), 1);
+    DialogHost::instance().closeAll();
+
+    keys->press(Qt::Key_P, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->state.currentIndex == 0; }, 5000));
+
+    // Another run starts where this one left the volume.
+    Router::instance().reset();
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    EXPECT_EQ(player()->volumeLevel, 85);
+    EXPECT_TRUE(player()->mute);
+    EXPECT_EQ(PlayerPreferences::volume(), 85);
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
+#include <QStringList>
+
+class VideoLogic;
+
+// The video page's keyboard: which key does what, and doing it. Episode keys go through the same decision as
+// a tap on an episode tile, so a locked episode asks as a tap would. Volume and mute changes are remembered
+// by the page (see VideoLogic).
+class PlayerKeys : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the video page")
+    Q_PROPERTY(bool fullScreen READ fullScreen WRITE setFullScreen NOTIFY fullScreenChanged)
+    Q_PROPERTY(bool helpShown READ helpShown WRITE setHelpShown NOTIFY helpShownChanged)
+    // The help overlay's rows: the keys, and what they do.
+    Q_PROPERTY(QStringList helpKeys READ helpKeys CONSTANT)
+    Q_PROPERTY(QStringList helpTexts READ helpTexts CONSTANT)
+public:
+    enum class Action {
+        None,
+        PlayPause,
+        SeekBack,
+        SeekForward,
+        VolumeUp,
+        VolumeDown,
+        Mute,
+        FullScreen,
+        Escape,
+        NextEpisode,
+        PreviousEpisode,
+        Help
+    };
+    Q_ENUM(Action)
+
+    static constexpr double seekSeconds = 5;
+    static constexpr int volumeStep = 5;
+
+    explicit PlayerKeys(VideoLogic* logic);
+
+    // A key with its modifiers (Qt::Key, Qt::KeyboardModifiers); keys held with Ctrl, Alt or Meta belong to
+    // others.
+    static Action actionFor(int key, int modifiers);
+    // Does what the key asks; false when the key means nothing here (it then goes on to the rest of the
+    // view).
+    Q_INVOKABLE bool press(int key, int modifiers);
+
+    bool fullScreen() const { return _fullScreen; }
+    void setFullScreen(bool on);
+    bool helpShown() const { return _helpShown; }
+    void setHelpShown(bool shown);
+    QStringList helpKeys() const;
+    QStringList helpTexts() const;
+
+signals:
+    void fullScreenChanged();
+    void helpShownChanged();
+
+private:
+    VideoLogic* _logic;
+    bool _fullScreen = false;
+    bool _helpShown = false;
+};

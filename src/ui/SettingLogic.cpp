@@ -1,0 +1,299 @@
+#include "SettingLogic.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QPointer>
+#include <QStandardPaths>
+
+#include "ApiCommonService.h"
+#include "ApiUserService.h"
+#include "AppControl.h"
+#include "DateUtil.h"
+#include "PickerUtil.h"
+#include "ToastUtil.h"
+
+namespace {
+const QString unset = QStringLiteral("未设置");
+}
+
+SettingLogic::SettingLogic(QObject* parent) : Controller(parent), _appControl(AppControl::instance()) {}
+
+void SettingLogic::onInit() {
+    connect(_appControl, &AppControl::userInfoChanged, this, [this] {
+        emit userChanged();
+        emit sexShownChanged();
+    });
+}
+
+std::optional<QString> SettingLogic::avatarProblem(const QString& path) {
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return QStringLiteral("图片文件不存在或无法读取");
+    if (file.size() == 0) return QStringLiteral("图片文件是空的");
+    if (file.size() > avatarMaxBytes) return QStringLiteral("图片不能超过5MB");
+    // The content decides, not the name: the server takes these five kinds.
+    static const QList<QByteArray> accepted{"png", "jpeg", "gif", "webp", "bmp"};
+    if (!accepted.contains(QImageReader::imageFormat(&file))) {
+        return QStringLiteral("只能上传图片文件（PNG、JPG、GIF、WEBP、BMP）");
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> SettingLogic::nicknameProblem(const QString& nickname) {
+    if (nickname.isEmpty()) return QStringLiteral("昵称不能为空");
+    if (nickname.toUcs4().size() > nicknameMaxLength) {
+        return QStringLiteral("昵称不能超过%1个字").arg(nicknameMaxLength);
+    }
+    return std::nullopt;
+}
+
+void SettingLogic::uploadAvatar() {
+    emit avatarChooserRequested();
+}
+
+void SettingLogic::avatarChosen(const QUrl& file) {
+    state.pickedFiles.clear();
+    if (!file.isEmpty()) state.pickedFiles.append(file.isLocalFile() ? file.toLocalFile() : file.toString());
+    if (state.pickedFiles.isEmpty()) return;
+    _uploadAvatar(state.pickedFiles.first());
+}
+
+QCoro::Task<> SettingLogic::_uploadAvatar(QString path) {
+    if (const auto problem = avatarProblem(path)) {
+        ToastUtil::showToast(*problem);
+        emit uploadFinished();
+        co_return;
+    }
+    QPointer<SettingLogic> self(this);
+    const auto result = co_await ApiCommonService::instance().uploadFile(path);
+    if (!self) co_return;
+    if (result.hasError) {
+        ToastUtil::showToast(QStringLiteral("上传失败：") + result.error->toString());
+    } else if (!result.data.data || result.data.data->isEmpty()) {
+        ToastUtil::showToast(QStringLiteral("上传失败：服务器没有返回图片地址"));
+    } else {
+        UserInfoData edited = _appControl->userInfo();
+        edited.avatar = *result.data.data;
+        updateUserInfo(edited);
+        ToastUtil::showToast(QStringLiteral("上传成功"));
+    }
+    emit uploadFinished();
+}
+
+void SettingLogic::editNickname() {
+    setNicknameController(_appControl->userInfo().nickname.value_or(QString()));
+    _setEditing(&SettingState::nicknameEditing, true);
+}
+
+void SettingLogic::cancelNickname() {
+    _setEditing(&SettingState::nicknameEditing, false);
+}
+
+void SettingLogic::saveNickname() {
+    const QString nickname = state.nicknameController.trimmed();
+    if (const auto problem = nicknameProblem(nickname)) {
+        ToastUtil::showToast(*problem);
+        return;
+    }
+    _setEditing(&SettingState::nicknameEditing, false);
+    UserInfoData edited = _appControl->userInfo();
+    edited.nickname = nickname;
+    updateUserInfo(edited);
+}
+
+void SettingLogic::editBirthday() {
+    const auto& birthday = _appControl->userInfo().birthday;
+    state.birthdayText = birthday ? DateUtil::int2TimeStr(*birthday) : QString();
+    state.birthdayPicked = false;
+    emit pendingChanged();
+    _setEditing(&SettingState::birthdayEditing, true);
+    showBirthdayDatePicker();
+}
+
+void SettingLogic::showBirthdayDatePicker() {
+    QDate start = QDate::fromString(state.birthdayText, QStringLiteral("yyyy-MM-dd"));
+    if (!start.isValid()) start = QDate(1986, 1, 1);
+    QPointer<SettingLogic> self(this);
+    PickerUtil::datePicker(
+        [self](QDate date) {
+            if (!self) return;
+            self->state.birthdayText = PickerUtil::dateText(date);
+            self->state.birthdayPicked = true;
+            emit self->pendingChanged();
+        },
+        start);
+}
+
+void SettingLogic::cancelBirthday() {
+    _setEditing(&SettingState::birthdayEditing, false);
+}
+
+void SettingLogic::saveBirthday() {
+    _setEditing(&SettingState::birthdayEditing, false);
+    const QDate date = QDate::fromString(state.birthdayText, QStringLiteral("yyyy-MM-dd"));
+    if (!state.birthdayPicked || !date.isValid()) return;
+    UserInfoData edited = _appControl->userInfo();
+    edited.birthday = PickerUtil::localMidnight(date);
+    updateUserInfo(edited);
+}
+
+void SettingLogic::editArea() {
+    state.areaText = _appControl->userInfo().detailAddress.value_or(QString());
+    state.areaCode.reset();
+    emit pendingChanged();
+    _setEditing(&SettingState::areaEditing, true);
+    showAreaPicker();
+}
+
+void SettingLogic::showAreaPicker() {
+    QPointer<SettingLogic> self(this);
+    PickerUtil::areaPicker(
+        [self](const AreaPick& pick) {
+            if (!self) return;
+            self->state.areaText =
+                pick.province + QLatin1Char('-') + pick.city + QLatin1Char('-') + pick.district;
+            self->state.areaCode = pick.code;
+            emit self->pendingChanged();
+        },
+        state.areaCode ? state.areaCode : _appControl->userInfo().areaId);
+}
+
+void SettingLogic::cancelArea() {
+    _setEditing(&SettingState::areaEditing, false);
+}
+
+void SettingLogic::saveArea() {
+    _setEditing(&SettingState::areaEditing, false);
+    if (!state.areaCode) return;
+    UserInfoData edited = _appControl->userInfo();
+    edited.detailAddress = state.areaText;
+    edited.areaId = state.areaCode;
+    updateUserInfo(edited);
+}
+
+void SettingLogic::editSex() {
+    // Each edit starts from the record: saving without a choice made in it sends nothing.
+    state.sexChoice.reset();
+    emit sexShownChanged();
+    _setEditing(&SettingState::sexEditing, true);
+}
+
+void SettingLogic::chooseSex(bool male) {
+    state.sexChoice = male;
+    emit sexShownChanged();
+}
+
+void SettingLogic::cancelSex() {
+    _setEditing(&SettingState::sexEditing, false);
+}
+
+void SettingLogic::saveSex() {
+    _setEditing(&SettingState::sexEditing, false);
+    if (!state.sexChoice) return;
+    UserInfoData edited = _appControl->userInfo();
+    edited.sex = *state.sexChoice ? 1 : 2;
+    updateUserInfo(edited);
+}
+
+void SettingLogic::updateUserInfo(UserInfoData edited) {
+    _updateUserInfo(_appControl->userInfo(), std::move(edited));
+}
+
+QCoro::Task<> SettingLogic::_updateUserInfo(UserInfoData before, UserInfoData edited) {
+    _appControl->setUserInfo(edited);
+    QPointer<SettingLogic> self(this);
+    const auto result = co_await ApiUserService::instance().updateUserInfo(
+        edited.areaId, edited.avatar, edited.birthday, edited.detailAddress, edited.nickname, edited.sex);
+    if (!self) co_return;
+    const bool accepted = result.hasSuccess && result.data.data == true;
+    if (!accepted) {
+        ToastUtil::showToast(result.hasError ? result.error->toString() : QStringLiteral("保存失败"));
+        // Until the reload answers, the rows show the record as it was before the refused change.
+        if (_appControl->userInfo() == edited) _appControl->setUserInfo(before);
+    }
+    co_await _appControl->getUserInfo(false);
+    if (!self) co_return;
+    emit updateFinished(accepted);
+}
+
+void SettingLogic::deleteAccount() {
+    _setConfirmOpen(true);
+}
+
+void SettingLogic::confirmDeletion() {
+    if (_deleting) return;
+    _deleteAccount();
+}
+
+void SettingLogic::cancelDeletion() {
+    if (!_deleting) _setConfirmOpen(false);
+}
+
+QCoro::Task<> SettingLogic::_deleteAccount() {
+    _deleting = true;
+    emit deletingChanged();
+    QPointer<SettingLogic> self(this);
+    const bool deleted = co_await _appControl->delUser();
+    // A deletion signs out and leaves the user centre, which takes this controller with it.
+    if (!self) co_return;
+    _deleting = false;
+    emit deletingChanged();
+    if (deleted) _setConfirmOpen(false);
+}
+
+QString SettingLogic::avatar() const {
+    return _appControl->userInfo().avatar.value_or(QString());
+}
+
+QString SettingLogic::nickname() const {
+    return _appControl->userInfo().nickname.value_or(QString());
+}
+
+QString SettingLogic::uid() const {
+    const auto& id = _appControl->userInfo().accountId;
+    return id ? QString::number(*id) : QString();
+}
+
+QString SettingLogic::birthday() const {
+    const auto& birthday = _appControl->userInfo().birthday;
+    return birthday ? DateUtil::int2TimeStr(*birthday) : unset;
+}
+
+QString SettingLogic::residence() const {
+    return _appControl->userInfo().detailAddress.value_or(unset);
+}
+
+QString SettingLogic::sex() const {
+    const auto& sex = _appControl->userInfo().sex;
+    if (!sex) return unset;
+    return *sex == 1 ? QStringLiteral("男") : QStringLiteral("女");
+}
+
+QUrl SettingLogic::avatarFolder() const {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return QUrl::fromLocalFile(QDir(pictures).exists() ? pictures : QDir::homePath());
+}
+
+void SettingLogic::setNicknameController(const QString& text) {
+    if (state.nicknameController == text) return;
+    state.nicknameController = text;
+    emit nicknameControllerChanged();
+}
+
+int SettingLogic::sexShown() const {
+    if (state.sexChoice) return *state.sexChoice ? 1 : 2;
+    const auto& sex = _appControl->userInfo().sex;
+    return sex == 1 || sex == 2 ? int(*sex) : 0;
+}
+
+void SettingLogic::_setConfirmOpen(bool open) {
+    if (_confirmOpen == open) return;
+    _confirmOpen = open;
+    emit confirmOpenChanged();
+}
+
+void SettingLogic::_setEditing(bool SettingState::*flag, bool on) {
+    if (state.*flag == on) return;
+    state.*flag = on;
+    emit editingChanged();
+}

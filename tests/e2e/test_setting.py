@@ -1,0 +1,257 @@
+"""Profile settings with real input on the real window against tangliguo-server, signed in: the avatar
+changed through the file chooser driven by the keyboard (a file that is not a picture first), a new
+nickname, a birthday and a residence picked on the wheels, the sex changed; each read back from the server
+and seen again after a restart. Then the account is deleted through the confirmation: the dialog closes, the
+home page shows signed out and the server refuses the old token. Screenshots of the page, the editors, both
+pickers and the confirmation at 1920 × 1080 and 1280 × 720."""
+import os
+import subprocess
+import time
+import unittest
+
+from e2e import App, RecordingProxy, Server, screenshot, wait_for
+from test_pay import call, sign_in, write_session
+
+BINARY = os.environ["TANGLIGUO_BINARY"]
+SERVER = os.environ.get("TANGLIGUO_SERVER", "")
+SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
+
+USER = "/app-api/user/member/get"
+UPDATE = "/app-api/user/member/update"
+UPLOAD = "/app-api/system/file/upload"
+AVATAR = (1860, 72)               # the top bar's avatar: the user centre
+SETTINGS_ENTRY = (294, 870)       # "设置" in the user centre's menu
+# Design positions of the settings view: right of the user centre's left column, under the top bar.
+VIEW_LEFT = 589 + 40
+FIRST_ROW = 120 + 81
+ROW_HEIGHT = 80
+ROWS = ["头像", "昵称", "UID", "生日", "居住", "性别", "自动解锁短剧", "用户协议", "隐私协议"]
+ACTIONS = VIEW_LEFT + 1250 * 14 // 17
+DELETE_BUTTON = (VIEW_LEFT + 140, FIRST_ROW + 9 * ROW_HEIGHT + 60)
+CONFIRM_OK = (1060, 630)          # "确定" of the confirmation dialog (464 × 290, centred)
+# The pickers sit in the middle of the window: "确定" at the top right, three wheels of 52-pixel rows, the
+# chosen row in the middle.
+PICKER_ROW = 52
+
+
+def xdo(*args):
+    subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
+
+
+def row(label, x):
+    return x, FIRST_ROW + ROWS.index(label) * ROW_HEIGHT + ROW_HEIGHT // 2
+
+
+def picker_width(wheel_width):
+    return 3 * wheel_width + 2 * 12 + 48
+
+
+def wheel_row(wheel, rows_down, wheel_width):
+    left = 960 - picker_width(wheel_width) / 2 + 24
+    return int(left + wheel * (wheel_width + 12) + wheel_width / 2), 568 + rows_down * PICKER_ROW
+
+
+def picker_confirm(wheel_width):
+    return int(960 + picker_width(wheel_width) / 2 - 44), 402
+
+
+@unittest.skipUnless(SERVER, "needs tangliguo-server")
+class SettingTest(unittest.TestCase):
+    def setUp(self):
+        self.server = Server(SERVER, extra=["--dev"])
+        self.session = sign_in(self.server)
+        self.proxy = RecordingProxy(self.server.url)
+        self.args = self.server.app_args()
+        self.args[self.args.index("--api-host") + 1] = self.proxy.url
+        self.app = App(BINARY, self.args)
+        write_session(self.app.home, self.session)
+        self.app.stop()
+        self.home = self.app.home
+        self.app = None
+
+    def tearDown(self):
+        failed = self._outcome.result.failures or self._outcome.result.errors
+        output = self.app.stop() if self.app else ""
+        if failed:
+            print(output)
+        if self.app:
+            self.app.cleanup()
+        self.proxy.stop()
+        self.server.stop()
+
+    def start(self):
+        """The app (again) with its home, on the settings view at 1920 × 1080."""
+        if self.app:
+            self.app.stop()
+        self.proxy.clear()
+        # The birthday is local midnight: the zone is fixed so that the expected time is known.
+        self.app = App(BINARY, self.args, home=self.home, extra_env={"TZ": "Asia/Shanghai"})
+        self.window = self.app.window()
+        self.resize(1920, 1080)
+        wait_for(lambda: self.proxy.seen(USER), 20, what="the home page's user record")
+        # The avatar answers once the home page is drawn; the user centre reloads the user record.
+        def user_centre():
+            self.click(AVATAR)
+            return len(self.proxy.seen(USER)) >= 2
+        wait_for(user_centre, 30, interval=1, what="the user centre")
+        self.click(SETTINGS_ENTRY, wait=1.5)
+
+    def resize(self, width, height):
+        xdo("windowmove", self.window, 0, 0)
+        xdo("windowsize", self.window, width, height)
+        wait_for(lambda: App.geometry(self.window)[2:] == (width, height), 10, what="the window's new size")
+        time.sleep(0.5)
+
+    def shot_small(self, name):
+        """A shot at 1280 × 720, then back to 1920 × 1080."""
+        self.resize(1280, 720)
+        self.shot(name)
+        self.resize(1920, 1080)
+
+    def point(self, design):
+        x, y, width, _ = App.geometry(self.window)
+        scale = width / 1920
+        return int(x + design[0] * scale), int(y + design[1] * scale)
+
+    def click(self, design, wait=0.5):
+        xdo("mousemove", *self.point(design))
+        time.sleep(0.1)
+        xdo("click", 1)
+        time.sleep(wait)
+
+    def action(self, label):
+        """"修改" (or "取消" while editing), "更换", "查看"."""
+        self.click(row(label, ACTIONS + 20))
+
+    def save(self, label):
+        updates = len(self.proxy.seen(UPDATE))
+        self.click(row(label, ACTIONS + 88))
+        wait_for(lambda: len(self.proxy.seen(UPDATE)) > updates, 10, what=f"the update of {label}")
+
+    def shot(self, name):
+        return screenshot(os.path.join(SHOTS, "setting", name + ".png"))
+
+    def member(self):
+        return call(self.server.url, USER, token=self.session["accessToken"])["data"]
+
+    def choose_file(self, path):
+        self.action("头像")
+        time.sleep(1)
+        xdo("key", "ctrl+l")
+        time.sleep(0.3)
+        xdo("key", "ctrl+a")
+        xdo("type", "--delay", "10", path)
+        xdo("key", "Return")
+
+    @staticmethod
+    def rows_differ(first, second):
+        """Pixels of the profile rows that differ between two screenshots, beyond the background's twinkles."""
+        crops = []
+        for path in (first, second):
+            crop = path[:-4] + "-rows.png"
+            subprocess.run(["convert", path, "-crop", "1290x480+629+201", "+repage", crop], check=True)
+            crops.append(crop)
+        out = subprocess.run(["compare", "-metric", "AE", "-fuzz", "10%", *crops, "null:"], capture_output=True,
+                             text=True)
+        return int(float(out.stderr.split()[0]))
+
+    def test_profile_edits_reach_the_server_survive_a_restart_and_the_account_can_be_deleted(self):
+        picture = os.path.join(self.home, "face.png")
+        subprocess.run(["convert", "-size", "96x96", "gradient:orange-purple", picture], check=True)
+        notes = os.path.join(self.home, "notes.png")
+        with open(notes, "w") as out:
+            out.write("not a picture")
+        self.start()
+        self.shot("page-1080")
+
+        # A text file named like a picture is refused before sending; the picture is uploaded.
+        self.choose_file(notes)
+        time.sleep(0.5)
+        self.shot("not-a-picture-toast")
+        self.choose_file(picture)
+        wait_for(lambda: self.proxy.seen(UPLOAD), 10, what="the upload")
+        self.assertEqual(len(self.proxy.seen(UPLOAD)), 1)
+        avatar = wait_for(lambda: "/uploads/" in (self.member()["avatar"] or "") and self.member()["avatar"], 10,
+                          what="the new avatar")
+
+        self.action("昵称")
+        self.shot("nickname-editor-1080")
+        xdo("key", "ctrl+a")
+        xdo("type", "--delay", "20", "tester42")
+        self.save("昵称")
+        wait_for(lambda: self.member()["nickname"] == "tester42", 10, what="the new nickname")
+
+        # The date picker opens at 1986-01-01: 1990 is four rows down, March two, the 7th six.
+        self.action("生日")
+        self.shot("date-picker-1080")
+        for wheel, steps in ((0, 4), (1, 2), (2, 6)):
+            for _ in range(steps // 2):
+                self.click(wheel_row(wheel, 2, 180), wait=0.4)
+        self.shot("date-picked-1080")
+        self.click(picker_confirm(180))
+        self.shot("birthday-editor-1080")
+        self.save("生日")
+        # Local midnight of 1990-03-07 in Asia/Shanghai.
+        wait_for(lambda: self.member()["birthday"] == 636739200000, 10, what="the new birthday")
+
+        # The area picker opens at the first district: two provinces down is 河北省, whose first city's
+        # second district is 桥西区.
+        self.action("居住")
+        self.shot("area-picker-1080")
+        self.click(wheel_row(0, 2, 220), wait=0.8)
+        self.click(wheel_row(2, 1, 220), wait=0.8)
+        self.shot("area-picked-1080")
+        self.click(picker_confirm(220))
+        self.save("居住")
+        member = wait_for(lambda: (lambda m: m if m["areaId"] else None)(self.member()), 10, what="the residence")
+        self.assertEqual(member["detailAddress"], "河北省-石家庄市-桥西区")
+        self.assertEqual(member["areaId"], 130104)
+
+        # An unset sex shows neither option; "男" is saved as 1.
+        self.action("性别")
+        self.shot("sex-editor-1080")
+        self.click(row("性别", VIEW_LEFT + 157))
+        self.save("性别")
+        wait_for(lambda: self.member()["sex"] == 1, 10, what="the new sex")
+        self.click(row("自动解锁短剧", ACTIONS + 26))
+        time.sleep(1)
+        saved = self.shot("page-edited-1080")
+        self.assertEqual(self.member()["avatar"], avatar)
+
+        # The same screens at the smallest window (the page keeps its sizes, so it is worked at full size).
+        self.shot_small("page-720")
+        self.action("昵称")
+        self.action("性别")
+        self.shot_small("editors-720")
+        self.action("生日")
+        self.shot_small("date-picker-720")
+        xdo("key", "Escape")
+        time.sleep(0.3)
+        self.action("居住")
+        self.shot_small("area-picker-720")
+        xdo("key", "Escape")
+        time.sleep(0.3)
+        for label in ("昵称", "生日", "居住", "性别"):
+            self.action(label)  # "取消"
+        self.click((1000, 1050))  # away from the rows, onto nothing
+        time.sleep(0.5)
+        self.assertLess(self.rows_differ(saved, self.shot("editors-left")), 50)
+        self.assertEqual(len(self.proxy.seen(UPDATE)), 5)  # the avatar, then one per row
+
+        # After a restart the rows show what was saved.
+        self.start()
+        wait_for(lambda: self.rows_differ(saved, self.shot("after-restart")) < 50, 15, interval=1,
+                 what="the saved rows after the restart")
+
+        # Account deletion: the confirmation, then signed out on the home page, the old token refused.
+        self.click(DELETE_BUTTON)
+        self.shot("confirm-1080")
+        self.shot_small("confirm-720")
+        self.click(CONFIRM_OK, wait=2)
+        wait_for(lambda: self.proxy.seen("/app-api/user/member/", code=0), 10, what="the deletion")
+        self.shot("deleted-home")
+        self.assertEqual(call(self.server.url, USER, token=self.session["accessToken"])["code"], 401)
+
+
+if __name__ == "__main__":
+    unittest.main()

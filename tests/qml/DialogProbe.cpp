@@ -1,0 +1,34 @@
+#include "DialogProbe.h"
+
+#include <QMetaEnum>
+
+#include "BlockPuzzleCaptchaPage.h"
+
+void DialogProbe::open(int kind, const QVariantMap& properties, bool dismissible) {
+    DialogHost::instance().show(static_cast<DialogHost::Dialog>(kind), properties, dismissible);
+}
+
+void DialogProbe::confirm(const QString& message) {
+    _answer = -1;
+    emit answerChanged();
+    _confirm(message);
+}
+
+QCoro::Task<> DialogProbe::_confirm(QString message) {
+    const bool accepted = co_await DialogHost::instance().confirm(message);
+    _answer = accepted ? 1 : 0;
+    emit answerChanged();
+}
+
+QObject* DialogProbe::captchaPage() {
+    auto* page = new BlockPuzzleCaptchaPage([](QString) {}, [] {});
+    page->setParent(this);
+    return page;
+}
+
+QVariantList DialogProbe::kinds() const {
+    QVariantList kinds;
+    const QMetaEnum meta = QMetaEnum::fromType<DialogHost::Dialog>();
+    for (int i = 0; i < meta.keyCount(); ++i) kinds.append(meta.value(i));
+    return kinds;
+}

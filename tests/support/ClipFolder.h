@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include "ScriptedServer.h"
+
+// Short clips made with ffmpeg in a temporary folder and served over loopback HTTP with range requests.
+class ClipFolder {
+public:
+    ClipFolder();
+
+    // Makes NAME of the given length; false when ffmpeg failed.
+    bool makeClip(const QString& name, double seconds);
+    // Writes bytes that no demuxer can read under NAME.
+    void writeGarbage(const QString& name);
+    QString url(const QString& name) const { return _server.url("/" + name); }
+
+private:
+    QTemporaryDir _dir;
+    ScriptedServer _server;
+};
