@@ -3,7 +3,10 @@
 #include "MpvPlayer.h"
 #include "MpvRenderer.h"
 
-MpvVideoItem::MpvVideoItem(QQuickItem* parent) : QQuickFramebufferObject(parent) {}
+MpvVideoItem::MpvVideoItem(QQuickItem* parent) : QQuickFramebufferObject(parent) {
+    // The renderer sizes the framebuffer to the picture.
+    setTextureFollowsItemSize(false);
+}
 
 QQuickFramebufferObject::Renderer* MpvVideoItem::createRenderer() const {
     return new MpvRenderer(const_cast<MpvVideoItem*>(this));
@@ -26,6 +29,10 @@ void MpvVideoItem::setPlayer(QObject* player) {
 
 MpvCorePtr MpvVideoItem::core() const {
     return _player ? _player->core() : nullptr;
+}
+
+QSize MpvVideoItem::videoSize() const {
+    return _player ? _player->videoSize() : QSize();
 }
 
 void MpvVideoItem::markRenderReady(const MpvCorePtr& core) {

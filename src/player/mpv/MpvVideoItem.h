@@ -9,7 +9,8 @@
 
 class MpvPlayer;
 
-// The video view: shows the picture of the bound player, fitted inside the item with black bars.
+// The video view: shows the picture of the bound player over the whole item, which the view sizes to the
+// picture's shape.
 class MpvVideoItem : public QQuickFramebufferObject {
     Q_OBJECT
     QML_ELEMENT
@@ -24,6 +25,7 @@ public:
 
     // Read by the renderer while this item's thread waits.
     MpvCorePtr core() const;
+    QSize videoSize() const;
     // The renderer made a render context for this core.
     void markRenderReady(const MpvCorePtr& core);
 

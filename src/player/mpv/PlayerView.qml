@@ -15,9 +15,17 @@ FocusScope {
         color: "black"
     }
 
+    // Fitted inside the view with black bars; whole pixels, so the picture is not resampled at half-pixel
+    // offsets.
     MpvVideoItem {
         objectName: "videoItem"
-        anchors.fill: parent
+        readonly property size videoSize: view.player ? view.player.videoSize : Qt.size(0, 0)
+        readonly property real fit: videoSize.width > 0 && videoSize.height > 0
+                                      ? Math.min(view.width / videoSize.width, view.height / videoSize.height) : 0
+        width: fit > 0 ? Math.round(videoSize.width * fit) : view.width
+        height: fit > 0 ? Math.round(videoSize.height * fit) : view.height
+        x: Math.round((view.width - width) / 2)
+        y: Math.round((view.height - height) / 2)
         visible: view.player !== null
         player: view.player
     }
