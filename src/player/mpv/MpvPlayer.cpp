@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "HttpAddress.h"
 #include "PlayerClock.h"
 
 Q_LOGGING_CATEGORY(lcPlayer, "tangliguo.player")
@@ -108,19 +109,12 @@ bool MpvPlayer::engineAvailable() {
     return true;
 }
 
-bool MpvPlayer::isAllowedAddress(const QString& url) {
-    const QUrl parsed(url, QUrl::StrictMode);
-    const QString scheme = parsed.scheme().toLower();
-    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !parsed.host().isEmpty() && parsed.userInfo().isEmpty();
-}
-
 bool MpvPlayer::open(const QString& url, qint64 startSeconds, std::function<void()> onOpened) {
     if (!_hardened) {
         qCWarning(lcPlayer) << "engine not hardened; refusing to play";
         return false;
     }
-    if (!isAllowedAddress(url)) {
+    if (!isHttpAddress(QUrl(url, QUrl::StrictMode))) {
         qCWarning(lcPlayer) << "address refused";
         return false;
     }
@@ -144,7 +138,7 @@ bool MpvPlayer::open(const QString& url, qint64 startSeconds, std::function<void
 }
 
 bool MpvPlayer::prefetch(const QString& url) {
-    if (!isAllowedAddress(url) || !_fileLoaded) return false;
+    if (!isHttpAddress(QUrl(url, QUrl::StrictMode)) || !_fileLoaded) return false;
     dropPrefetch();
     const QByteArray target = url.toUtf8();
     const char* append[] = {"loadfile", target.constData(), "append", nullptr};
