@@ -319,8 +319,10 @@ TEST_F(SeedExtraContract, FirstChannelHoldsTheExtraDramasAfterItsOwnWithTheirCov
                                     {{"dramaKey", drama["unionKey"].get<std::string>()}});
         EXPECT_FALSE(info.body["data"]["videos"].empty());
     }
-    // Never hot: the hot list stays the seeded one.
-    for (const auto& hot : api.get("/app-api/business/search/playlet/getHotList").body["data"]) {
+    // Never hot: the hot list stays the seeded one. The answer is kept: a loop over a part of a temporary
+    // reads freed memory.
+    const Answer hotList = api.get("/app-api/business/search/playlet/getHotList");
+    for (const auto& hot : hotList.body["data"]) {
         EXPECT_EQ(hot["title"].get<std::string>().find("加映"), std::string::npos);
     }
 }

@@ -235,7 +235,9 @@ TEST_F(SearchLogicTest, EpisodeTapDecidesLikeTheVideoPage) {
         const QStringList bought = backend.purchasesMade().mid(purchases);
         EXPECT_EQ(bought, c.purchase[0] ? QStringList{c.purchase} : QStringList{});
         // After a purchase the balance is read again; the next case starts once it has arrived.
-        if (c.purchase[0]) ASSERT_TRUE(QTest::qWaitFor([&] { return app->coinBalance() == 12; }, 5000));
+        if (c.purchase[0]) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return app->coinBalance() == 12; }, 5000));
+        }
     }
 }
 

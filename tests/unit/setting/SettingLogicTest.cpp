@@ -306,7 +306,9 @@ TEST_F(SettingLogicTest, AnUploadedPictureBecomesTheAvatarOnlyWhenTheServerNames
         logic->avatarChosen(QUrl::fromLocalFile(picture));
         ASSERT_TRUE(finished.wait(5000));
         EXPECT_EQ(toastTexts(), QStringList{c.toast});
-        if (!c.updated) EXPECT_EQ(server.count(updatePath), 0);
+        if (!c.updated) {
+            EXPECT_EQ(server.count(updatePath), 0);
+        }
     }
     const QByteArray upload = QByteArray::fromStdString(server.requests(uploadPath).back().body);
     EXPECT_TRUE(upload.contains("name=\"file\"")) << upload.left(300).toStdString();
@@ -356,7 +358,9 @@ TEST_F(SettingLogicTest, TheConfirmationStaysWhileTheDeletionRunsAndSaysWhyItFai
     QTRY_VERIFY_WITH_TIMEOUT(!app->isLogin(), 5000);
     EXPECT_EQ(toastTexts(), QStringList{"注销成功"});
     EXPECT_FALSE(app->userInfo().accountId);
-    if (alive) EXPECT_FALSE(logic->confirmOpen());
+    if (alive) {
+        EXPECT_FALSE(logic->confirmOpen());
+    }
 }
 
 }  // namespace
