@@ -122,10 +122,9 @@ bool MpvPlayer::open(const QString& url, qint64 startSeconds, std::function<void
         return false;
     }
     const QString wentOnTo = std::exchange(_wentOnTo, QString());
-    int idle = 1;
-    mpv_get_property(_core->handle, "idle-active", MPV_FORMAT_FLAG, &idle);
-    // Playback already went on into this address at the end of the last file: it is taken over as it plays.
-    if (!wentOnTo.isEmpty() && wentOnTo == url && startSeconds == 0 && !idle) {
+    // Playback already went on into this address at the end of the last file and it still plays: it is
+    // taken over as it plays.
+    if (!wentOnTo.isEmpty() && wentOnTo == url && startSeconds == 0) {
         _command({"playlist-clear"});
         if (_fileLoaded) {
             onOpened();
@@ -171,10 +170,11 @@ void MpvPlayer::dropPrefetch() {
     }
 }
 
+// Queued, not waited for: the core may be waiting for a frame to be drawn, which needs this thread.
 void MpvPlayer::_command(std::initializer_list<const char*> words) {
     std::vector<const char*> command(words);
     command.push_back(nullptr);
-    mpv_command(_core->handle, command.data());
+    mpv_command_async(_core->handle, 0, command.data());
 }
 
 void MpvPlayer::_load(const QString& target, qint64 startSeconds, std::function<void()> onOpened) {
@@ -253,19 +253,19 @@ void MpvPlayer::seekTo(double seconds) {
 }
 
 namespace {
-qint64 wholeSeconds(mpv_handle* handle, const char* property) {
-    double value = 0;
-    if (mpv_get_property(handle, property, MPV_FORMAT_DOUBLE, &value) < 0) return 0;
+qint64 wholeSeconds(double value) {
     return std::isfinite(value) && value > 0 ? static_cast<qint64>(value) : 0;
 }
 }  // namespace
 
+// The values the engine last reported, not asked for: asking waits for the core, which may itself be
+// waiting for a frame to be drawn, and drawing needs this thread (a stall of 200 ms at each file start).
 qint64 MpvPlayer::positionSeconds() const {
-    return wholeSeconds(_core->handle, "time-pos");
+    return wholeSeconds(_position);
 }
 
 qint64 MpvPlayer::durationSeconds() const {
-    return wholeSeconds(_core->handle, "duration");
+    return wholeSeconds(_duration);
 }
 
 void MpvPlayer::setNoRepeat() {
@@ -334,6 +334,7 @@ void MpvPlayer::_handleProperty(const mpv_event_property& property, uint64_t id)
         case PositionReply:
             if (property.format == MPV_FORMAT_DOUBLE) _lastPosition = number;
             _position = number;
+            _core->position = property.format == MPV_FORMAT_DOUBLE ? number : -1;
             emit positionChanged();
             emit clockTextChanged();
             return;
@@ -368,6 +369,8 @@ void MpvPlayer::_handleEndFile(const mpv_event_end_file& end) {
     // A file replaced by a later open ends too; only the wanted one counts.
     if (end.playlist_entry_id != _wantedId) return;
     _fileLoaded = false;
+    // What playback went on into has ended too; an open of it loads it again.
+    _wentOnTo.clear();
     _setPlaying();
     // A connection that drops can look like the end of the stream: an end well before the known length is
     // a failure, not a completed episode.

@@ -104,8 +104,7 @@ void MpvRenderer::render() {
 }
 
 void MpvRenderer::_logFrame(QOpenGLFramebufferObject* fbo) {
-    double position = -1;
-    mpv_get_property(_core->handle, "time-pos", MPV_FORMAT_DOUBLE, &position);
+    const double position = _core->position;
     // A few pixels down the middle tell a picture from a black frame.
     fbo->bind();
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
