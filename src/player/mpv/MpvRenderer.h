@@ -31,4 +31,5 @@ private:
     MpvCorePtr _core;
     mpv_render_context* _context = nullptr;
     bool _freshFbo = true;  // a new framebuffer or context is drawn at once, frame or not
+    bool _onTop = false;    // the view shows the player's playing slot
 };
