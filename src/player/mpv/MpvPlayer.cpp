@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -107,6 +108,8 @@ void MpvPlayer::_observe(mpv_handle* handle) {
     mpv_observe_property(handle, VolumeReply, "volume", MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle, MutedReply, "mute", MPV_FORMAT_FLAG);
     mpv_observe_property(handle, CacheWaitReply, "paused-for-cache", MPV_FORMAT_FLAG);
+    mpv_observe_property(handle, WidthReply, "dwidth", MPV_FORMAT_INT64);
+    mpv_observe_property(handle, HeightReply, "dheight", MPV_FORMAT_INT64);
 }
 
 void MpvPlayer::_listen(mpv_handle* handle) {
@@ -430,19 +433,24 @@ void MpvPlayer::_handleProperty(const mpv_event_property& property, uint64_t id)
             emit pausedChanged();
             _setPlaying();
             return;
-        case PositionReply:
+        case PositionReply: {
             if (property.format == MPV_FORMAT_DOUBLE) _lastPosition = number;
+            // The clock reads whole seconds: a new text at each frame would redraw the window for nothing.
+            const QString clock = clockText();
             _position = number;
             _core->position = property.format == MPV_FORMAT_DOUBLE ? number : -1;
             emit positionChanged();
-            emit clockTextChanged();
+            if (clockText() != clock) emit clockTextChanged();
             return;
-        case DurationReply:
+        }
+        case DurationReply: {
             if (property.format == MPV_FORMAT_DOUBLE) _lastDuration = number;
+            const QString clock = clockText();
             _duration = number;
             emit durationChanged();
-            emit clockTextChanged();
+            if (clockText() != clock) emit clockTextChanged();
             return;
+        }
         case VolumeReply:
             if (property.format != MPV_FORMAT_DOUBLE) return;
             _volume = static_cast<int>(std::lround(number));
@@ -453,6 +461,23 @@ void MpvPlayer::_handleProperty(const mpv_event_property& property, uint64_t id)
             _muted = flag;
             emit mutedChanged();
             return;
+        case WidthReply:
+        case HeightReply: {
+            // Unavailable (no file) keeps the last size, so the picture does not jump between episodes.
+            if (property.format != MPV_FORMAT_INT64) return;
+            const int side =
+                static_cast<int>(std::clamp<int64_t>(*static_cast<int64_t*>(property.data), 0, 1 << 14));
+            QSize size = _videoSize;
+            if (id == WidthReply) {
+                size.setWidth(side);
+            } else {
+                size.setHeight(side);
+            }
+            if (size == _videoSize) return;
+            _videoSize = size;
+            emit videoSizeChanged();
+            return;
+        }
         case CacheWaitReply:
             // Unavailable (no file) reads as not waiting.
             if (_waitingForCache == flag) return;

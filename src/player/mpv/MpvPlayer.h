@@ -3,6 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -25,6 +26,8 @@ class MpvPlayer : public QObject, public VideoPlayer {
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
     Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY hasVideoChanged)
+    // The picture's size on a square-pixel screen; empty until a file's first frame is decoded.
+    Q_PROPERTY(QSize videoSize READ videoSize NOTIFY videoSizeChanged)
     // "position / duration" for the controls.
     Q_PROPERTY(QString clockText READ clockText NOTIFY clockTextChanged)
     // The slot (0 or 1) of the core playing; the other one holds the standby while a next file is prepared.
@@ -62,6 +65,7 @@ public:
     bool muted() const override { return _muted; }
     void setMuted(bool muted) override;
     bool hasVideo() const { return _hasVideo; }
+    QSize videoSize() const { return _videoSize; }
     QString clockText() const;
 
     static bool isAllowedAddress(const QString& url);
@@ -81,6 +85,7 @@ signals:
     void volumeChanged();
     void mutedChanged();
     void hasVideoChanged();
+    void videoSizeChanged();
     void clockTextChanged();
     void activeSlotChanged();
     // A slot's core came or went.
@@ -94,7 +99,9 @@ private:
         DurationReply,
         VolumeReply,
         MutedReply,
-        CacheWaitReply
+        CacheWaitReply,
+        WidthReply,
+        HeightReply
     };
 
     struct Slot {
@@ -144,6 +151,7 @@ private:
     int _volume = 100;
     bool _muted = false;
     bool _hasVideo = false;
+    QSize _videoSize;
     bool _fileLoaded = false;
     int64_t _wantedId = -1;
     int64_t _startedId = -1;

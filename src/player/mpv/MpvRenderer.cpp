@@ -6,6 +6,7 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 #include <QQuickOpenGLUtils>
+#include <QQuickWindow>
 #include <algorithm>
 #include <utility>
 
@@ -31,11 +32,28 @@ MpvRenderer::~MpvRenderer() {
 
 QOpenGLFramebufferObject* MpvRenderer::createFramebufferObject(const QSize& size) {
     _freshFbo = true;
-    return new QOpenGLFramebufferObject(size);
+    return new QOpenGLFramebufferObject(_fboSize.isEmpty() ? size : _fboSize);
+}
+
+// Software OpenGL pays for every pixel drawn: the engine draws the picture no larger than it is, and no
+// larger than it shows; the scene scales it up with the same bilinear filter the engine would use.
+QSize MpvRenderer::_framebufferSize(const MpvVideoItem* item) {
+    const qreal ratio = item->window() ? item->window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize shown(qMax(1, qRound(item->width() * ratio)), qMax(1, qRound(item->height() * ratio)));
+    const QSize video = item->videoSize();
+    if (video.isEmpty()) return shown;
+    const qreal scale =
+        std::min({1.0, qreal(shown.width()) / video.width(), qreal(shown.height()) / video.height()});
+    return {qMax(1, qRound(video.width() * scale)), qMax(1, qRound(video.height() * scale))};
 }
 
 void MpvRenderer::synchronize(QQuickFramebufferObject* item) {
     auto* video = static_cast<MpvVideoItem*>(item);
+    const QSize wanted = _framebufferSize(video);
+    if (wanted != _fboSize) {
+        _fboSize = wanted;
+        invalidateFramebufferObject();
+    }
     // A view raised over the other one draws (and logs) its picture at once.
     const bool onTop = video->showsActiveSlot();
     if (onTop && !_onTop) _freshFbo = true;

@@ -22,6 +22,7 @@ public:
     void render() override;
 
 private:
+    static QSize _framebufferSize(const MpvVideoItem* item);
     void _create(MpvVideoItem* item);
     void _release();
     void _logFrame(QOpenGLFramebufferObject* fbo);
@@ -30,6 +31,7 @@ private:
     QPointer<MpvVideoItem> _item;
     MpvCorePtr _core;
     mpv_render_context* _context = nullptr;
+    QSize _fboSize;
     bool _freshFbo = true;  // a new framebuffer or context is drawn at once, frame or not
     bool _onTop = false;    // the view shows the player's playing slot
 };

@@ -3,7 +3,10 @@
 #include "MpvPlayer.h"
 #include "MpvRenderer.h"
 
-MpvVideoItem::MpvVideoItem(QQuickItem* parent) : QQuickFramebufferObject(parent) {}
+MpvVideoItem::MpvVideoItem(QQuickItem* parent) : QQuickFramebufferObject(parent) {
+    // The renderer sizes the framebuffer to the picture.
+    setTextureFollowsItemSize(false);
+}
 
 QQuickFramebufferObject::Renderer* MpvVideoItem::createRenderer() const {
     return new MpvRenderer(const_cast<MpvVideoItem*>(this));
@@ -42,6 +45,10 @@ MpvCorePtr MpvVideoItem::core() const {
 
 bool MpvVideoItem::showsActiveSlot() const {
     return _player && _player->activeSlot() == _slot;
+}
+
+QSize MpvVideoItem::videoSize() const {
+    return _player ? _player->videoSize() : QSize();
 }
 
 void MpvVideoItem::markRenderReady(const MpvCorePtr& core) {

@@ -9,8 +9,8 @@
 
 class MpvPlayer;
 
-// The video view: shows the picture of one of the bound player's two engine slots, fitted inside the item
-// with black bars.
+// The video view: shows the picture of one of the bound player's two engine slots over the whole item,
+// which the view sizes to the picture's shape.
 class MpvVideoItem : public QQuickFramebufferObject {
     Q_OBJECT
     QML_ELEMENT
@@ -30,6 +30,7 @@ public:
     MpvCorePtr core() const;
     // Whether the slot shown is the player's playing one.
     bool showsActiveSlot() const;
+    QSize videoSize() const;
     // The renderer made a render context for this core.
     void markRenderReady(const MpvCorePtr& core);
 

@@ -107,7 +107,8 @@ FocusScope {
             Accessible.name: "播放进度"
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24; topMargin: 20 }
             height: 16
-            readonly property real fraction: controls.player && controls.player.duration > 0
+            // Followed only while the bar shows: each move redraws the whole window.
+            readonly property real fraction: bottomBar.visible && controls.player && controls.player.duration > 0
                                              ? Math.min(1, controls.player.position / controls.player.duration) : 0
             Rectangle {
                 anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }

@@ -15,28 +15,37 @@ FocusScope {
         color: "black"
     }
 
-    // One view for each of the player's engine slots: the playing one on top, the next file prepared and
-    // drawn under it.
-    MpvVideoItem {
-        objectName: "videoItem"
-        anchors.fill: parent
+    // Fitted inside the view with black bars; whole pixels, so the picture is not resampled at half-pixel
+    // offsets. One view for each of the player's engine slots: the playing one on top, the next file
+    // prepared and drawn under it.
+    Item {
+        readonly property size videoSize: view.player ? view.player.videoSize : Qt.size(0, 0)
+        readonly property real fit: videoSize.width > 0 && videoSize.height > 0
+                                      ? Math.min(view.width / videoSize.width, view.height / videoSize.height) : 0
+        width: fit > 0 ? Math.round(videoSize.width * fit) : view.width
+        height: fit > 0 ? Math.round(videoSize.height * fit) : view.height
+        x: Math.round((view.width - width) / 2)
+        y: Math.round((view.height - height) / 2)
         visible: view.player !== null
-        player: view.player
-        slot: 0
-        z: view.player && view.player.activeSlot === 0 ? 1 : 0
-    }
 
-    MpvVideoItem {
-        anchors.fill: parent
-        visible: view.player !== null
-        player: view.player
-        slot: 1
-        z: view.player && view.player.activeSlot === 1 ? 1 : 0
+        MpvVideoItem {
+            objectName: "videoItem"
+            anchors.fill: parent
+            player: view.player
+            slot: 0
+            z: view.player && view.player.activeSlot === 0 ? 1 : 0
+        }
+
+        MpvVideoItem {
+            anchors.fill: parent
+            player: view.player
+            slot: 1
+            z: view.player && view.player.activeSlot === 1 ? 1 : 0
+        }
     }
 
     PlayerControls {
         anchors.fill: parent
-        z: 2
         focus: true
         player: view.player
         title: view.title
