@@ -9,7 +9,8 @@ the featured part takes the median of. Each part prints its numbers; none passes
 - featured: window shown ("first frame" of tangliguo.startup) to the featured view drawn with every picture
   decoded ("featured view complete" of tangliguo.home), with an empty picture cache and again with the cache
   the first start filled.
-- memory: resident memory on the featured view, then on the first channel's grid.
+- memory: resident memory on the featured view at 1280 x 720, then at 1920 x 1080, then on the first
+  channel's grid.
 - scroll: frame times while wheel clicks scroll a channel of 500 covers to its end (QSG_RENDER_TIMING output:
   the render thread's "frame rendered" lines, their spacing and their own duration).
 - cache: picture downloads of two starts with the same HOME: covers through the picture cache
@@ -59,8 +60,9 @@ class App(e2e.App):
         def seen():
             if self.process.poll() is not None:
                 raise RuntimeError(f"the app ended while waiting for {text!r}")
-            return next((t for t, _, message in self.lines() if text in message), None)
-        return wait_for(seen, timeout, 0.02, repr(text))
+            # Wrapped: the first line of a log is at time 0.000, which would read as not seen.
+            return next(((t,) for t, _, message in self.lines() if text in message), None)
+        return wait_for(seen, timeout, 0.02, repr(text))[0]
 
     def count(self, text):
         return sum(text in message for _, _, message in self.lines())
@@ -136,20 +138,22 @@ def featured(build, server, runs):
 def memory(build, server):
     home = tempfile.mkdtemp(prefix="tlg-bench-home-")
     app = App(build, server, home, HOME_RULES + ";tangliguo.http.debug=true")
+    print("memory (VmRSS, MiB)")
     try:
-        app.window()
+        window = app.window()
         app.wait_line("featured view complete")
         time.sleep(2)
-        on_featured = app.memory_mib()
+        print("  featured view, 1280 x 720   {:6.1f}   (peak {:.1f})".format(*app.memory_mib()))
+        xdo("windowsize", window, 1920, 1080)
+        wait_for(lambda: app.window() and app.scale == 1.0, 10, 0.2, "the 1920 x 1080 window")
+        time.sleep(3)
+        print("  featured view, 1920 x 1080  {:6.1f}   (peak {:.1f})".format(*app.memory_mib()))
         open_first_channel(app)
         time.sleep(3)
-        on_channel = app.memory_mib()
+        print("  first channel's grid        {:6.1f}   (peak {:.1f})".format(*app.memory_mib()))
     finally:
         app.stop()
         shutil.rmtree(home, ignore_errors=True)
-    print("memory (VmRSS, MiB)")
-    print(f"  featured view complete     {on_featured[0]:6.1f}   (peak {on_featured[1]:.1f})")
-    print(f"  first channel's grid       {on_channel[0]:6.1f}   (peak {on_channel[1]:.1f})")
 
 
 def scroll(build, server):

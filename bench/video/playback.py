@@ -45,7 +45,14 @@ TICKS = os.sysconf("SC_CLK_TCK")
 def prepare(server, drama):
     """The first episode's clip made, so that no tap waits for ffmpeg."""
     info = server.get_json(f"/app-api/business/play/playlet/getInfo?dramaKey={drama['unionKey']}")["data"]
-    server.get_json(f"/app-api/business/play/playlet/getPlayInfo?videoKey={info['videos'][0]['videoKey']}")
+    address = f"/app-api/business/play/playlet/getPlayInfo?videoKey={info['videos'][0]['videoKey']}"
+    for _ in range(12):  # a long clip at a large size takes ffmpeg longer than one request waits
+        try:
+            server.get_json(address)
+            return
+        except TimeoutError:
+            pass
+    raise SystemExit("the back end made no clip in two minutes")
 
 
 def start(build, server, home, clip_seconds):

@@ -2,15 +2,12 @@
 
 #include <QDateTime>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
 
 #include "EncryptUtil.h"
 #include "HttpManager.h"
 #include "WidgetUtil.h"
-
-Q_LOGGING_CATEGORY(lcCaptcha, "tangliguo.captcha", QtInfoMsg)
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "ReplyGuard.h"
 
-Q_LOGGING_CATEGORY(lcCaptchaHttp, "tangliguo.captcha", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcCaptcha, "tangliguo.captcha", QtInfoMsg)
 
 QString HttpManager::baseUrl;
 
@@ -37,17 +37,17 @@ QCoro::Task<HttpAnswer> HttpManager::requestData(QString path, OrderedJson data,
     if (!status.isValid() || cutShort) {
         answer.failed = true;
         answer.failure = reply->errorString();
-        qCInfo(lcCaptchaHttp) << "no answer for" << path << answer.failure;
+        qCInfo(lcCaptcha) << "no answer for" << path << answer.failure;
         co_return answer;
     }
     if (status.toInt() != 200) {
-        qCInfo(lcCaptchaHttp) << "status" << status.toInt() << "for" << path;
+        qCInfo(lcCaptcha) << "status" << status.toInt() << "for" << path;
         co_return answer;
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &error);
     if (error.error != QJsonParseError::NoError) {
-        qCInfo(lcCaptchaHttp) << "answer of" << path << "is not JSON:" << error.errorString();
+        qCInfo(lcCaptcha) << "answer of" << path << "is not JSON:" << error.errorString();
         answer.body = QJsonValue();
     } else if (document.isObject()) {
         answer.body = document.object();

@@ -5,11 +5,14 @@
 #include <QByteArray>
 #include <QJsonValue>
 #include <QList>
+#include <QLoggingCategory>
 #include <QString>
 #include <optional>
 #include <utility>
 
 #include "OrderedJson.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcCaptcha)
 
 // The answer of one captcha request. `failed` means no answer arrived at all (refused, timed out, reset);
 // otherwise `body` holds the decoded body of a 200 answer (null when it is not JSON) and is none for every

@@ -71,10 +71,3 @@ void AppControl::historyAdd(const QString& keyword) {
 void AppControl::tokenExpired() {
     if (isTokenExpired()) refreshToken();
 }
-
-void AppControl::showLoginDialog() {
-    setPhoneController({});
-    setCodeController({});
-    DialogUtils::showCommonDialog(DialogHost::Dialog::Login);
-    loginDialogShown();
-}

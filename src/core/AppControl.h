@@ -55,10 +55,6 @@ public:
     void historyAdd(const QString& keyword);
     void tokenExpired();
 
-    // Empties both boxes and opens the login dialog over the current page. The lock dialogs are
-    // PurchaseHelper::showLockDialog.
-    Q_INVOKABLE void showLoginDialog();
-
 signals:
     void continuousPlayChanged();
     void autoUnlockChanged();

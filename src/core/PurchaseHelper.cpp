@@ -167,23 +167,20 @@ bool PurchaseHelper::_hasPick(bool isVip) const {
 }
 
 QCoro::Task<> PurchaseHelper::purchaseCoin() {
-    QPointer<PurchaseHelper> self(this);
-    if (!_hasPick(false)) co_return;
-    const qint64 id = selectedCoin().id.value_or(0);
-    const auto result = co_await ApiPurchaseService::instance().purchaseCoin(id);
-    if (!self) co_return;
-    QString merchantOrderId;
-    result.yes([&](const CommonStringEntity& answer) { merchantOrderId = answer.data.value_or(QString()); });
-    result.no(ToastUtil::showError);
-    if (merchantOrderId.isEmpty()) co_return;
-    co_await getPayOrder(merchantOrderId);
+    return _placeOrder(false);
 }
 
 QCoro::Task<> PurchaseHelper::purchaseVip() {
+    return _placeOrder(true);
+}
+
+QCoro::Task<> PurchaseHelper::_placeOrder(bool isVip) {
     QPointer<PurchaseHelper> self(this);
-    if (!_hasPick(true)) co_return;
-    const qint64 id = selectedVip().id.value_or(0);
-    const auto result = co_await ApiPurchaseService::instance().purchaseVip(id);
+    if (!_hasPick(isVip)) co_return;
+    ApiPurchaseService& service = ApiPurchaseService::instance();
+    auto request = isVip ? service.purchaseVip(selectedVip().id.value_or(0))
+                         : service.purchaseCoin(selectedCoin().id.value_or(0));
+    const auto result = co_await std::move(request);
     if (!self) co_return;
     QString merchantOrderId;
     result.yes([&](const CommonStringEntity& answer) { merchantOrderId = answer.data.value_or(QString()); });

@@ -131,6 +131,8 @@ private:
     QCoro::Task<> _purchase();
     // Without a highlighted package of that kind nothing is sent: the user is asked to pick one.
     bool _hasPick(bool isVip) const;
+    // Orders the picked package of that kind and goes on to its payment code.
+    QCoro::Task<> _placeOrder(bool isVip);
     void _onOrderPollTick();
     void _onUserPollTick();
     QCoro::Task<> _unlockEpisode();

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "Config.h"
+#include "HttpAddress.h"
 
 namespace {
 struct Option {
@@ -17,13 +18,6 @@ struct Option {
 QString envName(const char* option) {
     return QStringLiteral("TANGLIGUO_") +
            QString::fromLatin1(option).toUpper().replace(QLatin1Char('-'), '_');
-}
-
-bool isHttpAddress(const QString& value) {
-    const QUrl url(value, QUrl::StrictMode);
-    return url.isValid() &&
-           (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
-           !url.host().isEmpty() && url.userInfo().isEmpty();
 }
 
 // Plain http is only trusted on this machine: elsewhere the bearer token would cross the network in the
@@ -83,7 +77,7 @@ Settings::Result Settings::apply(const QStringList& arguments) {
     for (const Option& o : options) *o.target = parser.value(QString::fromLatin1(o.name)).trimmed();
     for (QString* host : {&config.host, &config.agreementsHost, &config.staticHost, &config.pictureHost}) {
         while (host->endsWith(QLatin1Char('/'))) host->chop(1);
-        if (!isHttpAddress(*host)) {
+        if (!isHttpAddress(QUrl(*host, QUrl::StrictMode))) {
             return {Outcome::ExitError, QStringLiteral("Not an http(s) address: ") + *host +
                                             QStringLiteral("\n\n") + parser.helpText()};
         }

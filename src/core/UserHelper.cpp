@@ -96,13 +96,21 @@ QCoro::Task<> UserHelper::_refreshToken() {
         updateLocalInfoCache();
         loadUser = true;
     });
-    result.no([&](const NetException&) {
+    bool refused = false;
+    result.no([&](const NetException& error) {
         // Another login may have replaced the token meanwhile; only the one this refresh spent is void.
         if (localInfo.refreshToken != sent) return;
+        refused = error.isRefusal();
         localInfo.refreshToken.reset();
         updateLocalInfoCache();
     });
     emit refreshDone();
+    if (refused) {
+        // The server will not renew this session: keeping its token would make every signed-in action fail
+        // while the avatar still shows.
+        logout();
+        if (_loginDialogDepth == 0) showLoginDialog();
+    }
     if (loadUser) co_await getUserInfo(false);
 }
 
@@ -175,7 +183,10 @@ void UserHelper::setCodeController(const QString& text) {
     emit codeControllerChanged();
 }
 
-void UserHelper::loginDialogShown() {
+void UserHelper::showLoginDialog() {
+    setPhoneController({});
+    setCodeController({});
+    DialogUtils::showCommonDialog(DialogHost::Dialog::Login);
     _loginDialogDepth = DialogHost::instance().depth();
 }
 

@@ -40,6 +40,9 @@ public:
     void applyUserRecord(const UserInfoData& data);
     void updateLoginStateView(bool isVideoLock = false);
     Q_INVOKABLE void logout();
+    // Empties both boxes and opens the login dialog over the current page. The lock dialogs are
+    // PurchaseHelper::showLockDialog.
+    Q_INVOKABLE void showLoginDialog();
     // Deletes the account and signs out; a refusal or a failure shows the server's message. True when
     // deleted.
     QCoro::Task<bool> delUser();
@@ -99,10 +102,6 @@ protected:
     // A time in milliseconds since the epoch, cut to the whole second in local time.
     static QDateTime wholeSecondLocal(qint64 msecs);
 
-    // Remembers where the login dialog sits among the open dialogs, so that a login closes it and nothing
-    // else.
-    void loginDialogShown();
-
 private:
     QCoro::Task<> _refreshToken();
 
@@ -116,5 +115,7 @@ private:
     quint64 _refreshSession = 0;
     QString _phoneController;
     QString _codeController;
+    // Where the login dialog sits among the open dialogs, so that a login closes it and nothing else; 0 when
+    // it is not open.
     int _loginDialogDepth = 0;
 };

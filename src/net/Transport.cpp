@@ -76,7 +76,7 @@ ExtResult<QJsonObject> checkAnswer(int status, const QByteArray& body) {
     if (*code != 200 && *code != 0) {
         const QJsonValue msg = envelope.value(QLatin1String("msg"));
         return ExtResult<QJsonObject>::failure(
-            {*code, msg.isString() ? std::optional<QString>(msg.toString()) : std::nullopt});
+            {*code, msg.isString() ? std::optional<QString>(msg.toString()) : std::nullopt, true});
     }
     return ExtResult<QJsonObject>::success(std::move(envelope));
 }

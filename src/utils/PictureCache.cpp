@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "Config.h"
+#include "HttpAddress.h"
 #include "ReplyGuard.h"
 
 Q_LOGGING_CATEGORY(lcPicture, "tangliguo.picture", QtInfoMsg)
@@ -89,8 +90,7 @@ QCoro::Task<QUrl> PictureCache::fetch(QString url) {
 
 QCoro::Task<QUrl> PictureCache::_download(QString url) {
     const QUrl address(url);
-    if (!address.isValid() ||
-        (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https"))) {
+    if (!isHttpAddress(address)) {
         qCDebug(lcPicture) << "not a picture address" << address.scheme();
         co_return QUrl();
     }

@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "Config.h"
+#include "HttpAddress.h"
 
 Q_LOGGING_CATEGORY(lcWeb, "tangliguo.web")
 
@@ -38,8 +39,7 @@ WebUtils* WebUtils::create(QQmlEngine*, QJSEngine*) {
 }
 
 bool WebUtils::isAllowed(const QUrl& url) {
-    if (!url.isValid() || !url.userInfo().isEmpty()) return false;
-    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) return false;
+    if (!isHttpAddress(url)) return false;
     const Config& config = Config::instance();
     return sameOrigin(url, QUrl(config.agreementsHost)) || sameOrigin(url, QUrl(config.staticHost));
 }

@@ -95,6 +95,7 @@ class App:
         env.update(extra_env or {})
         if not session_bus:
             env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+        self.log_path = log_path
         self._log = open(log_path, "w") if log_path else None
         self.process = subprocess.Popen([binary, *args], env=env, stdout=self._log or subprocess.PIPE,
                                         stderr=subprocess.STDOUT, text=True)
@@ -105,6 +106,17 @@ class App:
             ids = [w for w in out.stdout.split() if w]
             return ids[0] if ids and self.geometry(ids[0])[2] > 1 else None
         return wait_for(find, timeout, what="the main window")
+
+    def log(self):
+        """What the app has written so far; needs `log_path`."""
+        with open(self.log_path, encoding="utf-8", errors="replace") as log:
+            return log.read()
+
+    def dialogs(self, event="dialog"):
+        """The dialogs the run opened (or, with event "closed" and the category's debug level on, closed) so
+        far, in order, by their kinds; needs `log_path`."""
+        lines = [line.split() for line in self.log().splitlines() if line.startswith("tangliguo.dialog")]
+        return [words[-1].strip('"') for words in lines if words[1].strip('"') == event]
 
     @staticmethod
     def geometry(window):

@@ -145,10 +145,7 @@ class LockTest(unittest.TestCase):
         time.sleep(1)
 
     def dialogs(self, event="dialog"):
-        """The dialogs the run opened (or, with event "closed", closed) so far, in order, by their kinds."""
-        with open(self.log, encoding="utf-8", errors="replace") as log:
-            lines = [line.split() for line in log if line.startswith("tangliguo.dialog")]
-            return [words[-1].strip('"') for words in lines if words[1].strip('"') == event]
+        return self.app.dialogs(event)
 
     def last_viewed(self):
         """(drama id, episode number) of the user's latest viewing record."""

@@ -101,13 +101,10 @@ class MineTest(unittest.TestCase):
         self.server.stop()
 
     def log(self):
-        with open(self.log_path) as log:
-            return log.read()
+        return self.app.log()
 
     def dialogs(self):
-        """The dialogs the run opened, in order, by their kinds."""
-        return [line.split()[-1].strip('"') for line in self.log().splitlines()
-                if line.startswith("tangliguo.dialog")]
+        return self.app.dialogs()
 
     def resize(self, width, height):
         xdo("windowmove", self.window, 0, 0)

@@ -44,7 +44,7 @@ class SessionRefreshTest(unittest.TestCase):
     def start(self):
         args = self.server.app_args()
         args[args.index("--api-host") + 1] = self.proxy.url
-        self.app = App(BINARY, args, home=self.home)
+        self.app = App(BINARY, args, home=self.home, log_path=os.path.join(self.home, "app.log"))
         return self.app.window()
 
     def wait_until_the_server_refuses(self, token):
@@ -96,6 +96,29 @@ class SessionRefreshTest(unittest.TestCase):
         self.assertEqual(len(refreshes), 1, self.trace(session, refreshes))
         self.assertEqual(refreshes[0].body, {"refreshToken": session["refreshToken"]})
         screenshot(os.path.join(SHOTS, "session", "renewed.png"), self.app.window())
+
+    def test_a_refused_refresh_signs_out_and_asks_for_a_login_once(self):
+        session = sign_in(self.server)
+        # An ended access token and a refresh token the server does not know (revoked elsewhere).
+        write_session(self.home, dict(session, expireTime=session["expireTime"] - 3600 * 1000,
+                                      refreshToken="0" * 64))
+        self.start()
+        refused = wait_for(lambda: self.proxy.seen(REFRESH), 20, what="the refresh answered")[0]
+        self.assertNotEqual(refused.answer.get("code"), 0)
+        wait_for(lambda: self.app.dialogs() == ["Login"], 10, what="the login dialog")
+        time.sleep(1.5)  # a second dialog or refresh would show up here
+        self.assertEqual(self.app.dialogs(), ["Login"])
+        self.assertEqual(len(self.proxy.seen(REFRESH)), 1)
+        screenshot(os.path.join(SHOTS, "session", "refused.png"), self.app.window())
+
+        # The next start finds no session: nothing to renew, no call carries a token.
+        self.app.stop()
+        self.proxy.clear()
+        self.start()
+        wait_for(lambda: self.proxy.seen("/app-api/business/home/theater/getContentList"), 15,
+                 what="the featured sections")
+        self.assertFalse(self.proxy.seen(REFRESH))
+        self.assertEqual({e.token for e in self.proxy.seen()} - {None, "", "null"}, set())
 
     def test_the_renewed_session_outlives_a_restart(self):
         session, refreshes, user = self.renew_from_a_burst()

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "HttpAddress.h"
 #include "PlayerClock.h"
 
 Q_LOGGING_CATEGORY(lcPlayer, "tangliguo.player")
@@ -146,19 +147,12 @@ bool MpvPlayer::engineAvailable() {
     return true;
 }
 
-bool MpvPlayer::isAllowedAddress(const QString& url) {
-    const QUrl parsed(url, QUrl::StrictMode);
-    const QString scheme = parsed.scheme().toLower();
-    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !parsed.host().isEmpty() && parsed.userInfo().isEmpty();
-}
-
 bool MpvPlayer::open(const QString& url, qint64 startSeconds, std::function<void()> onOpened) {
     if (!_hardened) {
         qCWarning(lcPlayer) << "engine not hardened; refusing to play";
         return false;
     }
-    if (!isAllowedAddress(url)) {
+    if (!isHttpAddress(QUrl(url, QUrl::StrictMode))) {
         qCWarning(lcPlayer) << "address refused";
         return false;
     }
@@ -179,7 +173,7 @@ bool MpvPlayer::open(const QString& url, qint64 startSeconds, std::function<void
 }
 
 bool MpvPlayer::prefetch(const QString& url) {
-    if (!_hardened || !isAllowedAddress(url) || !_fileLoaded) return false;
+    if (!_hardened || !isHttpAddress(QUrl(url, QUrl::StrictMode)) || !_fileLoaded) return false;
     dropPrefetch();
     mpv_handle* handle = mpv_create();
     if (!handle) return false;

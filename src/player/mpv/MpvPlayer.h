@@ -68,7 +68,6 @@ public:
     QSize videoSize() const { return _videoSize; }
     QString clockText() const;
 
-    static bool isAllowedAddress(const QString& url);
     // Whether libmpv can create an engine here (it fails on an unusable locale or out of memory).
     static bool engineAvailable();
 

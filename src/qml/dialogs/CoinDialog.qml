@@ -6,10 +6,10 @@ import Tangliguo.Widgets
 Item {
     id: root
     objectName: "coinDialog"
-    width: 844
-    height: 466
-    implicitWidth: width
-    implicitHeight: height
+    // Implicit only: the dialog layer sizes the box from it, and an explicit size would let the layer's
+    // resize feed back into it.
+    implicitWidth: 844
+    implicitHeight: 466
 
     AssetImage {
         anchors.fill: parent

@@ -11,10 +11,10 @@ Item {
     required property double remaining
     required property bool wholeDrama
     required property double balance
-    width: 844
-    height: 650
-    implicitWidth: width
-    implicitHeight: height
+    // Implicit only: the dialog layer sizes the box from it, and an explicit size would let the layer's
+    // resize feed back into it.
+    implicitWidth: 844
+    implicitHeight: 650
 
     AssetImage {
         anchors.fill: parent

@@ -11,10 +11,10 @@ Item {
     required property double remaining
     required property bool wholeDrama
     required property double balance
-    width: 464
-    height: 408
-    implicitWidth: width
-    implicitHeight: height
+    // Implicit only: the dialog layer sizes the box from it, and an explicit size would let the layer's
+    // resize feed back into it.
+    implicitWidth: 464
+    implicitHeight: 408
 
     AssetImage {
         anchors.fill: parent

@@ -7,10 +7,10 @@ Item {
     id: root
     objectName: "confirmDialog"
     required property string message
-    width: 464
-    height: 290
-    implicitWidth: width
-    implicitHeight: height
+    // Implicit only: the dialog layer sizes the box from it, and an explicit size would let the layer's
+    // resize feed back into it.
+    implicitWidth: 464
+    implicitHeight: 290
 
     AssetImage {
         anchors.fill: parent

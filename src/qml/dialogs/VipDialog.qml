@@ -7,10 +7,10 @@ import Tangliguo.Widgets
 Item {
     id: root
     objectName: "vipDialog"
-    width: 844
-    height: 548
-    implicitWidth: width
-    implicitHeight: height
+    // Implicit only: the dialog layer sizes the box from it, and an explicit size would let the layer's
+    // resize feed back into it.
+    implicitWidth: 844
+    implicitHeight: 548
     // Taken when the dialog is built.
     readonly property string avatar: AppControl.userAvatar
 

@@ -12,10 +12,10 @@ Rectangle {
     required property list<string> reasons
     required property string dramaTitle
     property int selectedIndex: 0
-    width: 544
-    height: 564
-    implicitWidth: width
-    implicitHeight: height
+    // Implicit only: the dialog layer sizes the box from it, and an explicit size would let the layer's
+    // resize feed back into it.
+    implicitWidth: 544
+    implicitHeight: 564
     radius: 16
     color: MyTheme.color171823
 

@@ -62,6 +62,24 @@ TestCase {
         return {}
     }
 
+    // The visible parts of a dialog drawn beyond its box: none, or its content spills over the page.
+    function outside(box) {
+        const spilled = []
+        function walk(item) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (!child.visible || child.width <= 0 || child.height <= 0)
+                    continue
+                const at = child.mapToItem(box, 0, 0)
+                if (at.x < -1 || at.y < -1 || at.x + child.width > box.width + 1 || at.y + child.height > box.height + 1)
+                    spilled.push(child.objectName || String(child))
+                walk(child)
+            }
+        }
+        walk(box)
+        return spilled
+    }
+
     // Window coordinates of a design point: sizes are kept at any window size, so a negative x counts from
     // the right edge.
     function at(designX, designY) {
@@ -84,6 +102,8 @@ TestCase {
             compare(loader.status, Loader.Ready, "kind " + kind)
             verify(loader.item !== null, "kind " + kind)
             verify(loader.item.width > 0 && loader.item.height > 0, "kind " + kind)
+            waitForRendering(shell.contentItem)
+            compare(outside(loader.item), [], "kind " + kind)
             DialogHost.close()
             tryCompare(DialogHost, "depth", 0)
         }
@@ -122,6 +142,26 @@ TestCase {
         tryCompare(DialogHost, "depth", 1)
         tryCompare(dialogs.dialogs, "length", 1)
         compare(dialogs.dialogs[0].kind, DialogHost.Login)
+    }
+
+    function test_a_dialog_keeps_its_size_through_window_resizes() {
+        const width = shell.width
+        const height = shell.height
+        for (const kind of [DialogHost.Report, DialogHost.CoinLock]) {
+            Probe.open(kind, inputsOf(kind), true)
+            const loader = topLoader()
+            tryVerify(() => loader.status === Loader.Ready)
+            const size = Qt.size(loader.item.width, loader.item.height)
+            for (const h of [400, 900, height]) {
+                shell.height = h
+                waitForRendering(shell.contentItem)
+            }
+            compare(Qt.size(loader.item.width, loader.item.height), size, "kind " + kind)
+            compare(outside(loader.item), [], "kind " + kind)
+            DialogHost.close()
+            tryCompare(DialogHost, "depth", 0)
+        }
+        shell.width = width
     }
 
     function test_the_caption_buttons_work_over_an_open_dialog() {

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "DialogHost.h"
 #include "HomeFixture.h"
 #include "HomePageLogic.h"
 #include "MarkCacheFileUtils.h"
@@ -65,19 +66,66 @@ TEST_F(UserHelperTest, ABurstOfRefreshesSendsOneAndStoresTheRotatedSession) {
     EXPECT_EQ(reread.localInfo.refreshToken, "r2");
 }
 
-TEST_F(UserHelperTest, AFailedRefreshDropsOnlyTheRefreshTokenAndIsNotRetried) {
-    server.answer(refreshPath, R"({"code":1007,"msg":"refresh token invalid","data":null})");
-    QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
-    app->refreshToken();
-    QCoro::waitFor(app->refreshFinished());
-    settle();
-    EXPECT_EQ(server.count(refreshPath), 1);
-    EXPECT_EQ(server.count(userPath), 0);
-    EXPECT_FALSE(app->localInfo.refreshToken.has_value());
-    EXPECT_EQ(app->localInfo.token, "t1");
-    EXPECT_TRUE(app->isLogin());
-    EXPECT_FALSE(app->isTokenExpired());
-    EXPECT_TRUE(toasts.isEmpty());
+TEST_F(UserHelperTest, ARefusedRefreshEndsTheSessionAndAsksForALoginOnce) {
+    // The server said no: by status or by a failure envelope.
+    const std::vector<ScriptedReply> refusals = {
+        ScriptedReply(R"({"code":1007,"msg":"refresh token invalid","data":null})"),
+        ScriptedReply(R"({"code":401,"msg":"no","data":null})"),
+        ScriptedReply("", 401),
+        ScriptedReply("", 403),
+    };
+    for (const ScriptedReply& refusal : refusals) {
+        SCOPED_TRACE(refusal.status);
+        SCOPED_TRACE(refusal.body);
+        app->localInfo = LocalInfoEntity{QStringLiteral("t1"), 1000, QStringLiteral("r1")};
+        server.answer(refreshPath, refusal);
+        QSignalSpy dialogs(&DialogHost::instance(), &DialogHost::opened);
+        const int sent = server.count(refreshPath);
+        for (int i = 0; i < 3; ++i) app->onTokenInvalid(QStringLiteral("t1"));
+        QCoro::waitFor(app->refreshFinished());
+        settle();
+        app->onTokenInvalid(QStringLiteral("t1"));
+        settle();
+        EXPECT_EQ(server.count(refreshPath), sent + 1);
+        EXPECT_FALSE(app->isLogin());
+        EXPECT_FALSE(app->localInfo.refreshToken.has_value());
+        AppControl reread(nullptr);
+        QCoro::waitFor(reread.initLocalInfo());
+        EXPECT_FALSE(reread.localInfo.token.has_value()) << "the ended session is not stored";
+        ASSERT_EQ(dialogs.size(), 1);
+        EXPECT_EQ(dialogs[0][1].value<DialogHost::Dialog>(), DialogHost::Dialog::Login);
+        DialogHost::instance().closedByView(dialogs[0][0].toInt());
+    }
+}
+
+TEST_F(UserHelperTest, ARefreshThatFailsOnTheWayDropsOnlyTheRefreshTokenAndIsNotRetried) {
+    // No refusal: a server fault or an answer that cannot be read.
+    const std::vector<ScriptedReply> failures = {
+        ScriptedReply("", 500),
+        ScriptedReply("<html>busy</html>"),
+        ScriptedReply("", 200),
+    };
+    for (const ScriptedReply& failure : failures) {
+        SCOPED_TRACE(failure.status);
+        SCOPED_TRACE(failure.body);
+        app->localInfo = LocalInfoEntity{QStringLiteral("t1"), 1000, QStringLiteral("r1")};
+        server.answer(refreshPath, failure);
+        QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
+        QSignalSpy dialogs(&DialogHost::instance(), &DialogHost::opened);
+        const int sent = server.count(refreshPath);
+        app->refreshToken();
+        QCoro::waitFor(app->refreshFinished());
+        settle();
+        app->onTokenInvalid(QStringLiteral("t1"));
+        settle();
+        EXPECT_EQ(server.count(refreshPath), sent + 1);
+        EXPECT_EQ(server.count(userPath), 0);
+        EXPECT_FALSE(app->localInfo.refreshToken.has_value());
+        EXPECT_EQ(app->localInfo.token, "t1");
+        EXPECT_TRUE(app->isLogin());
+        EXPECT_TRUE(toasts.isEmpty());
+        EXPECT_TRUE(dialogs.isEmpty());
+    }
 }
 
 TEST_F(UserHelperTest, AFailedRefreshKeepsARefreshTokenThatANewLoginBroughtMeanwhile) {

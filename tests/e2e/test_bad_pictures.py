@@ -1,0 +1,103 @@
+"""Pictures that are not pictures, with the real app in a real window against tangliguo-server: every cover and
+banner file of the back end is replaced by one of a page of HTML, an empty file, a JPEG cut short and a PNG that
+claims 20,000 × 20,000 pixels. The home page, a channel and the video page still come up, draw their
+placeholders, stay responsive and keep their memory."""
+import os
+import struct
+import subprocess
+import time
+import unittest
+import zlib
+
+from e2e import App, Server, screenshot, wait_for
+
+BINARY = os.environ["TANGLIGUO_BINARY"]
+SERVER = os.environ.get("TANGLIGUO_SERVER", "")
+SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
+
+FIRST_CHANNEL = (60, 201)
+FIRST_CHANNEL_COVER = (280, 340)
+
+
+def huge_png(side=20000):
+    """A valid one-bit PNG of side × side pixels: some 60 KB on disk, 1.5 GiB once decoded as 32-bit colour."""
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    row = b"\x00" * (1 + side // 8)
+    pixels = zlib.compressobj(9)
+    body = b"".join(pixels.compress(row) for _ in range(side)) + pixels.flush()
+    header = struct.pack(">IIBBBBB", side, side, 1, 0, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", body) + chunk(b"IEND", b"")
+
+
+def resident_mib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def click(x, y):
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+
+
+@unittest.skipUnless(SERVER, "needs tangliguo-server")
+class BadPicturesTest(unittest.TestCase):
+    def setUp(self):
+        self.server = Server(SERVER)
+        bad = [b"<html><body>not a picture</body></html>", b"", None, huge_png()]
+        replaced = 0
+        for folder in ("covers", "banners"):
+            path = os.path.join(self.server.data_dir, "pictures", folder)
+            for index, name in enumerate(sorted(os.listdir(path))):
+                with open(os.path.join(path, name), "rb") as picture:
+                    good = picture.read()
+                content = bad[index % len(bad)]
+                with open(os.path.join(path, name), "wb") as picture:
+                    picture.write(good[:200] if content is None else content)
+                replaced += 1
+        self.assertGreater(replaced, 8)
+        log = os.path.join(self.server.data_dir, "app.log")
+        self.app = App(BINARY, self.server.app_args(), log_path=log, extra_env={
+            "QT_LOGGING_RULES": "tangliguo.startup.info=true;tangliguo.home.info=true;tangliguo.video.debug=true"})
+
+    def tearDown(self):
+        failed = self._outcome.result.failures or self._outcome.result.errors
+        alive = self.app.process.poll() is None
+        self.app.stop()
+        if failed or not alive:
+            print(self.app.log())
+        self.app.cleanup()
+        self.server.stop()
+
+    def test_the_pages_come_up_with_placeholders_and_keep_their_memory(self):
+        window = self.app.window()
+        subprocess.run(["xdotool", "windowmove", window, "0", "0"], check=True)
+        subprocess.run(["xdotool", "windowsize", window, "1920", "1080"], check=True)
+        wait_for(lambda: App.geometry(window)[2:] == (1920, 1080), 5, what="the resize")
+        wait_for(lambda: "featured view complete" in self.app.log(), 60, what="the featured view drawn")
+        pid = self.app.process.pid
+        print(f"FIGURE featured view with bad pictures: {resident_mib(pid):.0f} MiB resident")
+        screenshot(os.path.join(SHOTS, "bad-pictures", "featured.png"), window)
+
+        click(*FIRST_CHANNEL)
+        time.sleep(3)
+        screenshot(os.path.join(SHOTS, "bad-pictures", "channel.png"), window)
+        print(f"FIGURE channel grid with bad pictures: {resident_mib(pid):.0f} MiB resident")
+
+        def opened():
+            click(*FIRST_CHANNEL_COVER)
+            return "tangliguo.video: play" in self.app.log()
+        wait_for(opened, 30, interval=3, what="the video page playing")
+        time.sleep(2)
+        screenshot(os.path.join(SHOTS, "bad-pictures", "video.png"), window)
+        peak = resident_mib(pid)
+        print(f"FIGURE video page with bad pictures: {peak:.0f} MiB resident")
+        self.assertIsNone(self.app.process.poll(), "the app is still running")
+        # One decoded 20,000² picture alone would be 1,500 MiB.
+        self.assertLess(peak, 1000)
+
+
+if __name__ == "__main__":
+    unittest.main()
