@@ -108,11 +108,14 @@ class VideoPageTest(unittest.TestCase):
         screenshot(os.path.join(SHOTS, "video-continuous-off.png"))
         self.assertEqual(len(self.events("PLAY")), 1)
 
-        # The controls show on a move and fade in before the back control takes taps.
-        subprocess.run(["xdotool", "mousemove", str(PLAYER_CENTRE[0]), str(PLAYER_CENTRE[1])], check=True)
-        subprocess.run(["xdotool", "mousemove", str(BACK[0]), str(BACK[1])], check=True)
-        time.sleep(0.6)
-        screenshot(os.path.join(SHOTS, "video-controls.png"))
+        # The controls show on a move and fade in before the back control takes taps: move until the back
+        # arrow is drawn over the black bar beside the picture.
+        def controls_shown():
+            subprocess.run(["xdotool", "mousemove", str(PLAYER_CENTRE[0]), str(PLAYER_CENTRE[1])], check=True)
+            subprocess.run(["xdotool", "mousemove", str(BACK[0]), str(BACK[1])], check=True)
+            time.sleep(0.4)
+            return spread(screenshot(os.path.join(SHOTS, "video-controls.png")), "40x40+12+122") > 0.02
+        wait_for(controls_shown, 10, what="the controls")
         click(*BACK)
         wait_for(lambda: len(self.events("PLAY")) == 2, 10, what="the PLAY of leaving")
         time.sleep(1)
