@@ -61,8 +61,17 @@ public:
     int userPollCount = 0;
 
     // The picked package is the one at its index; an empty package when none is picked.
-    CoinStoreData selectedCoin() const { return coinPackages.value(_selectedCoinIndex); }
-    VipStoreData selectedVip() const { return vipPackages.value(_selectedVipIndex); }
+    CoinStoreData selectedCoin() const {
+        return _selectedCoinIndex >= 0 && _selectedCoinIndex < coinPackages.size()
+                   ? coinPackages.at(_selectedCoinIndex)
+                   : CoinStoreData{};
+    }
+    // Not QList::value(): GCC 12 takes its default argument's empty optionals for uninitialised.
+    VipStoreData selectedVip() const {
+        return _selectedVipIndex >= 0 && _selectedVipIndex < vipPackages.size()
+                   ? vipPackages.at(_selectedVipIndex)
+                   : VipStoreData{};
+    }
     const OrderData& payOrder() const { return _payOrder; }
     const SubmitPayData& submitPay() const { return _submitPay; }
 

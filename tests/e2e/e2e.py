@@ -119,6 +119,14 @@ class App:
         return [words[-1].strip('"') for words in lines if words[1].strip('"') == event]
 
     @staticmethod
+    def place(window, width=1920, height=1080):
+        """Moves the window to the screen's origin at that size and waits until it has it. At 1920 × 1080 design
+        positions are screen positions."""
+        subprocess.run(["xdotool", "windowmove", window, "0", "0"], check=True)
+        subprocess.run(["xdotool", "windowsize", window, str(width), str(height)], check=True)
+        wait_for(lambda: App.geometry(window)[2:] == (width, height), 10, what=f"the window at {width} x {height}")
+
+    @staticmethod
     def geometry(window):
         out = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
         values = {}

@@ -73,9 +73,7 @@ class BadPicturesTest(unittest.TestCase):
 
     def test_the_pages_come_up_with_placeholders_and_keep_their_memory(self):
         window = self.app.window()
-        subprocess.run(["xdotool", "windowmove", window, "0", "0"], check=True)
-        subprocess.run(["xdotool", "windowsize", window, "1920", "1080"], check=True)
-        wait_for(lambda: App.geometry(window)[2:] == (1920, 1080), 5, what="the resize")
+        App.place(window)
         wait_for(lambda: "featured view complete" in self.app.log(), 60, what="the featured view drawn")
         pid = self.app.process.pid
         print(f"FIGURE featured view with bad pictures: {resident_mib(pid):.0f} MiB resident")

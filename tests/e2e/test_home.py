@@ -161,9 +161,7 @@ class HomeTest(unittest.TestCase):
         self.assertLess(difference(scrolled, signed_out, view), KEPT, "signing out kept the featured view")
 
         self.scroll_channel("1280x720")
-        xdo("windowmove", self.window, 0, 0)
-        xdo("windowsize", self.window, 1920, 1080)
-        wait_for(lambda: App.geometry(self.window)[2:] == (1920, 1080), 5, what="the resize")
+        App.place(self.window)
         self.shot("channel-end-1920x1080.png")
         # The logo returns to the featured view; the search box's pop-up shows the hot list.
         self.click(36 + 70, 35 + 35)

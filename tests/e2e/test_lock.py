@@ -65,9 +65,7 @@ class LockTest(unittest.TestCase):
         self.app = App(BINARY, self.server.app_args(), home=self.app.home, log_path=self.log,
                        extra_env={"QT_LOGGING_RULES": rules})
         window = self.app.window()
-        subprocess.run(["xdotool", "windowmove", window, "0", "0"], check=True)
-        subprocess.run(["xdotool", "windowsize", window, "1920", "1080"], check=True)
-        wait_for(lambda: App.geometry(window)[2:] == (1920, 1080), 5, what="the resize")
+        App.place(window)
         time.sleep(3)
 
     def tearDown(self):

@@ -99,9 +99,7 @@ class MediaKeysTest(unittest.TestCase):
         self.app = App(BINARY, self.server.app_args(), home=home, session_bus=True,
                        extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
         window = self.app.window()
-        subprocess.run(["xdotool", "windowmove", window, "0", "0"], check=True)
-        subprocess.run(["xdotool", "windowsize", window, "1920", "1080"], check=True)
-        wait_for(lambda: App.geometry(window)[2:] == (1920, 1080), 5, what="the resize")
+        App.place(window)
         time.sleep(3)
         self.assertFalse(on_bus(), "media controls before any video page")
         if accessibility:

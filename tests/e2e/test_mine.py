@@ -107,9 +107,7 @@ class MineTest(unittest.TestCase):
         return self.app.dialogs()
 
     def resize(self, width, height):
-        xdo("windowmove", self.window, 0, 0)
-        xdo("windowsize", self.window, width, height)
-        wait_for(lambda: App.geometry(self.window)[2:] == (width, height), 10, what="the window's new size")
+        App.place(self.window, width, height)
         time.sleep(0.5)
 
     def design(self, point):

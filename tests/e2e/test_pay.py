@@ -103,8 +103,7 @@ class PayTest(unittest.TestCase):
         self.app = App(BINARY, self.server.app_args(), home=self.app.home)
         self.window = self.app.window()
         # At the screen's origin and design size, design positions are screen positions.
-        xdo("windowmove", self.window, 0, 0)
-        xdo("windowsize", self.window, 1920, 1080)
+        App.place(self.window)
         time.sleep(3)
 
     def tearDown(self):

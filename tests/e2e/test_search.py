@@ -71,9 +71,7 @@ class SearchTest(unittest.TestCase):
         time.sleep(1)
 
     def resize(self, width, height):
-        subprocess.run(["xdotool", "windowmove", self.window, "0", "0"], check=True)
-        subprocess.run(["xdotool", "windowsize", self.window, str(width), str(height)], check=True)
-        wait_for(lambda: App.geometry(self.window)[2:] == (width, height), 5, what="the resize")
+        App.place(self.window, width, height)
         self.width = width
         time.sleep(1)
 

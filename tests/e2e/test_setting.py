@@ -97,9 +97,7 @@ class SettingTest(unittest.TestCase):
         self.click(SETTINGS_ENTRY, wait=1.5)
 
     def resize(self, width, height):
-        xdo("windowmove", self.window, 0, 0)
-        xdo("windowsize", self.window, width, height)
-        wait_for(lambda: App.geometry(self.window)[2:] == (width, height), 10, what="the window's new size")
+        App.place(self.window, width, height)
         time.sleep(0.5)
 
     def shot_small(self, name):

@@ -36,9 +36,7 @@ class ShellTest(unittest.TestCase):
         time.sleep(1.0)
         screenshot(os.path.join(SHOTS, "shell-1280x720.png"), window)
 
-        subprocess.run(["xdotool", "windowmove", window, "0", "0"], check=True)
-        subprocess.run(["xdotool", "windowsize", window, "1920", "1080"], check=True)
-        wait_for(lambda: App.geometry(window)[2:] == (1920, 1080), 5, what="the resize")
+        App.place(window)
         time.sleep(1.0)
         screenshot(os.path.join(SHOTS, "shell-1920x1080.png"), window)
 

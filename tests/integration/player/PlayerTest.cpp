@@ -90,6 +90,36 @@ TEST_F(PlayerTest, OpensPausedThenPlaysAFrameOnScreenAndCompletesOnce) {
     EXPECT_EQ(failed, 0);
 }
 
+// The picture is drawn at its own shape, centred on whole pixels, with the view's black around it.
+TEST_F(PlayerTest, ThePictureIsFittedAndCentredWithBlackBarsAtAnyViewSize) {
+    bool opened = false;
+    ASSERT_TRUE(player->open(clips->url("clip.mp4"), [&] { opened = true; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 10000));
+    auto* item = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("videoItem"));
+    ASSERT_NE(item, nullptr);
+    struct Case {
+        QSize view;
+        QRectF picture;
+    };
+    for (const Case& c : {Case{{800, 640}, {220, 0, 360, 640}}, Case{{400, 320}, {110, 0, 180, 320}},
+                          Case{{361, 700}, {0, 29, 361, 642}}}) {
+        view->resize(c.view);
+        const auto placed = [&] {
+            return QRectF(item->x(), item->y(), item->width(), item->height()) == c.picture;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(placed, 5000)) << c.view.width() << "x" << c.view.height();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->grabWindow().size() == c.view; }, 5000));
+        const QImage frame = view->grabWindow();
+        const QPoint centre = c.picture.center().toPoint();
+        const auto coloured = [&] { return view->grabWindow().pixelColor(centre).value() > 40; };
+        EXPECT_TRUE(QTest::qWaitFor(coloured, 5000)) << c.view.width() << "x" << c.view.height();
+        // Outside the picture: black bars.
+        const QPoint bar = c.picture.x() > 0 ? QPoint(int(c.picture.x()) / 2, c.view.height() / 2)
+                                             : QPoint(c.view.width() / 2, int(c.picture.y()) / 2);
+        EXPECT_LT(frame.pixelColor(bar).value(), 16) << c.view.width() << "x" << c.view.height();
+    }
+}
+
 TEST_F(PlayerTest, AClipThatCannotBeDecodedFailsWithoutCompleting) {
     bool opened = false;
     ASSERT_TRUE(player->open(clips->url("broken.mp4"), [&] { opened = true; }));
