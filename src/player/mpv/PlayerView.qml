@@ -19,6 +19,7 @@ FocusScope {
     // offsets. One view for each of the player's engine slots: the playing one on top, the next file
     // prepared and drawn under it.
     Item {
+        objectName: "videoItem"
         readonly property size videoSize: view.player ? view.player.videoSize : Qt.size(0, 0)
         readonly property real fit: videoSize.width > 0 && videoSize.height > 0
                                       ? Math.min(view.width / videoSize.width, view.height / videoSize.height) : 0
@@ -29,7 +30,6 @@ FocusScope {
         visible: view.player !== null
 
         MpvVideoItem {
-            objectName: "videoItem"
             anchors.fill: parent
             player: view.player
             slot: 0
