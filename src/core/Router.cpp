@@ -1,14 +1,35 @@
 #include "Router.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QQmlEngine>
+#include <QThreadPool>
+#include <QTimer>
 #include <algorithm>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "Controller.h"
 #include "ControllerRegistry.h"
 
 // Off by default; the router benchmark follows the stack's depth by its info lines.
 Q_LOGGING_CATEGORY(lcRouter, "tangliguo.router", QtWarningMsg)
+
+namespace {
+// A page left behind frees its memory on several threads, the player's among them. glibc keeps what its
+// per-thread pools got back for later use, so without handing the free pages to the system each video page
+// visited adds a few MiB of resident memory, for some thirty visits. Once the view has let the page go; off
+// the user's thread, as trimming walks every pool.
+void trimMemorySoon() {
+#if defined(__GLIBC__)
+    if (!QCoreApplication::instance()) return;
+    QTimer::singleShot(500, QCoreApplication::instance(),
+                       [] { QThreadPool::globalInstance()->start([] { malloc_trim(0); }); });
+#endif
+}
+}  // namespace
 
 Router& Router::instance() {
     static Router router;
@@ -143,4 +164,5 @@ void Router::_changed() {
 void Router::_remove(const Entry& entry) {
     std::erase(_ready, entry.id);
     ControllerRegistry::instance().removeRoute(entry.id);
+    trimMemorySoon();
 }

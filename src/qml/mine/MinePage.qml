@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Tangliguo.Core
 import Tangliguo.Ui
 import Tangliguo.Widgets
@@ -30,6 +31,11 @@ Item {
             contentHeight: leftColumn.height + 40
             boundsBehavior: Flickable.DragOverBounds
             clip: true
+            // On a short window the menu is below the fold: the bar stays in sight while more than the bottom
+            // margin is hidden.
+            ScrollBar.vertical: ScrollBar {
+                policy: left.contentHeight - left.height > 40 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            }
             Column {
                 id: leftColumn
                 x: 65

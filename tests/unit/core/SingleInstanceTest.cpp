@@ -57,7 +57,7 @@ TEST(SingleInstanceTest, MessagesThatAreNotAnArgumentListOrTooLargeAreIgnored) {
         socket.disconnectFromServer();
         QTest::qWait(50);
     }
-    QTest::qWaitFor([&] { return activated.size() >= 3; }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activated.size() >= 3; }, 2000));
     QTest::qWait(100);
     // Anything readable still raises the window, with only the texts in it; the oversized one is dropped.
     ASSERT_EQ(activated.size(), 3);

@@ -242,7 +242,10 @@ TEST(EntityOutput, BannerWritesShortVideoInfoBackUnchanged) {
 TEST(EntityOutput, NestedEntitiesAndListsAreWrittenInTheirOwnOrder) {
     BodyContentData block;
     block.id = 4;
-    block.contentList = QList<ContentData>{ContentData{.id = 1, .tags = QList<QString>{"x"}}};
+    ContentData content;
+    content.id = 1;
+    content.tags = QList<QString>{"x"};
+    block.contentList = QList<ContentData>{content};
     EXPECT_EQ(JsonConvert::toJsonText(block),
               R"({"id":4,"label":null,"icon":null,"contentList":[{"id":1,"unionKey":null,"title":null,)"
               R"("coverImg":null,"details":null,"tags":["x"],"totalEp":null}],"styleId":null})");
