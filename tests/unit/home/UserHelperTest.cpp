@@ -66,65 +66,50 @@ TEST_F(UserHelperTest, ABurstOfRefreshesSendsOneAndStoresTheRotatedSession) {
     EXPECT_EQ(reread.localInfo.refreshToken, "r2");
 }
 
-TEST_F(UserHelperTest, ARefusedRefreshEndsTheSessionAndAsksForALoginOnce) {
-    // The server said no: by status or by a failure envelope.
-    const std::vector<ScriptedReply> refusals = {
-        ScriptedReply(R"({"code":1007,"msg":"refresh token invalid","data":null})"),
-        ScriptedReply(R"({"code":401,"msg":"no","data":null})"),
-        ScriptedReply("", 401),
-        ScriptedReply("", 403),
+TEST_F(UserHelperTest, AFailedRefreshIsNotRetriedAndARefusalAlsoEndsTheSessionWithOneLoginDialog) {
+    struct Case {
+        ScriptedReply reply;
+        bool refused;  // the server said no; otherwise the refresh failed on the way
     };
-    for (const ScriptedReply& refusal : refusals) {
-        SCOPED_TRACE(refusal.status);
-        SCOPED_TRACE(refusal.body);
+    const std::vector<Case> cases = {
+        {ScriptedReply(R"({"code":1007,"msg":"refresh token invalid","data":null})"), true},
+        {ScriptedReply(R"({"code":401,"msg":"no","data":null})"), true},
+        {ScriptedReply("", 401), true},
+        {ScriptedReply("", 403), true},
+        {ScriptedReply("", 500), false},
+        {ScriptedReply("<html>busy</html>"), false},
+        {ScriptedReply("", 200), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.status);
+        SCOPED_TRACE(c.reply.body);
         app->localInfo = LocalInfoEntity{QStringLiteral("t1"), 1000, QStringLiteral("r1")};
-        server.answer(refreshPath, refusal);
+        server.answer(refreshPath, c.reply);
+        QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
         QSignalSpy dialogs(&DialogHost::instance(), &DialogHost::opened);
-        const int sent = server.count(refreshPath);
+        const int refreshes = server.count(refreshPath);
+        const int userLoads = server.count(userPath);
+        // A burst of refused calls, then one more once the refresh has failed.
         for (int i = 0; i < 3; ++i) app->onTokenInvalid(QStringLiteral("t1"));
         QCoro::waitFor(app->refreshFinished());
         settle();
         app->onTokenInvalid(QStringLiteral("t1"));
         settle();
-        EXPECT_EQ(server.count(refreshPath), sent + 1);
-        EXPECT_FALSE(app->isLogin());
+        EXPECT_EQ(server.count(refreshPath), refreshes + 1);
+        EXPECT_EQ(server.count(userPath), userLoads);
         EXPECT_FALSE(app->localInfo.refreshToken.has_value());
+        EXPECT_EQ(app->isLogin(), !c.refused);
+        EXPECT_TRUE(toasts.isEmpty());
         AppControl reread(nullptr);
         QCoro::waitFor(reread.initLocalInfo());
-        EXPECT_FALSE(reread.localInfo.token.has_value()) << "the ended session is not stored";
+        EXPECT_EQ(reread.localInfo.token.has_value(), !c.refused) << "an ended session is not stored";
+        if (!c.refused) {
+            EXPECT_TRUE(dialogs.isEmpty());
+            continue;
+        }
         ASSERT_EQ(dialogs.size(), 1);
         EXPECT_EQ(dialogs[0][1].value<DialogHost::Dialog>(), DialogHost::Dialog::Login);
         DialogHost::instance().closedByView(dialogs[0][0].toInt());
-    }
-}
-
-TEST_F(UserHelperTest, ARefreshThatFailsOnTheWayDropsOnlyTheRefreshTokenAndIsNotRetried) {
-    // No refusal: a server fault or an answer that cannot be read.
-    const std::vector<ScriptedReply> failures = {
-        ScriptedReply("", 500),
-        ScriptedReply("<html>busy</html>"),
-        ScriptedReply("", 200),
-    };
-    for (const ScriptedReply& failure : failures) {
-        SCOPED_TRACE(failure.status);
-        SCOPED_TRACE(failure.body);
-        app->localInfo = LocalInfoEntity{QStringLiteral("t1"), 1000, QStringLiteral("r1")};
-        server.answer(refreshPath, failure);
-        QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
-        QSignalSpy dialogs(&DialogHost::instance(), &DialogHost::opened);
-        const int sent = server.count(refreshPath);
-        app->refreshToken();
-        QCoro::waitFor(app->refreshFinished());
-        settle();
-        app->onTokenInvalid(QStringLiteral("t1"));
-        settle();
-        EXPECT_EQ(server.count(refreshPath), sent + 1);
-        EXPECT_EQ(server.count(userPath), 0);
-        EXPECT_FALSE(app->localInfo.refreshToken.has_value());
-        EXPECT_EQ(app->localInfo.token, "t1");
-        EXPECT_TRUE(app->isLogin());
-        EXPECT_TRUE(toasts.isEmpty());
-        EXPECT_TRUE(dialogs.isEmpty());
     }
 }
 
