@@ -3,9 +3,10 @@
 
 Usage: bench/video/episode_gap.py BUILD_DIR [TRANSITIONS] [CLIP_SECONDS]
        (under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" bench/video/episode_gap.py build)
-The server makes clips of CLIP_SECONDS (default 25) and every episode of the first channel's first drama is
-made free; all its clips are made before the app starts, so that no transition waits for ffmpeg. The app opens
-that drama from the channel grid and plays on by itself for TRANSITIONS (default 10) episode boundaries.
+The server makes clips of CLIP_SECONDS (default 25); the first channel's first drama gets episodes enough for
+TRANSITIONS and every one is made free; all its clips are made before the app starts, so that no transition
+waits for ffmpeg. The app opens that drama from the channel grid and plays on by itself for TRANSITIONS
+(default 10) episode boundaries.
 
 Times come from the player's own frame log (tangliguo.frames, process clock): one line per new video frame
 drawn, with the position of its file. A boundary is where the position falls back; the gap runs from the last
@@ -36,9 +37,16 @@ def first_drama(server):
     return page["data"][0]
 
 
-def prepare(server, drama):
-    """Every episode free, every clip made; the number of episodes."""
+def prepare(server, drama, episodes):
+    """At least EPISODES episodes, every one free, every clip made; the number of episodes."""
     with sqlite3.connect(os.path.join(server.data_dir, "tangliguo.db"), timeout=10) as db:
+        total, created = db.execute("SELECT d.total_ep, MAX(e.create_time) FROM dramas d JOIN episodes e "
+                                    "ON e.drama_id = d.id WHERE d.id = ?", (drama["id"],)).fetchone()
+        for sort in range(total + 1, episodes + 1):
+            db.execute("INSERT INTO episodes(drama_id, sort_id, video_key, media_key, create_time) "
+                       "VALUES(?, ?, ?, ?, ?)", (drama["id"], sort, os.urandom(8).hex(), os.urandom(16).hex(),
+                                                 created + sort * 60000))
+        db.execute("UPDATE dramas SET total_ep = MAX(total_ep, ?) WHERE id = ?", (episodes, drama["id"]))
         db.execute("UPDATE dramas SET free_ep = total_ep WHERE id = ?", (drama["id"],))
     info = server.get_json(f"/app-api/business/play/playlet/getInfo?dramaKey={drama['unionKey']}")["data"]
     for video in info["videos"]:
@@ -68,9 +76,7 @@ def main():
     home = tempfile.mkdtemp(prefix="tlg-bench-home-")
     app = None
     try:
-        episodes = prepare(server, first_drama(server))
-        if episodes <= transitions:
-            raise SystemExit(f"the drama has {episodes} episodes, fewer than {transitions} transitions need")
+        prepare(server, first_drama(server), transitions + 1)
         app = App(build, server, home, RULES)
         window = app.window()
         xdo("windowmove", window, 0, 0)

@@ -3,8 +3,9 @@
 //   player as the page makes them); CPU share of this process while a clip plays; RSS after 1 and after 50
 //   player switches; the gap between episodes with continuous play (10 transitions each way): from the last
 //   frame of one clip to the first frame of the next, and to the motion going on again, as the page did it
-//   at first (open at the end, the 300 ms wait, play), with the next file queued in the engine's playlist,
-//   and with a second player prepared off screen; with the memory, threads and CPU each way costs.
+//   at first (open at the end, the 300 ms wait, play), with the next file prepared in the player's standby
+//   engine (what the page does now), and with a second player prepared off screen; with the memory, threads
+//   and CPU each way costs.
 // Usage: xvfb-run -a -s "-screen 0 1280x720x24" bench_video
 #include <sys/resource.h>
 
@@ -115,20 +116,23 @@ struct Switcher {
         view.rootObject()->setProperty("player", QVariant::fromValue(player->object()));
     }
 };
-// Two video views on top of each other: the first player's shows; the second one's, under it, is drawn too
-// (its engine needs a render context to load), and shows when raised.
+// Video views on top of each other: the first player's two slots (its playing one on top, as the player's
+// own view stacks them) and, under them, the second player's, drawn too (its engine needs a render context
+// to load) and shown when raised.
 const char* const twoViews = R"(import QtQuick
 import Tangliguo.Player
 Item {
     property var first: null
     property var second: null
     property bool secondOnTop: false
-    MpvVideoItem { anchors.fill: parent; player: parent.first; z: parent.secondOnTop ? 0 : 1 }
-    MpvVideoItem { anchors.fill: parent; player: parent.second; z: parent.secondOnTop ? 1 : 0 }
+    function level(slot) { return secondOnTop ? 0 : first && first.activeSlot === slot ? 2 : 1 }
+    MpvVideoItem { anchors.fill: parent; player: parent.first; slot: 0; z: parent.level(0) }
+    MpvVideoItem { anchors.fill: parent; player: parent.first; slot: 1; z: parent.level(1) }
+    MpvVideoItem { anchors.fill: parent; player: parent.second; z: parent.secondOnTop ? 3 : 0 }
 }
 )";
 
-enum class Gap { OpenAtTheEnd, Playlist, SecondPlayer };
+enum class Gap { OpenAtTheEnd, Standby, SecondPlayer };
 
 struct GapFigures {
     std::vector<double> toFirst, toMotion, rssPrepared, threadsPrepared, cpuPerEpisode;
@@ -156,7 +160,7 @@ GapFigures measureGap(QQuickView& view, ClipFolder& clips, Gap gap, int transiti
         const double rssPlaying = rssMiB();
         const int threadsPlaying = threadCount();
         const QString nextUrl = clips.url(QStringLiteral("next.mp4"));
-        if (gap == Gap::Playlist) current->prefetch(nextUrl);
+        if (gap == Gap::Standby) current->prefetch(nextUrl);
         bool nextLoaded = false;
         if (gap == Gap::SecondPlayer) {
             next.reset(PlayerFactory::create());
@@ -178,7 +182,7 @@ GapFigures measureGap(QQuickView& view, ClipFolder& clips, Gap gap, int transiti
         bool opened = false;
         QElapsedTimer wait300;
         bool playing = false;
-        if (gap == Gap::OpenAtTheEnd || gap == Gap::Playlist) {
+        if (gap == Gap::OpenAtTheEnd || gap == Gap::Standby) {
             current->open(nextUrl, [&] { opened = true; });
         } else {
             waitUntil([&] { return nextLoaded; }, 10000);
@@ -314,7 +318,7 @@ int main(int argc, char** argv) {
     view.setSource(QUrl::fromLocalFile(qml.fileName()));
     wait(500);
     printGap("open at the end, 300 ms wait, play", measureGap(view, clips, Gap::OpenAtTheEnd, 10));
-    printGap("next file queued in the engine's playlist", measureGap(view, clips, Gap::Playlist, 10));
+    printGap("next file prepared in the player's standby engine", measureGap(view, clips, Gap::Standby, 10));
     printGap("second player prepared under the first", measureGap(view, clips, Gap::SecondPlayer, 10));
     return 0;
 }

@@ -331,9 +331,14 @@ QCoro::Task<> VideoLogic::_addPlayRecord(qint64 videoId, qint64 dramaId) {
 
 void VideoLogic::onCompleted(bool completed) {
     if (!completed) return;
+    const QList<PlayletInfoVideos> videos = _videos();
+    // An episode left by a tap, ending while the tapped one's address is on its way: the user has moved on,
+    // so it neither moves past the tapped episode nor reports the drama complete.
+    if (_openedVideoId && state.currentIndex >= 0 && state.currentIndex < videos.size() &&
+        videos[state.currentIndex].videoId != _openedVideoId)
+        return;
     // The episode is over: its last second was kept, and the player may already be in the next one.
     _openedVideoId.reset();
-    const QList<PlayletInfoVideos> videos = _videos();
     if (!NextEpisodeRule::playsWithoutAsking(videos, state.currentIndex, _appControl->continuousPlay(),
                                              _appControl->isLogin(), _appControl->isVip()))
         _dropPrefetch();

@@ -108,11 +108,14 @@ class VideoPageTest(unittest.TestCase):
         screenshot(os.path.join(SHOTS, "video-continuous-off.png"))
         self.assertEqual(len(self.events("PLAY")), 1)
 
-        # The controls show on a move and fade in before the back control takes taps.
-        subprocess.run(["xdotool", "mousemove", str(PLAYER_CENTRE[0]), str(PLAYER_CENTRE[1])], check=True)
-        subprocess.run(["xdotool", "mousemove", str(BACK[0]), str(BACK[1])], check=True)
-        time.sleep(0.6)
-        screenshot(os.path.join(SHOTS, "video-controls.png"))
+        # The controls show on a move and fade in before the back control takes taps: move until the back
+        # arrow is drawn over the black bar beside the picture.
+        def controls_shown():
+            subprocess.run(["xdotool", "mousemove", str(PLAYER_CENTRE[0]), str(PLAYER_CENTRE[1])], check=True)
+            subprocess.run(["xdotool", "mousemove", str(BACK[0]), str(BACK[1])], check=True)
+            time.sleep(0.4)
+            return spread(screenshot(os.path.join(SHOTS, "video-controls.png")), "40x40+12+122") > 0.02
+        wait_for(controls_shown, 10, what="the controls")
         click(*BACK)
         wait_for(lambda: len(self.events("PLAY")) == 2, 10, what="the PLAY of leaving")
         time.sleep(1)
@@ -139,6 +142,8 @@ class VideoPageTest(unittest.TestCase):
     def test_a_guess_tile_switches_the_drama_in_place(self):
         self.open_first_cover()
         self.frame_shown("video-before-guess.png")
+        # 4 s clips: without "连播" no advance (and no lock dialog) reports a PLAY of its own meanwhile.
+        click(*CONTINUOUS_PLAY_SWITCH)
         for _ in range(15):
             subprocess.run(["xdotool", "mousemove", "1700", "600", "click", "5"], check=True)
         time.sleep(0.5)
@@ -148,17 +153,13 @@ class VideoPageTest(unittest.TestCase):
         self.frame_shown("video-after-guess.png")
 
     def test_the_last_episode_sends_play_complete_and_nothing_follows(self):
+        # Every episode free before the page opens: no lock dialog stops the walk, whichever episode the
+        # 4 s clips have reached when the tap lands.
+        with sqlite3.connect(os.path.join(self.server.data_dir, "tangliguo.db"), timeout=10) as db:
+            db.execute("UPDATE dramas SET free_ep = total_ep")
         drama_id = self.open_first_cover()
         with sqlite3.connect(os.path.join(self.server.data_dir, "tangliguo.db"), timeout=10) as db:
             total = db.execute("SELECT total_ep FROM dramas WHERE id = ?", (drama_id,)).fetchone()[0]
-            db.execute("UPDATE dramas SET free_ep = total_ep WHERE id = ?", (drama_id,))
-        # The page reads the unlocked episodes again on the way back in.
-        subprocess.run(["xdotool", "mousemove", str(PLAYER_CENTRE[0]), str(PLAYER_CENTRE[1])], check=True)
-        subprocess.run(["xdotool", "mousemove", str(BACK[0]), str(BACK[1])], check=True)
-        time.sleep(0.6)
-        click(*BACK)
-        time.sleep(1)
-        click(*FIRST_CHANNEL_COVER)
         self.frame_shown("video-before-last.png")
         click(*episode_tile(total))
         wait_for(lambda: self.events("PLAY_COMPLETE"), 20, what="PLAY_COMPLETE")
@@ -171,6 +172,8 @@ class VideoPageTest(unittest.TestCase):
     def test_full_screen_by_key_and_back_by_escape(self):
         self.open_first_cover()
         self.frame_shown("video-windowed.png")
+        # Without "连播" no lock dialog comes up at the end of the free episodes to take the keys.
+        click(*CONTINUOUS_PLAY_SWITCH)
         subprocess.run(["xdotool", "windowsize", self.window, "1280", "720"], check=True)
         wait_for(lambda: App.geometry(self.window)[2:] == (1280, 720), 5, what="the resize")
         x, y, _, _ = App.geometry(self.window)

@@ -2,6 +2,7 @@
 
 #include <mpv/client.h>
 
+#include <atomic>
 #include <memory>
 
 // An mpv core shared by the player and the renderer drawing it: the renderer must free its render context
@@ -13,6 +14,9 @@ struct MpvCore {
     MpvCore& operator=(const MpvCore&) = delete;
 
     mpv_handle* handle;
+    // The position the engine last reported (-1 for none), for the render thread's frame log: that thread
+    // must never wait for the core, which may be waiting for it.
+    std::atomic<double> position = -1;
 };
 
 using MpvCorePtr = std::shared_ptr<MpvCore>;

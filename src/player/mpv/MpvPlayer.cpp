@@ -1,6 +1,7 @@
 #include "MpvPlayer.h"
 
 #include <QLoggingCategory>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -53,27 +54,55 @@ void setPlaybackOptions(mpv_handle* handle) {
     // Without it rendering blocks until each frame's display time.
     setOption(handle, "video-timing-offset", "0");
     setOption(handle, "hwdec", "auto-safe");
-    // A file queued behind the playing one is opened while that one is still playing.
-    setOption(handle, "prefetch-playlist", "yes");
+}
+
+// Options first, then the engine: false when it is not hardened (and must play nothing).
+bool startCore(mpv_handle* handle) {
+    bool hardened = setHardenedOptions(handle);
+    setPlaybackOptions(handle);
+    if (mpv_initialize(handle) < 0) {
+        qCWarning(lcPlayer) << "engine did not start";
+        hardened = false;
+    }
+    return hardened;
 }
 
 constexpr double cutShortSeconds = 2.0;
+// The core left at the end of a file goes this long after the next one took over, once that one's first
+// frames are on screen: freeing an engine on the render thread would hold them up.
+constexpr int retireAfterMs = 1500;
 
 void setFlag(mpv_handle* handle, const char* name, bool on) {
     int flag = on ? 1 : 0;
     mpv_set_property_async(handle, 0, name, MPV_FORMAT_FLAG, &flag);
 }
+
+// Runs a loadfile command; the playlist entry it made, -1 when refused.
+int64_t loadEntry(mpv_handle* handle, const char** load) {
+    mpv_node result{};
+    if (mpv_command_ret(handle, load, &result) < 0) return -1;
+    int64_t entry = -1;
+    if (result.format == MPV_FORMAT_NODE_MAP) {
+        for (int i = 0; i < result.u.list->num; ++i) {
+            const mpv_node& value = result.u.list->values[i];
+            if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0 && value.format == MPV_FORMAT_INT64)
+                entry = value.u.int64;
+        }
+    }
+    mpv_free_node_contents(&result);
+    return entry;
+}
 }  // namespace
 
 MpvPlayer::MpvPlayer(QObject* parent) : QObject(parent) {
     _core = std::make_shared<MpvCore>(mpv_create());
-    mpv_handle* handle = _core->handle;
-    _hardened = setHardenedOptions(handle);
-    setPlaybackOptions(handle);
-    if (mpv_initialize(handle) < 0) {
-        qCWarning(lcPlayer) << "engine did not start";
-        _hardened = false;
-    }
+    _activeSlot().core = _core;
+    _hardened = startCore(_core->handle);
+    _observe(_core->handle);
+    _listen(_core->handle);
+}
+
+void MpvPlayer::_observe(mpv_handle* handle) {
     mpv_observe_property(handle, PausedReply, "pause", MPV_FORMAT_FLAG);
     mpv_observe_property(handle, PositionReply, "time-pos", MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle, DurationReply, "duration", MPV_FORMAT_DOUBLE);
@@ -82,6 +111,9 @@ MpvPlayer::MpvPlayer(QObject* parent) : QObject(parent) {
     mpv_observe_property(handle, CacheWaitReply, "paused-for-cache", MPV_FORMAT_FLAG);
     mpv_observe_property(handle, WidthReply, "dwidth", MPV_FORMAT_INT64);
     mpv_observe_property(handle, HeightReply, "dheight", MPV_FORMAT_INT64);
+}
+
+void MpvPlayer::_listen(mpv_handle* handle) {
     mpv_set_wakeup_callback(
         handle,
         [](void* self) {
@@ -92,11 +124,17 @@ MpvPlayer::MpvPlayer(QObject* parent) : QObject(parent) {
 }
 
 MpvPlayer::~MpvPlayer() {
-    mpv_handle* handle = _core->handle;
-    mpv_set_wakeup_callback(handle, nullptr, nullptr);
-    // A renderer may still hold the core for a moment: make sure it is idle until then.
-    const char* stop[] = {"stop", nullptr};
-    mpv_command(handle, stop);
+    for (const Slot& slot : _slots) {
+        if (!slot.core) continue;
+        mpv_set_wakeup_callback(slot.core->handle, nullptr, nullptr);
+        // A renderer may still hold the core for a moment: make sure it is idle until then.
+        const char* stop[] = {"stop", nullptr};
+        mpv_command(slot.core->handle, stop);
+    }
+}
+
+MpvCorePtr MpvPlayer::core(int slot) const {
+    return slot == 0 || slot == 1 ? _slots[slot].core : nullptr;
 }
 
 bool MpvPlayer::engineAvailable() {
@@ -119,11 +157,9 @@ bool MpvPlayer::open(const QString& url, qint64 startSeconds, std::function<void
         return false;
     }
     const QString wentOnTo = std::exchange(_wentOnTo, QString());
-    int idle = 1;
-    mpv_get_property(_core->handle, "idle-active", MPV_FORMAT_FLAG, &idle);
-    // Playback already went on into this address at the end of the last file: it is taken over as it plays.
-    if (!wentOnTo.isEmpty() && wentOnTo == url && startSeconds == 0 && !idle) {
-        _command({"playlist-clear"});
+    // Playback already went on into this address at the end of the last file and it still plays: it is
+    // taken over as it plays.
+    if (!wentOnTo.isEmpty() && wentOnTo == url && startSeconds == 0) {
         if (_fileLoaded) {
             onOpened();
         } else {
@@ -131,36 +167,31 @@ bool MpvPlayer::open(const QString& url, qint64 startSeconds, std::function<void
         }
         return true;
     }
-    _nextId = -1;
-    _nextUrl.clear();
+    _dropStandby();
     _load(url, startSeconds, std::move(onOpened));
     return true;
 }
 
 bool MpvPlayer::prefetch(const QString& url) {
-    if (!isHttpAddress(QUrl(url, QUrl::StrictMode)) || !_fileLoaded) return false;
+    if (!_hardened || !isHttpAddress(QUrl(url, QUrl::StrictMode)) || !_fileLoaded) return false;
     dropPrefetch();
-    const QByteArray target = url.toUtf8();
-    const char* append[] = {"loadfile", target.constData(), "append", nullptr};
-    mpv_node result{};
-    if (mpv_command_ret(_core->handle, append, &result) < 0) return false;
-    if (result.format == MPV_FORMAT_NODE_MAP) {
-        for (int i = 0; i < result.u.list->num; ++i) {
-            const mpv_node& value = result.u.list->values[i];
-            if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0 && value.format == MPV_FORMAT_INT64)
-                _nextId = value.u.int64;
-        }
-    }
-    mpv_free_node_contents(&result);
-    if (_nextId < 0) return false;
+    mpv_handle* handle = mpv_create();
+    if (!handle) return false;
+    auto standby = std::make_shared<MpvCore>(handle);
+    // It loads paused, at the volume playing now; its first frame is drawn under the playing file's.
+    setOption(handle, "pause", "yes");
+    setOption(handle, "volume", QByteArray::number(_volume).constData());
+    setOption(handle, "mute", _muted ? "yes" : "no");
+    if (!startCore(handle)) return false;
+    _listen(handle);
+    _standbySlot() = Slot{standby, false};
     _nextUrl = url;
+    emit coresChanged();
     return true;
 }
 
 void MpvPlayer::dropPrefetch() {
-    if (_nextId >= 0) _command({"playlist-clear"});
-    _nextId = -1;
-    _nextUrl.clear();
+    _dropStandby();
     // Nobody took over what plays since the end of the last file.
     if (!std::exchange(_wentOnTo, QString()).isEmpty()) {
         _wantedId = -1;
@@ -168,10 +199,53 @@ void MpvPlayer::dropPrefetch() {
     }
 }
 
+void MpvPlayer::_dropStandby() {
+    _nextId = -1;
+    _nextLoaded = false;
+    _nextUrl.clear();
+    if (_standbySlot().core) _retire(1 - _active);
+}
+
+void MpvPlayer::_retire(int slot) {
+    mpv_handle* handle = _slots[slot].core->handle;
+    mpv_set_wakeup_callback(handle, nullptr, nullptr);
+    const char* stop[] = {"stop", nullptr};
+    mpv_command_async(handle, 0, stop);
+    // Its view lets go of it too; the last of the two to do so frees the engine.
+    _slots[slot] = Slot{};
+    emit coresChanged();
+}
+
+void MpvPlayer::_takeOverStandby() {
+    const int left = _active;
+    mpv_set_wakeup_callback(_core->handle, nullptr, nullptr);
+    const char* stop[] = {"stop", nullptr};
+    mpv_command_async(_core->handle, 0, stop);
+    _active = 1 - _active;
+    _core = _activeSlot().core;
+    _wantedId = std::exchange(_nextId, -1);
+    _startedId = _wantedId;
+    _nextLoaded = false;
+    _wentOnTo = std::exchange(_nextUrl, QString());
+    _fileLoaded = true;
+    _lastPosition = 0;
+    _lastDuration = 0;
+    _core->position = 0;
+    setFlag(_core->handle, "pause", _paused);
+    _observe(_core->handle);
+    emit activeSlotChanged();
+    _setPlaying();
+    QTimer::singleShot(retireAfterMs, this, [this, weak = std::weak_ptr<MpvCore>(_slots[left].core)] {
+        const MpvCorePtr retired = weak.lock();
+        if (retired && _standbySlot().core == retired) _retire(1 - _active);
+    });
+}
+
+// Queued, not waited for: the core may be waiting for a frame to be drawn, which needs this thread.
 void MpvPlayer::_command(std::initializer_list<const char*> words) {
     std::vector<const char*> command(words);
     command.push_back(nullptr);
-    mpv_command(_core->handle, command.data());
+    mpv_command_async(_core->handle, 0, command.data());
 }
 
 void MpvPlayer::_load(const QString& target, qint64 startSeconds, std::function<void()> onOpened) {
@@ -179,13 +253,31 @@ void MpvPlayer::_load(const QString& target, qint64 startSeconds, std::function<
     _pendingTarget = target;
     _pendingStart = qMax<qint64>(0, startSeconds);
     // Until a render context exists the engine refuses to load ("No render context set").
-    if (_renderReady) _loadPending();
+    if (_activeSlot().renderReady) _loadPending();
 }
 
-void MpvPlayer::setRenderReady() {
-    if (_renderReady) return;
-    _renderReady = true;
-    _loadPending();
+void MpvPlayer::setRenderReady(const MpvCorePtr& core) {
+    for (Slot& slot : _slots) {
+        if (!core || slot.core != core || slot.renderReady) continue;
+        slot.renderReady = true;
+        if (core == _core) {
+            _loadPending();
+        } else {
+            _loadStandby();
+        }
+    }
+}
+
+void MpvPlayer::_loadStandby() {
+    const MpvCorePtr standby = _standbySlot().core;
+    if (!standby || _nextUrl.isEmpty() || _nextId >= 0) return;
+    const QByteArray target = _nextUrl.toUtf8();
+    const char* load[] = {"loadfile", target.constData(), "replace", nullptr};
+    // An idle engine of its own: nothing it waits for needs this thread yet.
+    _nextId = loadEntry(standby->handle, load);
+    if (_nextId >= 0) return;
+    qCWarning(lcPlayer) << "next file refused";
+    _dropStandby();
 }
 
 void MpvPlayer::_loadPending() {
@@ -201,22 +293,10 @@ void MpvPlayer::_loadPending() {
     int paused = 1;
     mpv_set_property(_core->handle, "pause", MPV_FORMAT_FLAG, &paused);
     const char* load[] = {"loadfile", target.constData(), "replace", start.constData(), nullptr};
-    mpv_node result{};
-    if (mpv_command_ret(_core->handle, load, &result) < 0) {
-        qCWarning(lcPlayer) << "load refused";
-        _wantedId = -1;
-        if (_failed) _failed(QStringLiteral("load refused"));
-        return;
-    }
-    _wantedId = -1;
-    if (result.format == MPV_FORMAT_NODE_MAP) {
-        for (int i = 0; i < result.u.list->num; ++i) {
-            const mpv_node& value = result.u.list->values[i];
-            if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0 && value.format == MPV_FORMAT_INT64)
-                _wantedId = value.u.int64;
-        }
-    }
-    mpv_free_node_contents(&result);
+    _wantedId = loadEntry(_core->handle, load);
+    if (_wantedId >= 0) return;
+    qCWarning(lcPlayer) << "load refused";
+    if (_failed) _failed(QStringLiteral("load refused"));
 }
 
 void MpvPlayer::play() {
@@ -250,19 +330,19 @@ void MpvPlayer::seekTo(double seconds) {
 }
 
 namespace {
-qint64 wholeSeconds(mpv_handle* handle, const char* property) {
-    double value = 0;
-    if (mpv_get_property(handle, property, MPV_FORMAT_DOUBLE, &value) < 0) return 0;
+qint64 wholeSeconds(double value) {
     return std::isfinite(value) && value > 0 ? static_cast<qint64>(value) : 0;
 }
 }  // namespace
 
+// The values the engine last reported, not asked for: asking waits for the core, which may itself be
+// waiting for a frame to be drawn, and drawing needs this thread (a stall of 200 ms at each file start).
 qint64 MpvPlayer::positionSeconds() const {
-    return wholeSeconds(_core->handle, "time-pos");
+    return wholeSeconds(_position);
 }
 
 qint64 MpvPlayer::durationSeconds() const {
-    return wholeSeconds(_core->handle, "duration");
+    return wholeSeconds(_duration);
 }
 
 void MpvPlayer::setNoRepeat() {
@@ -273,7 +353,8 @@ void MpvPlayer::setNoRepeat() {
 // Volume and mute read as asked at once, so steps in quick succession add up; the engine confirms later.
 void MpvPlayer::setVolume(int volume) {
     double value = qBound(0, volume, 100);
-    mpv_set_property_async(_core->handle, 0, "volume", MPV_FORMAT_DOUBLE, &value);
+    for (const Slot& slot : _slots)
+        if (slot.core) mpv_set_property_async(slot.core->handle, 0, "volume", MPV_FORMAT_DOUBLE, &value);
     if (_volume != static_cast<int>(value)) {
         _volume = static_cast<int>(value);
         emit volumeChanged();
@@ -282,7 +363,8 @@ void MpvPlayer::setVolume(int volume) {
 }
 
 void MpvPlayer::setMuted(bool muted) {
-    setFlag(_core->handle, "mute", muted);
+    for (const Slot& slot : _slots)
+        if (slot.core) setFlag(slot.core->handle, "mute", muted);
     if (_muted != muted) {
         _muted = muted;
         emit mutedChanged();
@@ -291,6 +373,7 @@ void MpvPlayer::setMuted(bool muted) {
 }
 
 void MpvPlayer::_drainEvents() {
+    _drainStandby();
     for (;;) {
         mpv_event* event = mpv_wait_event(_core->handle, 0);
         if (event->event_id == MPV_EVENT_NONE) return;
@@ -318,6 +401,22 @@ void MpvPlayer::_drainEvents() {
     }
 }
 
+// The standby reports only whether its file loaded; a file it cannot play is dropped, and the page opens
+// the address itself at the end.
+void MpvPlayer::_drainStandby() {
+    const MpvCorePtr standby = _standbySlot().core;
+    while (standby && _standbySlot().core == standby) {
+        mpv_event* event = mpv_wait_event(standby->handle, 0);
+        if (event->event_id == MPV_EVENT_NONE) return;
+        if (event->event_id == MPV_EVENT_FILE_LOADED) _nextLoaded = true;
+        if (event->event_id == MPV_EVENT_END_FILE &&
+            static_cast<mpv_event_end_file*>(event->data)->reason == MPV_END_FILE_REASON_ERROR) {
+            qCWarning(lcPlayer) << "next file not prepared";
+            _dropStandby();
+        }
+    }
+}
+
 void MpvPlayer::_handleProperty(const mpv_event_property& property, uint64_t id) {
     const bool flag = property.format == MPV_FORMAT_FLAG && *static_cast<int*>(property.data) != 0;
     const double number = property.format == MPV_FORMAT_DOUBLE ? *static_cast<double*>(property.data) : 0.0;
@@ -333,6 +432,7 @@ void MpvPlayer::_handleProperty(const mpv_event_property& property, uint64_t id)
             // The clock reads whole seconds: a new text at each frame would redraw the window for nothing.
             const QString clock = clockText();
             _position = number;
+            _core->position = property.format == MPV_FORMAT_DOUBLE ? number : -1;
             emit positionChanged();
             if (clockText() != clock) emit clockTextChanged();
             return;
@@ -387,22 +487,19 @@ void MpvPlayer::_handleEndFile(const mpv_event_end_file& end) {
     // A file replaced by a later open ends too; only the wanted one counts.
     if (end.playlist_entry_id != _wantedId) return;
     _fileLoaded = false;
+    // What playback went on into has ended too; an open of it loads it again.
+    _wentOnTo.clear();
     _setPlaying();
     // A connection that drops can look like the end of the stream: an end well before the known length is
     // a failure, not a completed episode.
     const bool cutShort = _lastDuration > 0 && _lastPosition < _lastDuration - cutShortSeconds;
     const bool completed = end.reason == MPV_END_FILE_REASON_EOF && !cutShort;
-    if (_nextId >= 0 && completed) {
-        // The engine goes on into the queued file by itself: it becomes the wanted one.
-        _wantedId = std::exchange(_nextId, -1);
-        _wentOnTo = std::exchange(_nextUrl, QString());
-        _lastPosition = 0;
-        _lastDuration = 0;
-    } else if (_nextId >= 0) {
+    if (completed && _nextLoaded) {
+        _takeOverStandby();
+    } else {
         // A failed file does not hand over to the next one: the page decides what comes after a failure.
-        _nextId = -1;
-        _nextUrl.clear();
-        _command({"stop"});
+        // Nor does a next file not loaded yet: the page opens it.
+        _dropStandby();
     }
     if (end.reason == MPV_END_FILE_REASON_EOF && cutShort) {
         qCWarning(lcPlayer) << "stream ended at" << _lastPosition << "of" << _lastDuration;

@@ -13,6 +13,8 @@
 
 // The player object: one mpv core with the hardened options, its observed properties for the controls, the
 // completed stream and the paused open. Files load only once a renderer has a render context for the core.
+// The file that follows is prepared in a second core (the standby), drawn under the playing one, and
+// takes over at the end of the file playing: the two cores sit in two slots, one view for each.
 class MpvPlayer : public QObject, public VideoPlayer {
     Q_OBJECT
     Q_INTERFACES(VideoPlayer)
@@ -28,6 +30,8 @@ class MpvPlayer : public QObject, public VideoPlayer {
     Q_PROPERTY(QSize videoSize READ videoSize NOTIFY videoSizeChanged)
     // "position / duration" for the controls.
     Q_PROPERTY(QString clockText READ clockText NOTIFY clockTextChanged)
+    // The slot (0 or 1) of the core playing; the other one holds the standby while a next file is prepared.
+    Q_PROPERTY(int activeSlot READ activeSlot NOTIFY activeSlotChanged)
 public:
     explicit MpvPlayer(QObject* parent = nullptr);
     ~MpvPlayer() override;
@@ -67,9 +71,11 @@ public:
     // Whether libmpv can create an engine here (it fails on an unusable locale or out of memory).
     static bool engineAvailable();
 
-    const MpvCorePtr& core() const { return _core; }
+    int activeSlot() const { return _active; }
+    // The core in a slot, null when the slot is empty.
+    MpvCorePtr core(int slot) const;
     // A renderer made its render context for this core: pending files may load now.
-    void setRenderReady();
+    void setRenderReady(const MpvCorePtr& core);
 
 signals:
     void pausedChanged();
@@ -80,6 +86,9 @@ signals:
     void hasVideoChanged();
     void videoSizeChanged();
     void clockTextChanged();
+    void activeSlotChanged();
+    // A slot's core came or went.
+    void coresChanged();
 
 private:
     // Replies and observed properties are routed by these ids.
@@ -94,16 +103,33 @@ private:
         HeightReply
     };
 
+    struct Slot {
+        MpvCorePtr core;
+        bool renderReady = false;
+    };
+
+    void _observe(mpv_handle* handle);
+    void _listen(mpv_handle* handle);
     void _load(const QString& target, qint64 startSeconds, std::function<void()> onOpened);
     void _loadPending();
+    void _loadStandby();
     void _drainEvents();
+    void _drainStandby();
     void _handleProperty(const mpv_event_property& property, uint64_t id);
     void _handleEndFile(const mpv_event_end_file& end);
+    // The standby takes over from the file that just ended; the core left is stopped and goes shortly.
+    void _takeOverStandby();
+    void _dropStandby();
+    void _retire(int slot);
     void _command(std::initializer_list<const char*> words);
     void _setPlaying();
+    Slot& _activeSlot() { return _slots[_active]; }
+    Slot& _standbySlot() { return _slots[1 - _active]; }
 
+    Slot _slots[2];
+    int _active = 0;
+    // The core playing; always the one in the active slot.
     MpvCorePtr _core;
-    bool _renderReady = false;
     // Every hardening option was taken and the engine started.
     bool _hardened = false;
     QString _pendingTarget;
@@ -128,9 +154,10 @@ private:
     bool _fileLoaded = false;
     int64_t _wantedId = -1;
     int64_t _startedId = -1;
-    // The file queued behind the one playing by prefetch(), and the address playback went on into at the
-    // end of the last one, which open() takes over.
+    // The file prepared in the standby by prefetch() (its playlist entry there, once loading, and whether it
+    // loaded), and the address playback went on into at the end of the last one, which open() takes over.
     int64_t _nextId = -1;
+    bool _nextLoaded = false;
     QString _nextUrl;
     QString _wentOnTo;
     ScreenAwake _screenAwake;

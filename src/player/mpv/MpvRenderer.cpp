@@ -13,8 +13,8 @@
 #include "MpvVideoItem.h"
 
 Q_DECLARE_LOGGING_CATEGORY(lcPlayer)
-// Every new video frame drawn, with the position of the file it belongs to: benchmarks read the gap between
-// episodes from it. Off unless asked for.
+// Every new video frame drawn in the view on top, with the position of the file it belongs to: benchmarks
+// read the gap between episodes from it. Off unless asked for.
 Q_LOGGING_CATEGORY(lcFrames, "tangliguo.frames", QtWarningMsg)
 
 namespace {
@@ -54,6 +54,10 @@ void MpvRenderer::synchronize(QQuickFramebufferObject* item) {
         _fboSize = wanted;
         invalidateFramebufferObject();
     }
+    // A view raised over the other one draws (and logs) its picture at once.
+    const bool onTop = video->showsActiveSlot();
+    if (onTop && !_onTop) _freshFbo = true;
+    _onTop = onTop;
     const MpvCorePtr core = video->core();
     if (core == _core) return;
     _release();
@@ -118,12 +122,11 @@ void MpvRenderer::render() {
     };
     mpv_render_context_render(_context, params);
     QQuickOpenGLUtils::resetOpenGLState();
-    if (lcFrames().isDebugEnabled()) _logFrame(fbo);
+    if (_onTop && lcFrames().isDebugEnabled()) _logFrame(fbo);
 }
 
 void MpvRenderer::_logFrame(QOpenGLFramebufferObject* fbo) {
-    double position = -1;
-    mpv_get_property(_core->handle, "time-pos", MPV_FORMAT_DOUBLE, &position);
+    const double position = _core->position;
     // A few pixels down the middle tell a picture from a black frame.
     fbo->bind();
     QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();

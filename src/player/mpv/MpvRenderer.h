@@ -33,4 +33,5 @@ private:
     mpv_render_context* _context = nullptr;
     QSize _fboSize;
     bool _freshFbo = true;  // a new framebuffer or context is drawn at once, frame or not
+    bool _onTop = false;    // the view shows the player's playing slot
 };

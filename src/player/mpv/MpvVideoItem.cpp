@@ -21,14 +21,30 @@ void MpvVideoItem::setPlayer(QObject* player) {
     if (_player == typed) return;
     if (_player) disconnect(_player, nullptr, this, nullptr);
     _player = typed;
-    // A disposed player lets the renderer free its render context at the next frame.
-    if (_player) connect(_player, &QObject::destroyed, this, &QQuickItem::update);
+    // A disposed player, or a core gone from the slot, lets the renderer free its render context at the
+    // next frame.
+    if (_player) {
+        connect(_player, &QObject::destroyed, this, &QQuickItem::update);
+        connect(_player, &MpvPlayer::coresChanged, this, &QQuickItem::update);
+        connect(_player, &MpvPlayer::activeSlotChanged, this, &QQuickItem::update);
+    }
     emit playerChanged();
     update();
 }
 
+void MpvVideoItem::setSlot(int slot) {
+    if (_slot == slot) return;
+    _slot = slot;
+    emit slotChanged();
+    update();
+}
+
 MpvCorePtr MpvVideoItem::core() const {
-    return _player ? _player->core() : nullptr;
+    return _player ? _player->core(_slot) : nullptr;
+}
+
+bool MpvVideoItem::showsActiveSlot() const {
+    return _player && _player->activeSlot() == _slot;
 }
 
 QSize MpvVideoItem::videoSize() const {
@@ -42,5 +58,5 @@ void MpvVideoItem::markRenderReady(const MpvCorePtr& core) {
 
 void MpvVideoItem::_announceRenderReady() {
     const MpvCorePtr ready = std::exchange(_readyCore, nullptr);
-    if (_player && ready && _player->core() == ready) _player->setRenderReady();
+    if (_player && ready && _player->core(_slot) == ready) _player->setRenderReady(ready);
 }

@@ -16,8 +16,9 @@ FocusScope {
     }
 
     // Fitted inside the view with black bars; whole pixels, so the picture is not resampled at half-pixel
-    // offsets.
-    MpvVideoItem {
+    // offsets. One view for each of the player's engine slots: the playing one on top, the next file
+    // prepared and drawn under it.
+    Item {
         objectName: "videoItem"
         readonly property size videoSize: view.player ? view.player.videoSize : Qt.size(0, 0)
         readonly property real fit: videoSize.width > 0 && videoSize.height > 0
@@ -27,7 +28,20 @@ FocusScope {
         x: Math.round((view.width - width) / 2)
         y: Math.round((view.height - height) / 2)
         visible: view.player !== null
-        player: view.player
+
+        MpvVideoItem {
+            anchors.fill: parent
+            player: view.player
+            slot: 0
+            z: view.player && view.player.activeSlot === 0 ? 1 : 0
+        }
+
+        MpvVideoItem {
+            anchors.fill: parent
+            player: view.player
+            slot: 1
+            z: view.player && view.player.activeSlot === 1 ? 1 : 0
+        }
     }
 
     PlayerControls {

@@ -249,6 +249,32 @@ TEST_F(VideoLogicFlowTest, ContinuousPlayAdvancesAndTheLastEpisodeReportsComplet
     EXPECT_EQ(logic->state.currentIndex, 2);
 }
 
+TEST_F(VideoLogicFlowTest, AnEpisodeLeftByATapThatEndsBeforeTheTappedAddressArrivesCountsForNothing) {
+    // The tapped episode: one before the last (the end would have moved past it) and the last (it would have
+    // reported the drama complete).
+    for (int tapped : {2, 3}) {
+        backend.episodes = 3;
+        open({});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000)) << tapped;
+        const int plays = static_cast<int>(backend.eventsNamed("PLAY").size());
+        backend.holdAddresses = true;
+        logic->tapEpisode(tapped);
+        player()->completed(true);
+        QTest::qWait(100);
+        backend.holdAddresses = false;
+        const QString key = QStringLiteral("d1-%1").arg(tapped);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing(key); }, 5000)) << tapped;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == plays + 1; }, 5000));
+        QTest::qWait(300);
+        EXPECT_EQ(logic->state.currentIndex, tapped - 1);
+        EXPECT_EQ(player()->opened.size(), 2) << tapped;
+        EXPECT_EQ(backend.eventsNamed("PLAY").size(), plays + 1) << tapped;
+        EXPECT_TRUE(backend.eventsNamed("PLAY_COMPLETE").isEmpty()) << tapped;
+        Router::instance().reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == plays + 2; }, 5000));
+    }
+}
+
 TEST_F(VideoLogicFlowTest, ALockedNextEpisodeSignedOutPausesAndAsksForLoginWithoutAdvancing) {
     backend.episodes = 3;
     backend.free = 1;
