@@ -33,14 +33,6 @@ protected:
     static void SetUpTestSuite() { server = new ServerProcess(); }
     static void TearDownTestSuite() { delete server; }
 
-    Json loginWith(const std::string& mobile, const std::string& code,
-                   const std::string& verification) const {
-        return api
-            .post("/app-api/user/member/auth/sms-login",
-                  {{"mobile", mobile}, {"scene", 1}, {"code", code}, {"captchaVerification", verification}})
-            .body;
-    }
-
     static ServerProcess* server;
     ApiClient api{*server};
 };
@@ -137,15 +129,16 @@ TEST_F(AccountContract, CaptchaPuzzleIsRealAndCheckedOnce) {
 TEST_F(AccountContract, LoginNeedsAFreshCaptchaVerification) {
     const std::string mobile = ApiClient::newMobile();
     const std::string code = api.sendCode(mobile);
-    EXPECT_EQ(loginWith(mobile, code, "")["code"], 1006);
-    EXPECT_EQ(loginWith(mobile, code, "made-up")["code"], 1006);
+    EXPECT_EQ(api.loginWith(mobile, code, "")["code"], 1006);
+    EXPECT_EQ(api.loginWith(mobile, code, "made-up")["code"], 1006);
 
     const std::string verification = api.solveCaptcha();
-    EXPECT_EQ(loginWith(mobile, "000000" == code ? "111111" : "000000", verification)["code"], 1003);
-    EXPECT_EQ(loginWith(mobile, code, verification)["code"], 0) << "a wrong code does not use up the captcha";
+    EXPECT_EQ(api.loginWith(mobile, "000000" == code ? "111111" : "000000", verification)["code"], 1003);
+    EXPECT_EQ(api.loginWith(mobile, code, verification)["code"], 0)
+        << "a wrong code does not use up the captcha";
 
     const std::string other = ApiClient::newMobile();
-    EXPECT_EQ(loginWith(other, api.sendCode(other), verification)["code"], 1006)
+    EXPECT_EQ(api.loginWith(other, api.sendCode(other), verification)["code"], 1006)
         << "a verification is used once";
 }
 
@@ -161,20 +154,21 @@ TEST_F(AccountContract, SmsCodesExpireAreSingleUseRateLimitedAndLockAfterFiveWro
     const std::string code = api.sendCode(mobile);
     EXPECT_EQ(code.size(), 6u);
     EXPECT_EQ(send(mobile)["code"], 1002) << "one code per number per minute";
-    ASSERT_EQ(loginWith(mobile, code, api.solveCaptcha())["code"], 0);
-    EXPECT_EQ(loginWith(mobile, code, api.solveCaptcha())["code"], 1003) << "a code is used once";
+    ASSERT_EQ(api.loginWith(mobile, code, api.solveCaptcha())["code"], 0);
+    EXPECT_EQ(api.loginWith(mobile, code, api.solveCaptcha())["code"], 1003) << "a code is used once";
 
     const std::string expiring = ApiClient::newMobile();
     const std::string expiredCode = api.sendCode(expiring);
     api.post("/dev/expire-sms-code?mobile=" + expiring, Json::object());
-    EXPECT_EQ(loginWith(expiring, expiredCode, api.solveCaptcha())["code"], 1004);
+    EXPECT_EQ(api.loginWith(expiring, expiredCode, api.solveCaptcha())["code"], 1004);
 
     const std::string guessed = ApiClient::newMobile();
     const std::string rightCode = api.sendCode(guessed);
     const std::string wrongCode = rightCode == "123456" ? "654321" : "123456";
     const std::string verification = api.solveCaptcha();
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(loginWith(guessed, wrongCode, verification)["code"], 1003);
-    EXPECT_EQ(loginWith(guessed, rightCode, verification)["code"], 1005) << "locked after five wrong tries";
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(api.loginWith(guessed, wrongCode, verification)["code"], 1003);
+    EXPECT_EQ(api.loginWith(guessed, rightCode, verification)["code"], 1005)
+        << "locked after five wrong tries";
 }
 
 TEST_F(AccountContract, RefreshRotatesBothTokens) {

@@ -147,15 +147,19 @@ std::string ApiClient::sendCode(const std::string& mobile) const {
     return get("/dev/sms-code", {{"mobile", mobile}}).body["data"];
 }
 
+Json ApiClient::loginWith(const std::string& mobile, const std::string& code,
+                          const std::string& verification) const {
+    return post("/app-api/user/member/auth/sms-login",
+                {{"mobile", mobile}, {"scene", 1}, {"code", code}, {"captchaVerification", verification}})
+        .body;
+}
+
 Json ApiClient::login(const std::string& mobile) const {
     const std::string verification = solveCaptcha();
     const std::string code = sendCode(mobile);
-    const Answer login =
-        post("/app-api/user/member/auth/sms-login",
-             {{"mobile", mobile}, {"scene", 1}, {"code", code}, {"captchaVerification", verification}});
-    if (login.body.is_null() || login.body["code"] != 0)
-        throw std::runtime_error("login failed: " + login.text);
-    return login.body["data"];
+    const Json login = loginWith(mobile, code, verification);
+    if (login.is_null() || login["code"] != 0) throw std::runtime_error("login failed: " + login.dump());
+    return login["data"];
 }
 
 std::string ApiClient::payPageFor(const std::string& kind, int packageId, const std::string& token,

@@ -43,6 +43,8 @@ public:
     std::string checkPuzzle(const Puzzle& puzzle, double x) const;
     std::string solveCaptcha() const;
     std::string sendCode(const std::string& mobile) const;
+    // The whole answer of one SMS login attempt with these values.
+    Json loginWith(const std::string& mobile, const std::string& code, const std::string& verification) const;
     // Signs a new or known number in; returns the login answer's "data".
     Json login(const std::string& mobile) const;
 

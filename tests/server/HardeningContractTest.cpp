@@ -46,14 +46,6 @@ protected:
     static void SetUpTestSuite() { server = new ServerProcess(); }
     static void TearDownTestSuite() { delete server; }
 
-    Json loginWith(const std::string& mobile, const std::string& code,
-                   const std::string& verification) const {
-        return api
-            .post("/app-api/user/member/auth/sms-login",
-                  {{"mobile", mobile}, {"scene", 1}, {"code", code}, {"captchaVerification", verification}})
-            .body;
-    }
-
     static ServerProcess* server;
     ApiClient api{*server};
 };
@@ -99,9 +91,9 @@ TEST_F(HardeningContract, ASolvedPuzzleVouchesForOneNumberOnly) {
     const std::string code = api.sendCode(first);
     const std::string otherCode = api.sendCode(other);
     const std::string verification = api.solveCaptcha();
-    EXPECT_EQ(loginWith(first, code == "000000" ? "111111" : "000000", verification)["code"], 1003);
-    EXPECT_EQ(loginWith(other, otherCode, verification)["code"], 1006) << "bound to the first number";
-    EXPECT_EQ(loginWith(first, code, verification)["code"], 0);
+    EXPECT_EQ(api.loginWith(first, code == "000000" ? "111111" : "000000", verification)["code"], 1003);
+    EXPECT_EQ(api.loginWith(other, otherCode, verification)["code"], 1006) << "bound to the first number";
+    EXPECT_EQ(api.loginWith(first, code, verification)["code"], 0);
 }
 
 TEST_F(HardeningContract, WrongCodesCountPerNumberAndDayAcrossResends) {
@@ -113,11 +105,12 @@ TEST_F(HardeningContract, WrongCodesCountPerNumberAndDayAcrossResends) {
         api.post("/dev/expire-sms-code?mobile=" + mobile, Json::object());
         code = api.sendCode(mobile);
         const std::string wrong = code == "123456" ? "654321" : "123456";
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(loginWith(mobile, wrong, verification)["code"], 1003);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(api.loginWith(mobile, wrong, verification)["code"], 1003);
     }
     api.post("/dev/expire-sms-code?mobile=" + mobile, Json::object());
     code = api.sendCode(mobile);
-    EXPECT_EQ(loginWith(mobile, code, verification)["code"], 1005) << "even the right code, until tomorrow";
+    EXPECT_EQ(api.loginWith(mobile, code, verification)["code"], 1005)
+        << "even the right code, until tomorrow";
 }
 
 TEST(HardeningServer, AFloodOfPuzzlesFromOneAddressLeavesOthersAlone) {
