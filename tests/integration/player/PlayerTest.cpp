@@ -46,6 +46,13 @@ protected:
         player.reset();
     }
 
+    // Opens a clip of the fixture's folder; true once the player reports it open.
+    bool openClip(const QString& name) {
+        bool opened = false;
+        if (!player->open(clips->url(name), [&] { opened = true; })) return false;
+        return QTest::qWaitFor([&] { return opened; }, 10000);
+    }
+
     // Share of the view's centre column that is neither black nor the controls' grey.
     double colouredShare() {
         const QImage frame = view->grabWindow();
@@ -75,9 +82,7 @@ TEST_F(PlayerTest, OnlyPlainWebAddressesAreOpened) {
 }
 
 TEST_F(PlayerTest, OpensPausedThenPlaysAFrameOnScreenAndCompletesOnce) {
-    bool opened = false;
-    ASSERT_TRUE(player->open(clips->url("clip.mp4"), [&] { opened = true; }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 10000));
+    ASSERT_TRUE(openClip("clip.mp4"));
     QTest::qWait(300);
     EXPECT_EQ(player->positionSeconds(), 0);
     player->play();
@@ -92,9 +97,7 @@ TEST_F(PlayerTest, OpensPausedThenPlaysAFrameOnScreenAndCompletesOnce) {
 
 // The picture is drawn at its own shape, centred on whole pixels, with the view's black around it.
 TEST_F(PlayerTest, ThePictureIsFittedAndCentredWithBlackBarsAtAnyViewSize) {
-    bool opened = false;
-    ASSERT_TRUE(player->open(clips->url("clip.mp4"), [&] { opened = true; }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 10000));
+    ASSERT_TRUE(openClip("clip.mp4"));
     auto* item = view->rootObject()->findChild<QQuickItem*>(QStringLiteral("videoItem"));
     ASSERT_NE(item, nullptr);
     struct Case {
@@ -143,9 +146,7 @@ TEST_F(PlayerTest, AnOpenReplacedByAnotherReportsOnlyTheSecond) {
 }
 
 TEST_F(PlayerTest, AQueuedFileFollowsTheEndAndAnOpenOfItTakesItOverAsItPlays) {
-    bool opened = false;
-    ASSERT_TRUE(player->open(clips->url("clip.mp4"), [&] { opened = true; }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 10000));
+    ASSERT_TRUE(openClip("clip.mp4"));
     player->play();
     ASSERT_TRUE(player->prefetch(clips->url("next.mp4")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 1; }, 10000));
@@ -160,9 +161,7 @@ TEST_F(PlayerTest, AQueuedFileFollowsTheEndAndAnOpenOfItTakesItOverAsItPlays) {
 }
 
 TEST_F(PlayerTest, ADroppedQueueEndsWithTheFileAndWhatNobodyTookOverStops) {
-    bool opened = false;
-    ASSERT_TRUE(player->open(clips->url("clip.mp4"), [&] { opened = true; }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 10000));
+    ASSERT_TRUE(openClip("clip.mp4"));
     player->play();
     ASSERT_TRUE(player->prefetch(clips->url("next.mp4")));
     player->dropPrefetch();
@@ -171,9 +170,7 @@ TEST_F(PlayerTest, ADroppedQueueEndsWithTheFileAndWhatNobodyTookOverStops) {
     EXPECT_EQ(completed, 1);
 
     // Gone on into the queued file, then dropped before anyone took it over.
-    opened = false;
-    ASSERT_TRUE(player->open(clips->url("clip.mp4"), [&] { opened = true; }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened; }, 10000));
+    ASSERT_TRUE(openClip("clip.mp4"));
     player->play();
     ASSERT_TRUE(player->prefetch(clips->url("next.mp4")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 2; }, 10000));
