@@ -26,7 +26,7 @@ QCoro::Task<HttpAnswer> HttpManager::requestData(QString path, OrderedJson data,
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     std::unique_ptr<QNetworkReply> reply(client->post(request, data.toJson()));
-    ReplyGuard::limit(reply.get(), sendTimeoutMs, maxAnswerBytes);
+    ReplyGuard* guard = ReplyGuard::limit(reply.get(), sendTimeoutMs, maxAnswerBytes);
     co_await reply.get();
 
     HttpAnswer answer;
@@ -45,7 +45,7 @@ QCoro::Task<HttpAnswer> HttpManager::requestData(QString path, OrderedJson data,
         co_return answer;
     }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(guard->takeBody(), &error);
     if (error.error != QJsonParseError::NoError) {
         qCInfo(lcCaptcha) << "answer of" << path << "is not JSON:" << error.errorString();
         answer.body = QJsonValue();
