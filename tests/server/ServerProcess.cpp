@@ -1,5 +1,6 @@
 #include "ServerProcess.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -75,6 +76,10 @@ void ServerProcess::stop_() {
         kill(pid_, SIGTERM);
         int status = 0;
         waitpid(pid_, &status, 0);
+        // A server that served stops cleanly on SIGTERM; any other end is its fault (a sanitizer's report,
+        // printed above, ends it with a status of its own).
+        if (!baseUrl_.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            ADD_FAILURE() << "tangliguo-server ended with status " << status;
     }
     std::error_code ignored;
     std::filesystem::remove_all(dataDir_, ignored);
