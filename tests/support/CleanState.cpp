@@ -8,7 +8,7 @@
 #include "SealKeyStore.h"
 
 CleanState::CleanState() {
-    _reset();
+    reset();
     LocalInfoUtils::storePath = _dir.filePath(QStringLiteral("prefs.ini"));
     PlayerPreferences::storePath = _dir.filePath(QStringLiteral("player.ini"));
     SealKeyStore::instance().useKeychain = false;
@@ -16,14 +16,14 @@ CleanState::CleanState() {
 }
 
 CleanState::~CleanState() {
-    _reset();
+    reset();
 }
 
 QString CleanState::filePath(const QString& name) const {
     return _dir.filePath(name);
 }
 
-void CleanState::_reset() {
+void CleanState::reset() {
     Router::instance().reset();
     ControllerRegistry::instance().clear();
     Config::instance() = Config();

@@ -17,8 +17,9 @@ public:
     QString folder() const { return _dir.path(); }
     QString filePath(const QString& name) const;
 
-private:
-    static void _reset();
+    // No controller, page or deployment value left over.
+    static void reset();
 
+private:
     QTemporaryDir _dir;
 };

@@ -1,23 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QNetworkReply>
 #include <QStandardPaths>
 #include <clocale>
 
+#include "CleanState.h"
+
 namespace {
 
-// Ends what the tests left going, while the application lives: controllers let go are deleted on a zero
-// timer, a call no test waited for is aborted so that its coroutine finishes, and so on until two rounds
-// start nothing new. Left alone, all of it would still be waiting when the process ends and the leak check
-// would report it.
+// Ends what the tests left going, while the application lives: the controllers still registered are let go
+// (they go on a zero timer), a call no test waited for is aborted so that its coroutine finishes, and so on
+// until nothing new has started for a moment. Left alone, all of it would still be waiting when the process
+// ends and the leak check would report it.
 void settle(QCoreApplication& app) {
-    for (int round = 0, quiet = 0; quiet < 2 && round < 200; ++round) {
-        QCoreApplication::processEvents();
+    CleanState::reset();
+    QElapsedTimer quiet;
+    QElapsedTimer total;
+    quiet.start();
+    total.start();
+    while (quiet.elapsed() < 100 && total.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QList<QNetworkReply*> replies = app.findChildren<QNetworkReply*>();
         for (QNetworkReply* reply : replies) reply->abort();
-        quiet = replies.isEmpty() ? quiet + 1 : 0;
+        if (!replies.isEmpty()) quiet.restart();
     }
 }
 

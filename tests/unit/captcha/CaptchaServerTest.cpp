@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <memory>
 
 #include "AppControl.h"
 #include "BlockPuzzleCaptchaPage.h"
@@ -106,6 +107,8 @@ TEST_F(CaptchaServer, SignsInWithTheSolvedPuzzleAndTheTextedCode) {
     ASSERT_EQ(dialogs.count(), 2);
     auto* page = qvariant_cast<BlockPuzzleCaptchaPage*>(dialogs.at(1).at(3).toMap().value("page"));
     ASSERT_NE(page, nullptr);
+    // The view's part: the page goes with its dialog.
+    const std::unique_ptr<BlockPuzzleCaptchaPage> shown(page);
     page->holdMillis = 10;
     page->animationMillis = 10;
     QSignalSpy loaded(page, &BlockPuzzleCaptchaPage::puzzleHandled);
