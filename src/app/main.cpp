@@ -67,10 +67,11 @@ int main(int argc, char** argv) {
         return settings.outcome == Settings::Outcome::ExitOk ? 0 : 2;
     }
 
-    // With OpenGL the web view shares the windows' contexts; the player draws into either renderer.
+    // With OpenGL the web view shares the windows' contexts. The software renderer needs no OpenGL until an
+    // agreement opens (see WebUtils): a shared context made here would load the GL driver on every start.
     const bool software = SceneBackend::parse(Config::instance().renderer) == SceneBackend::Kind::Software;
     QQuickWindow::setGraphicsApi(software ? QSGRendererInterface::Software : QSGRendererInterface::OpenGL);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (!software) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setOrganizationName(QStringLiteral("tangliguo"));
     QCoreApplication::setApplicationName(QStringLiteral("tangliguo"));
     QGuiApplication application(argc, argv);
