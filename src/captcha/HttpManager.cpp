@@ -17,17 +17,26 @@ Q_LOGGING_CATEGORY(lcCaptcha, "tangliguo.captcha", QtInfoMsg)
 
 QString HttpManager::baseUrl;
 
+namespace {
+// A reply can finish inside a call of its own (an abort emits `finished` before it returns): the client and
+// its replies may only go once control is back in the event loop.
+struct DeleteLater {
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+}  // namespace
+
 QCoro::Task<HttpAnswer> HttpManager::requestData(QString path, OrderedJson data, Headers headers) {
-    auto client = std::make_unique<QNetworkAccessManager>();
+    const std::unique_ptr<QNetworkAccessManager, DeleteLater> client(new QNetworkAccessManager);
     QNetworkRequest request(QUrl(baseUrl + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     for (const auto& [name, value] : headers) request.setRawHeader(name, value);
     // Redirects would carry the puzzle's answer to another host.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
-    std::unique_ptr<QNetworkReply> reply(client->post(request, data.toJson()));
-    ReplyGuard::limit(reply.get(), sendTimeoutMs, maxAnswerBytes);
-    co_await reply.get();
+    // The client's child: it goes with the client.
+    QNetworkReply* reply = client->post(request, data.toJson());
+    ReplyGuard* guard = ReplyGuard::limit(reply, sendTimeoutMs, maxAnswerBytes);
+    co_await reply;
 
     HttpAnswer answer;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -45,7 +54,7 @@ QCoro::Task<HttpAnswer> HttpManager::requestData(QString path, OrderedJson data,
         co_return answer;
     }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(guard->takeBody(), &error);
     if (error.error != QJsonParseError::NoError) {
         qCInfo(lcCaptcha) << "answer of" << path << "is not JSON:" << error.errorString();
         answer.body = QJsonValue();

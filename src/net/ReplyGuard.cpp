@@ -2,31 +2,49 @@
 
 #include <QNetworkReply>
 #include <QTimer>
+#include <utility>
 
 namespace {
-constexpr const char* tooLargeProperty = "tlgTooLarge";
-
-void abortTooLarge(QNetworkReply* reply) {
-    reply->setProperty(tooLargeProperty, true);
-    reply->abort();
-}
+// What the network thread may read ahead of this thread. Without a bound it reads as fast as the server
+// sends, however far this thread lags behind, and goes on for a while after an abort.
+constexpr qint64 readAheadBytes = 1024 * 1024;
 }  // namespace
 
-void ReplyGuard::limit(QNetworkReply* reply, int deadlineMs, qint64 maxBytes) {
-    auto* deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-    deadline->start(deadlineMs);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes] {
-        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (announced.isValid() && announced.toLongLong() > maxBytes) abortTooLarge(reply);
-    });
-    // Nothing is read before the reply finishes, so what is waiting is the body so far.
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, maxBytes] {
-        if (reply->bytesAvailable() > maxBytes) abortTooLarge(reply);
-    });
+ReplyGuard* ReplyGuard::limit(QNetworkReply* reply, int deadlineMs, qint64 maxBytes) {
+    return new ReplyGuard(reply, deadlineMs, maxBytes);
 }
 
-bool ReplyGuard::tooLarge(const QNetworkReply* reply) {
-    return reply->property(tooLargeProperty).toBool();
+ReplyGuard::ReplyGuard(QNetworkReply* reply, int deadlineMs, qint64 maxBytes)
+    : QObject(reply), _reply(reply), _maxBytes(maxBytes) {
+    auto* deadline = new QTimer(this);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline->start(deadlineMs);
+    reply->setReadBufferSize(readAheadBytes);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+        const QVariant announced = _reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && announced.toLongLong() > _maxBytes) _abortTooLarge();
+    });
+    // Reading as data arrives is what lets the network thread go on: it waits while its share is unread.
+    connect(reply, &QNetworkReply::readyRead, this, &ReplyGuard::_read);
+}
+
+QByteArray ReplyGuard::takeBody() {
+    _read();
+    return std::exchange(_body, {});
+}
+
+void ReplyGuard::_read() {
+    if (_tooLarge) return;
+    if (_body.size() + _reply->bytesAvailable() > _maxBytes) {
+        _abortTooLarge();
+        return;
+    }
+    _body.append(_reply->readAll());
+}
+
+void ReplyGuard::_abortTooLarge() {
+    _tooLarge = true;
+    _body.clear();
+    _reply->abort();
 }

@@ -151,7 +151,8 @@ QCoro::Task<ExtResult<QJsonObject>> Transport::request(QString url, bool isPost,
     if (multiPart) multiPart->setParent(sent);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         sent, [](QNetworkReply* r) { r->deleteLater(); });
-    ReplyGuard::limit(reply.get(), Config::instance().requestTimeoutMs, Config::instance().maxAnswerBytes);
+    ReplyGuard* guard = ReplyGuard::limit(reply.get(), Config::instance().requestTimeoutMs,
+                                          Config::instance().maxAnswerBytes);
 
     QElapsedTimer clock;
     clock.start();
@@ -162,11 +163,11 @@ QCoro::Task<ExtResult<QJsonObject>> Transport::request(QString url, bool isPost,
     qCDebug(lcHttp).noquote() << method << address.toString(QUrl::RemoveQuery) << status << reply->error()
                               << clock.elapsed() << "ms";
 
-    if (ReplyGuard::tooLarge(reply.get())) qCWarning(lcHttp) << "answer over the size cap; dropped";
+    if (guard->tooLarge()) qCWarning(lcHttp) << "answer over the size cap; dropped";
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
         // A reply cut short after a success status (or a timeout) has no usable answer.
         const bool answered = statusAttribute.isValid() && (status < 200 || status > 299);
         co_return ExtResult<QJsonObject>::failure(statusFailure(answered ? status : -1));
     }
-    co_return checkAnswer(status, reply->readAll());
+    co_return checkAnswer(status, guard->takeBody());
 }

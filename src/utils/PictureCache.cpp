@@ -148,13 +148,13 @@ QCoro::Task<QByteArray> PictureCache::_get(QString url) {
     ++_requestCount;
     QNetworkRequest request{QUrl(url)};
     QNetworkReply* reply = _network.get(request);
-    ReplyGuard::limit(reply, Config::instance().requestTimeoutMs, maxBytes);
+    ReplyGuard* guard = ReplyGuard::limit(reply, Config::instance().requestTimeoutMs, maxBytes);
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(
         reply, [](QNetworkReply* r) { r->deleteLater(); });
     co_await qCoro(reply).waitForFinished();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200) co_return QByteArray();
-    co_return reply->readAll();
+    co_return guard->takeBody();
 }
 
 bool PictureCache::_isPicture(const QByteArray& bytes) const {

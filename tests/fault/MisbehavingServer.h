@@ -1,12 +1,12 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "LoopbackServer.h"
 
 // A loopback HTTP server that misbehaves on purpose, one way per mode, for the fault cases. Runs on threads
 // of its own so that a stalled answer never blocks the caller's event loop.
@@ -21,16 +21,12 @@ public:
         CloseMidBody,  // half of the scripted body, then the connection closes
     };
 
-    // `port` 0 picks a free one.
-    explicit MisbehavingServer(int port = 0);
-    ~MisbehavingServer();
-
     // The mode and answer for every path without a route of its own.
     void behave(Mode mode, int status = 200, std::string body = {});
     // One path answered differently: after `delayMs`, with `status` and `body`.
     void route(const std::string& path, int status, std::string body, int delayMs = 0);
 
-    int port() const { return _port; }
+    int port() const { return _server.port(); }
     std::string url(const std::string& path = {}) const;
     // Requests whose head arrived, in all or for one path.
     int requestCount() const;
@@ -47,23 +43,14 @@ private:
         int delayMs = 0;
     };
 
-    void _acceptLoop();
     void _serve(int fd);
     bool _send(int fd, const std::string& bytes);
-    bool _wait(int ms);
 
-    int _listenFd = -1;
-    int _port = 0;
-    std::atomic<bool> _stopping{false};
     std::atomic<long long> _bytesSent{0};
-    std::thread _acceptThread;
-
     mutable std::mutex _mutex;
-    std::condition_variable _stopped;
-    std::vector<std::thread> _threads;
-    std::vector<int> _fds;
     std::vector<std::string> _paths;
     std::map<std::string, Route> _routes;
     Mode _mode = Mode::Answer;
     Route _default{200, R"({"code":0,"msg":"","data":null})", 0};
+    LoopbackServer _server{[this](int fd) { _serve(fd); }};
 };

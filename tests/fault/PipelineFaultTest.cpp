@@ -15,6 +15,15 @@ using Mode = MisbehavingServer::Mode;
 constexpr int timeoutMs = 2000;
 // Growth of the peak memory beyond the body cap that a call may cause (buffers, the decoded answer).
 constexpr long long slackMiB = 32;
+// What the network may hold beyond the body cap when a call gives up: the reply's read-ahead and the socket
+// buffers of both ends.
+constexpr long long readAheadSlackMiB = 16;
+// AddressSanitizer keeps freed memory aside to catch late uses: there the peak is the sanitizer's, not ours.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool peakIsOurs = false;
+#else
+constexpr bool peakIsOurs = true;
+#endif
 
 class PipelineFaultTest : public ::testing::Test {
 protected:
@@ -58,8 +67,10 @@ TEST_F(PipelineFaultTest, EveryMisbehaviourEndsWithItsMessageInTimeAndBoundedMem
         EXPECT_EQ(result.error->toString(), c.text);
         // Never a hang: the deadline covers the whole exchange (the margin is for a loaded machine).
         EXPECT_LT(figures.elapsedMs(), timeoutMs + 5000);
-        // The client gives up at the cap instead of holding the whole body.
-        EXPECT_LT(figures.peakGrowthMiB(), Config::instance().maxAnswerBytes / (1024 * 1024) + slackMiB);
+        // The client gives up at the cap instead of reading on, during the call or after it.
+        const long long capMiB = Config::instance().maxAnswerBytes / (1024 * 1024);
+        EXPECT_LT(sent / (1024 * 1024), capMiB + readAheadSlackMiB);
+        if (peakIsOurs) EXPECT_LT(figures.peakGrowthMiB(), capMiB + slackMiB);
     }
 }
 
@@ -72,7 +83,8 @@ TEST_F(PipelineFaultTest, ACaptchaAnswerOverItsCapIsNoAnswer) {
             QCoro::waitFor(HttpManager::requestData("/admin-api/system/captcha/get", {}, {}));
         figures.print(mode == Mode::HugeBody ? "captcha 300 MB body" : "captcha announces 300 MB");
         EXPECT_TRUE(answer.failed);
-        EXPECT_LT(figures.peakGrowthMiB(), HttpManager::maxAnswerBytes / (1024 * 1024) + slackMiB);
+        if (peakIsOurs)
+            EXPECT_LT(figures.peakGrowthMiB(), HttpManager::maxAnswerBytes / (1024 * 1024) + slackMiB);
     }
 }
 

@@ -1,7 +1,8 @@
 #include "ServerProcess.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,8 +10,6 @@
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 ServerProcess::ServerProcess(std::vector<std::string> extraArguments) {
     char folder[] = "/tmp/tlg-server-test-XXXXXX";
@@ -25,14 +24,21 @@ ServerProcess::ServerProcess(std::vector<std::string> extraArguments) {
 
     int output[2];
     if (pipe(output) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+        // A test that dies without its destructors (a sanitizer's abort, a crash) takes its server with it:
+        // an orphan would keep the test's output open and hold ctest until its time-out.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        dup2(output[1], 1);
+        close(output[0]);
+        close(output[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
     close(output[1]);
-    if (spawned != 0) throw std::runtime_error("cannot start " + arguments[0]);
+    if (pid_ < 0) throw std::runtime_error("cannot start " + arguments[0]);
 
     // The server prints "listening on http://HOST:PORT" once it accepts requests.
     FILE* stream = fdopen(output[0], "r");
@@ -55,14 +61,25 @@ ServerProcess::ServerProcess(std::vector<std::string> extraArguments) {
         }
         fclose(stream);
     }).detach();
-    if (baseUrl_.empty()) throw std::runtime_error("server did not start");
+    if (baseUrl_.empty()) {
+        stop_();
+        throw std::runtime_error("server did not start");
+    }
 }
 
 ServerProcess::~ServerProcess() {
+    stop_();
+}
+
+void ServerProcess::stop_() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         int status = 0;
         waitpid(pid_, &status, 0);
+        // A server that served stops cleanly on SIGTERM; any other end is its fault (a sanitizer's report,
+        // printed above, ends it with a status of its own).
+        if (!baseUrl_.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+            ADD_FAILURE() << "tangliguo-server ended with status " << status;
     }
     std::error_code ignored;
     std::filesystem::remove_all(dataDir_, ignored);

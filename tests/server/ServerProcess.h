@@ -18,6 +18,8 @@ public:
     const std::string& dataDir() const { return dataDir_; }
 
 private:
+    void stop_();
+
     pid_t pid_ = -1;
     std::string dataDir_;
     std::string baseUrl_;

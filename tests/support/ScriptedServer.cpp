@@ -1,43 +1,13 @@
 #include "ScriptedServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <strings.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <QFile>
 #include <QUrlQuery>
 #include <algorithm>
-#include <stdexcept>
 
 namespace {
-
-sockaddr_in loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-int boundSocket() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address = loopback(0);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        throw std::runtime_error("bind failed");
-    }
-    return fd;
-}
-
-int portOf(int fd) {
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    return ntohs(address.sin_port);
-}
 
 const char* reason(int status) {
     switch (status) {
@@ -101,29 +71,6 @@ QString RecordedRequest::queryValue(const QString& name) const {
     return QUrlQuery(QString::fromStdString(query())).queryItemValue(name, QUrl::FullyDecoded);
 }
 
-ScriptedServer::ScriptedServer() {
-    _listenFd = boundSocket();
-    _port = portOf(_listenFd);
-    ::listen(_listenFd, 16);
-    _acceptThread = std::thread([this] { _acceptLoop(); });
-}
-
-ScriptedServer::~ScriptedServer() {
-    _stopping = true;
-    ::shutdown(_listenFd, SHUT_RDWR);
-    _acceptThread.join();
-    ::close(_listenFd);
-    std::vector<std::thread> threads;
-    {
-        std::lock_guard lock(_mutex);
-        for (int fd : _connectionFds) ::shutdown(fd, SHUT_RDWR);
-        threads.swap(_connectionThreads);
-    }
-    _stopped.notify_all();
-    for (auto& thread : threads) thread.join();
-    for (int fd : _connectionFds) ::close(fd);
-}
-
 void ScriptedServer::reply(int status, std::string body, std::string extraHeaders) {
     std::lock_guard lock(_mutex);
     _default = ScriptedReply(std::move(body), status);
@@ -137,7 +84,7 @@ void ScriptedServer::hang() {
 }
 
 QString ScriptedServer::url(const QString& path) const {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(_port).arg(path);
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(_server.port()).arg(path);
 }
 
 void ScriptedServer::answer(const std::string& path, std::string body) {
@@ -172,24 +119,6 @@ std::vector<RecordedRequest> ScriptedServer::requests(const std::string& path) c
 
 int ScriptedServer::count(const std::string& path) const {
     return static_cast<int>(requests(path).size());
-}
-
-int ScriptedServer::closedPort() {
-    const int fd = boundSocket();
-    const int port = portOf(fd);
-    ::close(fd);
-    return port;
-}
-
-void ScriptedServer::_acceptLoop() {
-    while (!_stopping) {
-        const int fd = ::accept(_listenFd, nullptr, nullptr);
-        if (fd < 0) return;
-        ++_connections;
-        std::lock_guard lock(_mutex);
-        _connectionFds.push_back(fd);
-        _connectionThreads.emplace_back([this, fd] { _serve(fd); });
-    }
 }
 
 // Called with the lock held; a script runs after it is released, so it may ask what was recorded.
@@ -236,7 +165,7 @@ void ScriptedServer::_serve(int fd) {
         return true;
     };
     // Keep-alive: one request after the other on the same connection.
-    while (!_stopping) {
+    while (!_server.stopping()) {
         size_t headEnd;
         while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
             if (!receive()) return;
@@ -270,7 +199,8 @@ void ScriptedServer::_serve(int fd) {
         std::unique_lock lock(_mutex);
         _requests.push_back(request);
         if (_hang) {
-            _stopped.wait(lock, [this] { return _stopping.load(); });
+            lock.unlock();
+            _server.sleepUntilStopped();
             return;
         }
         const auto script = _scripts.find(request.path());

@@ -1,15 +1,14 @@
 #pragma once
 
 #include <QString>
-#include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "LoopbackServer.h"
 
 // One request as it arrived on the wire: header order and body bytes kept.
 struct RecordedRequest {
@@ -47,9 +46,6 @@ class ScriptedServer {
 public:
     using Script = std::function<ScriptedReply(const RecordedRequest&)>;
 
-    ScriptedServer();
-    ~ScriptedServer();
-
     // The default answer.
     void reply(int status, std::string body, std::string extraHeaders = {});
     void hang();
@@ -64,30 +60,21 @@ public:
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requests(const std::string& path) const;
     int count(const std::string& path) const;
-    int connectionCount() const { return _connections; }
+    int connectionCount() const { return _server.connectionCount(); }
 
     // A port on which nothing listens.
-    static int closedPort();
+    static int closedPort() { return LoopbackServer::closedPort(); }
 
 private:
-    void _acceptLoop();
     void _serve(int fd);
     ScriptedReply _answerTo(const RecordedRequest& request) const;
     ScriptedReply _file(const RecordedRequest& request) const;
 
-    int _listenFd = -1;
-    int _port = 0;
-    std::atomic<bool> _stopping{false};
-    std::atomic<int> _connections{0};
-    std::thread _acceptThread;
-
     mutable std::mutex _mutex;
-    std::condition_variable _stopped;
-    std::vector<std::thread> _connectionThreads;
-    std::vector<int> _connectionFds;
     std::vector<RecordedRequest> _requests;
     std::map<std::string, Script> _scripts;
     QString _folder;
     ScriptedReply _default{R"({"code":0,"msg":"","data":null})"};
     bool _hang = false;
+    LoopbackServer _server{[this](int fd) { _serve(fd); }};
 };

@@ -26,6 +26,7 @@ protected:
     void TearDown() override {
         Config::instance().tokenSource = nullptr;
         Config::instance().requestTimeoutMs = 30000;
+        Config::instance().maxAnswerBytes = 32LL * 1024 * 1024;
     }
 
     template <class T>
@@ -119,6 +120,36 @@ TEST_F(PipelineTest, SuccessEnvelopes) {
     ASSERT_TRUE(untyped.hasSuccess);
     EXPECT_EQ(untyped.data.toObject().value("data").toObject().value("a").toArray().at(0).toInt(), 2);
     EXPECT_EQ(tokenInvalidEvents, 0);
+}
+
+// The body is read as it arrives, a bounded share at a time: an answer many shares long arrives whole, one
+// exactly at the cap still counts, one byte more is cut off.
+TEST_F(PipelineTest, LargeAnswersArriveWholeUpToTheCap) {
+    const qint64 cap = 3 * 1024 * 1024;
+    const struct {
+        const char* name;
+        qint64 bytes;
+        bool whole;
+    } rows[] = {
+        {"many read-ahead shares", cap - 12345, true},
+        {"exactly the cap", cap, true},
+        {"one byte over the cap", cap + 1, false},
+    };
+    Config::instance().maxAnswerBytes = cap;
+    const std::string head = R"({"code":0,"data":")";
+    const std::string tail = R"("})";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto padding = static_cast<size_t>(row.bytes) - head.size() - tail.size();
+        server.reply(200, head + std::string(padding, 'x') + tail);
+        const auto result = get<QJsonValue>(server.url("/big"));
+        ASSERT_EQ(result.hasSuccess, row.whole);
+        if (row.whole) {
+            EXPECT_EQ(result.data.toObject().value("data").toString().size(), qsizetype(padding));
+        } else {
+            EXPECT_EQ(result.error->toString(), QStringLiteral("网络异常,请检查网络配置"));
+        }
+    }
 }
 
 TEST_F(PipelineTest, YesAndNoRunOnlyTheirSide) {
