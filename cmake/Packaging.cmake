@@ -77,7 +77,7 @@ set(CPACK_COMPONENT_CLIENT_DESCRIPTION "short-drama streaming client
 episode, with the desktop's media keys, keyboard control and remembered volume.")
 # What the views import at run time is not a linked library: named here.
 set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS
-  "qml6-module-qtquick, qml6-module-qtquick-window, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-dialogs, qml6-module-qtqml-workerscript, qml6-module-qtwebengine, qml6-module-qt5compat-graphicaleffects, fonts-noto-cjk")
+  "qml6-module-qtquick, qml6-module-qtquick-window, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-dialogs, qml6-module-qtqml-workerscript, qml6-module-qtwebengine, fonts-noto-cjk")
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME tangliguo-server)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)

@@ -2,9 +2,12 @@
 #include <QGuiApplication>
 #include <QQuickView>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // "--software": Qt Quick's software renderer, which the app takes where no GPU shows.
+    const bool software = argc > 1 && std::strcmp(argv[1], "--software") == 0;
+    QQuickWindow::setGraphicsApi(software ? QSGRendererInterface::Software : QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     QQuickView view;
     view.setTitle(QStringLiteral("minimal"));

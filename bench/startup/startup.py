@@ -2,9 +2,11 @@
 """Start-up benchmark: process start to first frame and peak RSS of tangliguo beside a bare Qt Quick window.
 
 Usage: bench/startup/startup.py BUILD_DIR [RUNS]   (run under an X server, e.g. xvfb-run -a)
-Prints the median of RUNS runs (default 10) for each program and the ratios. tangliguo runs twice: as built,
-and with its player module moved out of reach, which shows what the player costs at start-up; whether libmpv
-is mapped at the first frame is printed too.
+Prints the median of RUNS runs (default 10) for each program and the ratios. The bare window runs with OpenGL
+and with the software renderer, which the app takes where no GPU shows. tangliguo runs three ways: as built;
+with its player module moved out of reach, which shows what the player costs at start-up (whether libmpv is
+mapped at the first frame is printed too); and with --renderer opengl, the path every machine took before the
+software renderer existed.
 """
 import glob
 import os
@@ -47,8 +49,10 @@ def main():
     tangliguo = [f"{build}/src/app/tangliguo", "--api-host", "http://127.0.0.1:9"]
     programs = {
         "minimal Qt Quick window": [f"{build}/bench/startup/bench_minimal_window"],
+        "minimal window, software": [f"{build}/bench/startup/bench_minimal_window", "--software"],
         "tangliguo": tangliguo,
         "tangliguo, no player module": tangliguo,
+        "tangliguo --renderer opengl": tangliguo + ["--renderer", "opengl"],
     }
     module = glob.glob(f"{build}/src/player/mpv/libtlg_mpv*.so")[0]
     results = {name: [] for name in programs}
@@ -70,6 +74,8 @@ def main():
         print(f"{name:28s} first frame {first_frame:7.1f} ms   peak RSS {rss:6.1f} MiB   ({runs} runs, median)")
     base, app = medians["minimal Qt Quick window"], medians["tangliguo"]
     print(f"{'ratio':28s} first frame {app[0] / base[0]:7.2f} x    peak RSS {app[1] / base[1]:6.2f} x")
+    soft = medians["minimal window, software"]
+    print(f"{'ratio to the software window':28s} first frame {app[0] / soft[0]:7.2f} x    peak RSS {app[1] / soft[1]:6.2f} x")
     print(f"libmpv mapped at the first frame: {'yes' if measure.mpv_mapped else 'no'}")
 
 

@@ -31,7 +31,8 @@ from home import App, open_first_channel, xdo  # noqa: E402  (the home benchmark
 from e2e import Server, wait_for  # noqa: E402
 from episode_gap import first_drama  # noqa: E402
 
-RULES = "tangliguo.startup.info=true;tangliguo.frames.debug=true;tangliguo.http.debug=true;tangliguo.router.info=true"
+RULES = ("tangliguo.startup.info=true;tangliguo.frames.debug=true;tangliguo.http.debug=true;tangliguo.router.info=true;"
+         "qt.scenegraph.time.renderloop.debug=true")
 # The system's monotonic clock, which time.monotonic() reads too.
 PATTERN = "%{time boot} %{category} %{message}"
 FIRST_COVER = (280, 340)
@@ -120,7 +121,7 @@ def play(app, seconds, clip_size):
     rss, peak = app.memory_mib()
     lines = app.lines(offset)
     video_frames = sum(bool(FRAME.match(m)) for _, _, m in lines)
-    window_frames = sum("frame rendered" in m for _, _, m in lines)
+    window_frames = sum("frame rendered" in m.lower() for _, _, m in lines)
     positions = [float(m[1]) for _, _, message in lines if (m := FRAME.match(message))]
     load = os.getloadavg()
     print(f"playing a {clip_size} clip in a 1920 x 1080 window for {elapsed:.0f} s "

@@ -16,6 +16,7 @@
 #include "MyApp.h"
 #include "PictureCache.h"
 #include "QmlPlugins.h"
+#include "SceneBackend.h"
 #include "Settings.h"
 #include "SingleInstance.h"
 #include "WindowUtil.h"
@@ -66,9 +67,11 @@ int main(int argc, char** argv) {
         return settings.outcome == Settings::Outcome::ExitOk ? 0 : 2;
     }
 
-    // The player draws with OpenGL; the web view shares its contexts.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // With OpenGL the web view shares the windows' contexts. The software renderer needs no OpenGL until an
+    // agreement opens (see WebUtils): a shared context made here would load the GL driver on every start.
+    const bool software = SceneBackend::parse(Config::instance().renderer) == SceneBackend::Kind::Software;
+    QQuickWindow::setGraphicsApi(software ? QSGRendererInterface::Software : QSGRendererInterface::OpenGL);
+    if (!software) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setOrganizationName(QStringLiteral("tangliguo"));
     QCoreApplication::setApplicationName(QStringLiteral("tangliguo"));
     QGuiApplication application(argc, argv);

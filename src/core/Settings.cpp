@@ -7,6 +7,7 @@
 
 #include "Config.h"
 #include "HttpAddress.h"
+#include "SceneBackend.h"
 
 namespace {
 struct Option {
@@ -43,6 +44,7 @@ Settings::Result Settings::apply(const QStringList& arguments) {
         {"static-host", "Address serving static pages and pictures.", &config.staticHost},
         {"picture-host", "Address serving stored pictures such as the default avatar.", &config.pictureHost},
         {"request-timeout", "Seconds before an unanswered request fails.", &timeout},
+        {"renderer", "How windows draw: auto, opengl or software.", &config.renderer},
     };
 
     QCommandLineParser parser;
@@ -98,5 +100,9 @@ Settings::Result Settings::apply(const QStringList& arguments) {
                                         parser.helpText()};
     }
     config.requestTimeoutMs = seconds * 1000;
+    if (!SceneBackend::parse(config.renderer)) {
+        return {Outcome::ExitError,
+                QStringLiteral("--renderer needs auto, opengl or software\n\n") + parser.helpText()};
+    }
     return {};
 }

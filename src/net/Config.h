@@ -22,6 +22,8 @@ public:
     int requestTimeoutMs = 30000;
     // The largest answer body kept; a larger one fails like a lost connection.
     qint64 maxAnswerBytes = 32LL * 1024 * 1024;
+    // How windows draw: "opengl", "software", or "auto" (OpenGL where a GPU is present).
+    QString renderer = QStringLiteral("auto");
 
     // The current access token, read at the moment a request is built; absent when signed out.
     std::function<std::optional<QString>()> tokenSource;

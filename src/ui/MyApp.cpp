@@ -13,6 +13,7 @@
 #include "MarkCacheFileUtils.h"
 #include "RoundedPictureProvider.h"
 #include "Router.h"
+#include "TintedAssetProvider.h"
 #include "TokenInvalidEvent.h"
 
 MyApp::MyApp(QObject* parent) : QObject(parent), _appControl(AppControl::instance()) {}
@@ -31,6 +32,7 @@ QQuickWindow* MyApp::build(QQmlApplicationEngine& engine) {
     DialogHost::instance().setDialogs(AppPages::dialogs());
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QLatin1String(RoundedPictureProvider::name), new RoundedPictureProvider);
+    engine.addImageProvider(QLatin1String(TintedAssetProvider::name), new TintedAssetProvider);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Shell/Main.qml")));
     if (engine.rootObjects().isEmpty()) return nullptr;
     return qobject_cast<QQuickWindow*>(engine.rootObjects().first());

@@ -1,6 +1,10 @@
 #include "WebUtils.h"
 
+#include <QtGui/private/qopenglcontext_p.h>
+
+#include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QOpenGLContext>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QScreen>
@@ -21,6 +25,20 @@ QQmlEngine& webEngine() {
         return made;
     }();
     return *engine;
+}
+
+// The web view draws through an OpenGL context shared with the windows'. Qt makes it at start only when asked
+// before the application exists, which loads the GL driver on every start even where windows draw without
+// OpenGL; here it is made on the first agreement instead.
+bool ensureShareContext() {
+    if (QOpenGLContext::globalShareContext()) return true;
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    if (!context->create()) {
+        delete context;
+        return false;
+    }
+    qt_gl_set_global_share_context(context);
+    return true;
 }
 
 int portOf(const QUrl& url) {
@@ -51,6 +69,10 @@ QSize WebUtils::windowSize(const QSize& available) {
 }
 
 void WebUtils::openUrl(const QString& title, const QString& url) {
+    if (!ensureShareContext()) {
+        qCWarning(lcWeb) << "agreement window failed: no OpenGL context";
+        return;
+    }
     QQmlComponent component(&webEngine(),
                             QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Web/AgreementWindow.qml")));
     QObject* made = component.createWithInitialProperties(

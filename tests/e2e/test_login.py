@@ -18,6 +18,7 @@ PHONE_BOX = (960, 502)
 CODE_BOX = (860, 572)
 SMS_BUTTON = (1110, 572)
 AGREE_BOX = (760, 627)
+TERMS_LINK = (919, 627)
 LOGIN_BUTTON = (960, 682)
 LOGIN_CLOSE = (1228, 292)
 LOGIN_CARD_CORNER = (700, 400)
@@ -150,6 +151,25 @@ class LoginTest(unittest.TestCase):
         self.assertTrue(puzzles, "a puzzle was loaded")
         answer = self.server.get_json("/dev/captcha-answer?token=" + puzzles[-1].answer["repData"]["token"])
         return answer["data"]["x"]
+
+    def test_terms_open_in_a_window_of_their_own(self):
+        """The web view needs an OpenGL context shared with the windows' even where they draw without OpenGL;
+        it is made when the first agreement opens."""
+        app = self.start()
+        self.open_login_dialog()
+        self.click_dialog(TERMS_LINK)
+
+        def terms_window():
+            found = subprocess.run(["xdotool", "search", "--name", "^用户协议$"], capture_output=True, text=True)
+            return found.stdout.split()
+        window = wait_for(terms_window, 30, 0.5, "the terms window")[0]
+
+        def page_drawn():
+            # The heading: dark text on the page's white, near its top-left corner.
+            image = pixels(screenshot(os.path.join(SHOTS, "login-terms.png"), window))
+            return any(sum(rgb(image, x, y)) < 200 for x in range(20, 140, 2) for y in range(35, 70, 2))
+        wait_for(page_drawn, 30, 0.5, "the terms page")
+        self.assertIsNone(app.process.poll(), "the app is still running")
 
     def test_sign_in_with_captcha_and_sms_code_then_restart(self):
         self.start()

@@ -26,6 +26,8 @@ TEST(SettingsFaultTest, TimeoutsAreBoundedAndPlainHttpStaysOnThisMachine) {
         {{"--api-host", "http://api.example.test"}, Settings::Outcome::ExitError},
         {{"--api-host", "http://localhost.example.test"}, Settings::Outcome::ExitError},
         {{"--api-host", "http://api.example.test", "--allow-insecure-host"}, Settings::Outcome::Run},
+        {{"--renderer", "software"}, Settings::Outcome::Run},
+        {{"--renderer", "direct3d"}, Settings::Outcome::ExitError},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

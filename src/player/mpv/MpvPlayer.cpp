@@ -54,6 +54,10 @@ void setPlaybackOptions(mpv_handle* handle) {
     // Without it rendering blocks until each frame's display time.
     setOption(handle, "video-timing-offset", "0");
     setOption(handle, "hwdec", "auto-safe");
+    // Drawing into memory (the software renderer) scales on the CPU: the same bilinear filter the OpenGL
+    // path uses, instead of the default bicubic and lanczos.
+    setOption(handle, "sws-scaler", "bilinear");
+    setOption(handle, "zimg-scaler", "bilinear");
 }
 
 // Options first, then the engine: false when it is not hardened (and must play nothing).

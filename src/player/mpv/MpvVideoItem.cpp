@@ -1,15 +1,28 @@
 #include "MpvVideoItem.h"
 
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
 #include "MpvPlayer.h"
 #include "MpvRenderer.h"
+#include "MpvSoftwareRenderer.h"
 
 MpvVideoItem::MpvVideoItem(QQuickItem* parent) : QQuickFramebufferObject(parent) {
     // The renderer sizes the framebuffer to the picture.
     setTextureFollowsItemSize(false);
 }
 
+MpvVideoItem::~MpvVideoItem() = default;
+
 QQuickFramebufferObject::Renderer* MpvVideoItem::createRenderer() const {
     return new MpvRenderer(const_cast<MpvVideoItem*>(this));
+}
+
+QSGNode* MpvVideoItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
+    if (window()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        return QQuickFramebufferObject::updatePaintNode(old, data);
+    if (!_software) _software = std::make_unique<MpvSoftwareRenderer>(this);
+    return _software->updateNode(old);
 }
 
 QObject* MpvVideoItem::player() const {

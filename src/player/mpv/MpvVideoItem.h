@@ -4,13 +4,16 @@
 
 #include <QPointer>
 #include <QQuickFramebufferObject>
+#include <memory>
 
 #include "MpvCore.h"
 
 class MpvPlayer;
+class MpvSoftwareRenderer;
 
 // The video view: shows the picture of one of the bound player's two engine slots over the whole item,
-// which the view sizes to the picture's shape.
+// which the view sizes to the picture's shape. It draws with OpenGL, or into memory under Qt Quick's software
+// renderer.
 class MpvVideoItem : public QQuickFramebufferObject {
     Q_OBJECT
     QML_ELEMENT
@@ -18,8 +21,10 @@ class MpvVideoItem : public QQuickFramebufferObject {
     Q_PROPERTY(int slot READ slot WRITE setSlot NOTIFY slotChanged)
 public:
     explicit MpvVideoItem(QQuickItem* parent = nullptr);
+    ~MpvVideoItem() override;
 
     Renderer* createRenderer() const override;
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
     QObject* player() const;
     void setPlayer(QObject* player);
@@ -44,4 +49,5 @@ private:
     QPointer<MpvPlayer> _player;
     int _slot = 0;
     MpvCorePtr _readyCore;
+    std::unique_ptr<MpvSoftwareRenderer> _software;
 };

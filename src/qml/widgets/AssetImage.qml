@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 
 // A picture of the application's assets. Without a size it shows at a quarter of its pixels; an empty name
 // draws nothing and takes no taps. `tappable` turns on the tap signal.
@@ -13,7 +12,8 @@ Item {
     property bool tappable: false
     signal tap
 
-    readonly property string path: root.name === "" ? "" : "qrc:/assets/images/" + root.name + [".png", ".jpg", ".gif"][Math.min(Math.max(root.type, 0), 2)]
+    readonly property string file: root.name + [".png", ".jpg", ".gif"][Math.min(Math.max(root.type, 0), 2)]
+    readonly property string path: root.name === "" ? "" : "qrc:/assets/images/" + root.file
     implicitWidth: picture.item ? picture.item.sourceSize.width / 4 : 0
     implicitHeight: picture.item ? picture.item.sourceSize.height / 4 : 0
     // Only a tappable picture is a control; the caller names it.
@@ -29,12 +29,12 @@ Item {
     Component {
         id: still
         Image {
-            source: root.path
+            // The colour's name without its "#", which would end the address.
+            source: root.tintColor.a > 0 ? "image://tinted/" + root.tintColor.toString().slice(1) + "/" + root.file
+                                         : root.path
             fillMode: root.fit
             smooth: true
             mipmap: true
-            layer.enabled: root.tintColor.a > 0
-            layer.effect: ColorOverlay { color: root.tintColor }
         }
     }
     Component {
