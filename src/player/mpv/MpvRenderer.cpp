@@ -1,6 +1,5 @@
 #include "MpvRenderer.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -92,14 +91,7 @@ void MpvRenderer::_release() {
 }
 
 void MpvRenderer::_onUpdate(void* self) {
-    // Called on an engine thread: the item is asked on its own thread, and only while it lives.
-    QPointer<MpvVideoItem> item = static_cast<MpvRenderer*>(self)->_item;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [item] {
-            if (item) item->update();
-        },
-        Qt::QueuedConnection);
+    MpvVideoItem::requestFrame(static_cast<MpvRenderer*>(self)->_item);
 }
 
 void MpvRenderer::render() {

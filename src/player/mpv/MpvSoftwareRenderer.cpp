@@ -1,6 +1,5 @@
 #include "MpvSoftwareRenderer.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QSGImageNode>
@@ -132,12 +131,5 @@ void MpvSoftwareRenderer::_logFrame() {
 }
 
 void MpvSoftwareRenderer::_onUpdate(void* self) {
-    // Called on an engine thread: the item is asked on its own thread, and only while it lives.
-    QPointer<MpvVideoItem> item = static_cast<MpvSoftwareRenderer*>(self)->_item;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [item] {
-            if (item) item->update();
-        },
-        Qt::QueuedConnection);
+    MpvVideoItem::requestFrame(static_cast<MpvSoftwareRenderer*>(self)->_item);
 }

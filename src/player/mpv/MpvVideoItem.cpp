@@ -1,5 +1,6 @@
 #include "MpvVideoItem.h"
 
+#include <QCoreApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -67,6 +68,15 @@ QSize MpvVideoItem::videoSize() const {
 void MpvVideoItem::markRenderReady(const MpvCorePtr& core) {
     _readyCore = core;
     QMetaObject::invokeMethod(this, &MpvVideoItem::_announceRenderReady, Qt::QueuedConnection);
+}
+
+void MpvVideoItem::requestFrame(QPointer<MpvVideoItem> item) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [item] {
+            if (item) item->update();
+        },
+        Qt::QueuedConnection);
 }
 
 void MpvVideoItem::_announceRenderReady() {

@@ -38,6 +38,8 @@ public:
     QSize videoSize() const;
     // The renderer made a render context for this core.
     void markRenderReady(const MpvCorePtr& core);
+    // From an engine thread: the item draws its next frame, on its own thread and only while it lives.
+    static void requestFrame(QPointer<MpvVideoItem> item);
 
 signals:
     void playerChanged();

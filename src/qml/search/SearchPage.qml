@@ -33,9 +33,9 @@ Rectangle {
         }
     }
 
-    Image {
+    BackgroundPicture {
         width: parent.width
-        source: "qrc:/assets/images/home_background.png"
+        name: "home_background"
         fillMode: Image.PreserveAspectFit
     }
 

@@ -17,9 +17,9 @@ Rectangle {
     readonly property bool hasDetail: detail.title !== undefined
     color: MyTheme.color251A0E
 
-    Image {
+    BackgroundPicture {
         width: parent.width
-        source: "qrc:/assets/images/home_background.png"
+        name: "home_background"
         fillMode: Image.PreserveAspectFit
     }
 

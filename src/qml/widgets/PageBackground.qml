@@ -9,14 +9,10 @@ Rectangle {
         GradientStop { position: 0.45; color: MyTheme.color171823 }
         GradientStop { position: 1.0; color: MyTheme.color121314 }
     }
-    Image {
+    BackgroundPicture {
         anchors.fill: parent
-        source: root.picture === "" ? "" : "qrc:/assets/images/" + root.picture + ".png"
+        name: root.picture
         fillMode: Image.PreserveAspectCrop
-        asynchronous: true
-        visible: status === Image.Ready
-        // Decoded at its size on screen, not the file's.
-        sourceSize.width: Math.ceil(root.width * Screen.devicePixelRatio)
     }
     WindowDragArea {
         anchors { left: parent.left; right: parent.right; top: parent.top }
