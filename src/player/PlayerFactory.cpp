@@ -13,16 +13,17 @@ namespace {
 using CreatePlayer = QObject* (*)();
 
 CreatePlayer resolveCreate() {
+    // The module stays loaded for the life of the process; its handle is kept, not leaked.
+    static QLibrary library;
     static CreatePlayer create = [] {
         for (const QString& path : PlayerFactory::candidates()) {
             if (!QFileInfo::exists(path)) continue;
-            auto* library = new QLibrary(path);
-            if (!library->load()) {
-                qCWarning(lcPlayerFactory) << "player module not loaded:" << library->errorString();
-                delete library;
+            library.setFileName(path);
+            if (!library.load()) {
+                qCWarning(lcPlayerFactory) << "player module not loaded:" << library.errorString();
                 continue;
             }
-            if (auto found = reinterpret_cast<CreatePlayer>(library->resolve("tlg_create_player")))
+            if (auto found = reinterpret_cast<CreatePlayer>(library.resolve("tlg_create_player")))
                 return found;
             qCWarning(lcPlayerFactory) << "player module without an entry point:" << path;
         }
