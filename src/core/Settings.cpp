@@ -100,7 +100,7 @@ Settings::Result Settings::apply(const QStringList& arguments) {
                                         parser.helpText()};
     }
     config.requestTimeoutMs = seconds * 1000;
-    if (!SceneBackend::parse(config.renderer)) {
+    if (!SceneBackend::isName(config.renderer)) {
         return {Outcome::ExitError,
                 QStringLiteral("--renderer needs auto, opengl or software\n\n") + parser.helpText()};
     }

@@ -3,11 +3,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+bool SceneBackend::isName(const QString& setting) {
+    return setting == QLatin1String("opengl") || setting == QLatin1String("software") ||
+           setting == QLatin1String("auto");
+}
+
 std::optional<SceneBackend::Kind> SceneBackend::parse(const QString& setting) {
+    if (!isName(setting)) return std::nullopt;
     if (setting == QLatin1String("opengl")) return Kind::OpenGL;
     if (setting == QLatin1String("software")) return Kind::Software;
-    if (setting == QLatin1String("auto")) return detect();
-    return std::nullopt;
+    return detect();
 }
 
 SceneBackend::Kind SceneBackend::detect(const QString& deviceDir) {

@@ -10,8 +10,9 @@ class SceneBackend {
 public:
     enum class Kind { OpenGL, Software };
 
-    // The renderer a setting names: "opengl", "software", or "auto" for what this machine has. Nothing for
-    // any other name.
+    // Whether a setting names a renderer: "opengl", "software" or "auto". Looks at nothing on the machine.
+    static bool isName(const QString& setting);
+    // The renderer a setting names, "auto" resolved to what this machine has. Nothing for any other name.
     static std::optional<Kind> parse(const QString& setting);
 
     // "auto": OpenGL where the machine shows a GPU (a DRM render node or the NVIDIA device) and Mesa is not
