@@ -11,19 +11,12 @@
 #include <QUrl>
 #include <memory>
 
+#include "DeleteLater.h"
 #include "ReplyGuard.h"
 
 Q_LOGGING_CATEGORY(lcCaptcha, "tangliguo.captcha", QtInfoMsg)
 
 QString HttpManager::baseUrl;
-
-namespace {
-// A reply can finish inside a call of its own (an abort emits `finished` before it returns): the client and
-// its replies may only go once control is back in the event loop.
-struct DeleteLater {
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
-}  // namespace
 
 QCoro::Task<HttpAnswer> HttpManager::requestData(QString path, OrderedJson data, Headers headers) {
     const std::unique_ptr<QNetworkAccessManager, DeleteLater> client(new QNetworkAccessManager);

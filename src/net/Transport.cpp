@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "Config.h"
+#include "DeleteLater.h"
 #include "ReplyGuard.h"
 
 // One line per request at debug level, off unless enabled by the logging rules.
@@ -149,8 +150,7 @@ QCoro::Task<ExtResult<QJsonObject>> Transport::request(QString url, bool isPost,
         sent = manager.get(request);
     }
     if (multiPart) multiPart->setParent(sent);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
-        sent, [](QNetworkReply* r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(sent);
     ReplyGuard* guard = ReplyGuard::limit(reply.get(), Config::instance().requestTimeoutMs,
                                           Config::instance().maxAnswerBytes);
 

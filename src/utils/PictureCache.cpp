@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "Config.h"
+#include "DeleteLater.h"
 #include "HttpAddress.h"
 #include "ReplyGuard.h"
 
@@ -149,8 +150,7 @@ QCoro::Task<QByteArray> PictureCache::_get(QString url) {
     QNetworkRequest request{QUrl(url)};
     QNetworkReply* reply = _network.get(request);
     ReplyGuard* guard = ReplyGuard::limit(reply, Config::instance().requestTimeoutMs, maxBytes);
-    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(
-        reply, [](QNetworkReply* r) { r->deleteLater(); });
+    const std::unique_ptr<QNetworkReply, DeleteLater> owned(reply);
     co_await qCoro(reply).waitForFinished();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200) co_return QByteArray();
