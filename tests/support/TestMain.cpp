@@ -1,4 +1,6 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -29,6 +31,19 @@ void settle(QCoreApplication& app) {
     }
 }
 
+// Keeps every library loaded so far loaded until the process ends. The OpenGL driver is loaded by the
+// first window and unloaded when the application closes its display, before the leak check runs: what the
+// driver still held in its globals then shows as leaks from a module the check can no longer name.
+void keepLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+
 }  // namespace
 
 // The main of every client test program: a GUI application (offscreen unless the test names a display
@@ -46,5 +61,6 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("tangliguo-tests"));
     const int failed = RUN_ALL_TESTS();
     settle(app);
+    keepLoadedLibraries();
     return failed;
 }
