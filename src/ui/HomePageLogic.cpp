@@ -1,7 +1,5 @@
 #include "HomePageLogic.h"
 
-#include <qcoro/qcorotimer.h>
-
 #include <QPointer>
 #include <QTimer>
 
@@ -149,13 +147,8 @@ QCoro::Task<> HomePageLogic::getContentList() {
     });
     result.no(ToastUtil::showError);
     if (result.hasError) _loadFailed = true;
-    if (!firstArrived) co_return;
-    QTimer delay;
-    delay.setSingleShot(true);
-    delay.start(firstDelayMs);
-    co_await delay;
-    if (!self) co_return;
-    state.isFirst = false;
+    // The load is over when the answer is applied: the page shows it now, not after the delay.
+    if (firstArrived) QTimer::singleShot(firstDelayMs, this, [this] { state.isFirst = false; });
 }
 
 QCoro::Task<> HomePageLogic::getHotList() {

@@ -151,8 +151,10 @@ TEST_F(HomePageLogicLoadTest, FeaturedLoadFillsTheStateAndTheSharedMenusAndHotLi
                   ok(R"([{"id":1,"label":"榜单","contentList":)" + dramas(0, 12) + "}]"));
     server.answer("/app-api/business/search/playlet/getHotList", ok(R"([{"title":"h1"},{"title":"h2"}])"));
     QCoro::waitFor(logic()->homeDataInit());
-    QCoro::waitFor(logic()->getHotList());
+    // The page shows the answers at once; the first-load mark follows 200 ms later, without holding it back.
     EXPECT_FALSE(logic()->isLoading());
+    EXPECT_TRUE(logic()->state.isFirst);
+    QCoro::waitFor(logic()->getHotList());
     EXPECT_EQ(logic()->state.bannerList.size(), 1);
     EXPECT_EQ(app->menuList.size(), 2);
     ASSERT_EQ(logic()->state.loadControllers.size(), 2);
