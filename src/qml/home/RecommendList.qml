@@ -16,6 +16,11 @@ Item {
         defaultLogLevel: LoggingCategory.Warning
     }
     property int completeFrames: 0
+    // How far down the view has come, and half a screen more: sections above this line have their covers.
+    property real coversTo: 0
+    function reach() {
+        list.coversTo = Math.max(list.coversTo, scroll.contentY + 1.5 * scroll.height)
+    }
     function picturesPending(item) {
         let pending = 0
         for (let i = 0; i < item.children.length; ++i) {
@@ -47,6 +52,8 @@ Item {
         contentHeight: column.height + 80
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
+        onContentYChanged: list.reach()
+        onHeightChanged: list.reach()
         Column {
             id: column
             width: parent.width
@@ -67,6 +74,7 @@ Item {
                     logic: list.logic
                     sectionIndex: index
                     isFirst: index === 0
+                    coversWanted: y < list.coversTo
                 } }
             }
         }
