@@ -29,6 +29,9 @@ public:
     virtual void dropPrefetch() = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
+    // Plays the opened file unless a pause was asked for since it was opened: a pause asked while an episode
+    // loads holds.
+    virtual void start() = 0;
     virtual void seekTo(double seconds) = 0;
     // Current position in whole seconds, 0 when unknown.
     virtual qint64 positionSeconds() const = 0;

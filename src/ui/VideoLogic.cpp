@@ -316,7 +316,7 @@ void VideoLogic::_playWhenOpened(qint64 videoId, qint64 startSeconds) {
     }
     QTimer::singleShot(300, this, [this] {
         if (_closed) return;
-        if (VideoPlayer* player = _player()) player->play();
+        if (VideoPlayer* player = _player()) player->start();
         qCDebug(lcVideo) << "play";
     });
 }

@@ -160,6 +160,7 @@ bool MpvPlayer::open(const QString& url, qint64 startSeconds, std::function<void
         qCWarning(lcPlayer) << "address refused";
         return false;
     }
+    _pauseAsked = false;
     const QString wentOnTo = std::exchange(_wentOnTo, QString());
     // Playback already went on into this address at the end of the last file and it still plays: it is
     // taken over as it plays.
@@ -304,11 +305,17 @@ void MpvPlayer::_loadPending() {
 }
 
 void MpvPlayer::play() {
+    _pauseAsked = false;
     setFlag(_core->handle, "pause", false);
 }
 
 void MpvPlayer::pause() {
+    _pauseAsked = true;
     setFlag(_core->handle, "pause", true);
+}
+
+void MpvPlayer::start() {
+    if (!_pauseAsked) play();
 }
 
 void MpvPlayer::togglePause() {

@@ -43,6 +43,7 @@ public:
     void dropPrefetch() override;
     Q_INVOKABLE void play() override;
     Q_INVOKABLE void pause() override;
+    void start() override;
     Q_INVOKABLE void seekTo(double seconds) override;
     qint64 positionSeconds() const override;
     qint64 durationSeconds() const override;
@@ -145,6 +146,7 @@ private:
     double _lastPosition = 0;
     double _lastDuration = 0;
     bool _paused = true;
+    bool _pauseAsked = false;
     double _position = 0;
     double _duration = 0;
     int _volume = 100;

@@ -18,11 +18,13 @@ public:
     bool open(const QString& url, qint64 startSeconds, std::function<void()> onOpened) override {
         // Taken over where it plays, as the engine went on into it.
         if (!wentOnTo.isEmpty() && std::exchange(wentOnTo, QString()) == url) {
+            pauseAsked = false;
             adopted.append(url);
             current = url;
             onOpened();
             return true;
         }
+        pauseAsked = false;
         wentOnTo.clear();
         next.clear();
         opened.append(url);
@@ -51,9 +53,24 @@ public:
         }
         completed(true);
     }
-    void play() override { isPaused = false; }
-    void pause() override { isPaused = true; }
-    void togglePause() override { isPaused = !isPaused; }
+    void play() override {
+        isPaused = false;
+        pauseAsked = false;
+    }
+    void pause() override {
+        isPaused = true;
+        pauseAsked = true;
+    }
+    void start() override {
+        if (!pauseAsked) play();
+    }
+    void togglePause() override {
+        if (isPaused) {
+            play();
+        } else {
+            pause();
+        }
+    }
     void seekBy(double seconds) override {
         position = std::max<qint64>(0, position + static_cast<qint64>(seconds));
     }
@@ -98,6 +115,7 @@ public:
     QList<qint64> starts;
     qint64 duration = 0;
     bool isPaused = true;
+    bool pauseAsked = false;
     int volumeLevel = 100;
     bool mute = false;
     bool noRepeat = false;

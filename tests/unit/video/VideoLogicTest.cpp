@@ -212,6 +212,18 @@ TEST_F(VideoLogicFlowTest, ASlowAddressOfAnEpisodeLeftBehindIsDropped) {
     EXPECT_EQ(logic->state.videoName, QStringLiteral("第4集"));
 }
 
+TEST_F(VideoLogicFlowTest, APauseAskedWhileAnEpisodeOpensHoldsAndTheNextEpisodeStartsAgain) {
+    backend.episodes = 3;
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player() && player()->opened.size() == 1; }, 5000));
+    // The media keys or the space bar, before the page's hold is over.
+    player()->pause();
+    QTest::qWait(600);
+    EXPECT_TRUE(player()->isPaused);
+    logic->tapEpisode(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+}
+
 TEST_F(VideoLogicFlowTest, ARouteIndexOutsideTheListPlaysTheFirstEpisode) {
     for (int index : {99, 0}) {
         open({{"index", index}});
