@@ -162,6 +162,20 @@ def screenshot(path, window=None):
     return path
 
 
+def pixels(path):
+    """(width, height, bytes) of a screenshot as raw RGB."""
+    data = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, check=True)
+    width, height = (int(v) for v in size.stdout.split())
+    return width, height, data
+
+
+def rgb(image, x, y):
+    width, _, data = image
+    i = (y * width + x) * 3
+    return data[i], data[i + 1], data[i + 2]
+
+
 class Exchange:
     """One API call seen by the proxy: its path, the bearer token it carried, its body and the answer."""
 

@@ -9,7 +9,7 @@ import time
 import unittest
 import zlib
 
-from e2e import App, Server, screenshot, wait_for
+from e2e import App, Server, pixels, rgb, screenshot, wait_for
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
@@ -17,6 +17,9 @@ SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 
 FIRST_CHANNEL = (60, 201)
 FIRST_CHANNEL_COVER = (280, 340)
+# Points in the upper part of the slideshow, clear of its description and of the fade at its foot.
+SLIDESHOW_POINTS = [(960, 150), (1400, 200), (300, 250)]
+FAILURE_BOX = (0x2A, 0x24, 0x20)
 
 
 def huge_png(side=20000):
@@ -77,7 +80,9 @@ class BadPicturesTest(unittest.TestCase):
         wait_for(lambda: "featured view complete" in self.app.log(), 60, what="the featured view drawn")
         pid = self.app.process.pid
         print(f"FIGURE featured view with bad pictures: {resident_mib(pid):.0f} MiB resident")
-        screenshot(os.path.join(SHOTS, "bad-pictures", "featured.png"), window)
+        featured = pixels(screenshot(os.path.join(SHOTS, "bad-pictures", "featured.png"), window))
+        # A banner that cannot be had shows the failure box, as a cover does, not the page behind it.
+        self.assertEqual([rgb(featured, x, y) for x, y in SLIDESHOW_POINTS], [FAILURE_BOX] * len(SLIDESHOW_POINTS))
 
         click(*FIRST_CHANNEL)
         time.sleep(3)

@@ -6,7 +6,7 @@ import sys
 import time
 import unittest
 
-from e2e import App, RecordingProxy, Server, screenshot, wait_for
+from e2e import App, RecordingProxy, Server, pixels, rgb, screenshot, wait_for
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
@@ -31,20 +31,6 @@ CAPTCHA_REFRESH = (1097, 438)
 
 def xdo(*args):
     subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
-
-
-def pixels(path):
-    """(width, height, bytes) of a screenshot as raw RGB."""
-    data = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
-    size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, check=True)
-    width, height = (int(v) for v in size.stdout.split())
-    return width, height, data
-
-
-def rgb(image, x, y):
-    width, _, data = image
-    i = (y * width + x) * 3
-    return data[i], data[i + 1], data[i + 2]
 
 
 @unittest.skipUnless(SERVER, "needs tangliguo-server")

@@ -45,12 +45,17 @@ Item {
                 url: slide.model.bigImg
             }
             Image {
+                id: picture
                 width: parent.width
                 height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : parent.height
                 source: banner.source.toString() !== "" ? "image://rounded/0/" + banner.source : ""
                 fillMode: Image.Stretch
                 asynchronous: true
                 sourceSize.width: Math.ceil(slide.width * Screen.devicePixelRatio)
+            }
+            PictureFailure {
+                anchors.fill: parent
+                visible: banner.status === CachedPicture.Error || picture.status === Image.Error
             }
             Rectangle {
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom }

@@ -11,8 +11,8 @@ Item {
     readonly property bool failed: loader.status === CachedPicture.Error || picture.status === Image.Error
     readonly property bool ready: loader.status === CachedPicture.Ready && picture.status === Image.Ready
 
-    implicitWidth: failMark.implicitWidth
-    implicitHeight: failMark.implicitHeight
+    implicitWidth: failure.markWidth
+    implicitHeight: failure.markHeight
 
     CachedPicture {
         id: loader
@@ -24,19 +24,10 @@ Item {
         radius: 4 * MyTheme.smallerFactor
         color: "#EEEEEE"
     }
-    Rectangle {
+    PictureFailure {
+        id: failure
         anchors.fill: parent
         visible: root.failed
-        radius: 4 * MyTheme.smallerFactor
-        color: "#2A2420"
-        AssetImage {
-            id: failMark
-            anchors.centerIn: parent
-            name: "icon_load_fail"
-            width: Math.min(implicitWidth, parent.width)
-            height: Math.min(implicitHeight, parent.height)
-            fit: Image.PreserveAspectFit
-        }
     }
     Image {
         id: picture
