@@ -44,6 +44,14 @@ def difference(first, second, crop):
     return float(out.stderr.split("(")[1].split(")")[0])
 
 
+def spread(path, crop):
+    """Standard deviation (0 to 1) of the grey levels inside a crop: covers are busy, the page and a
+    placeholder are nearly flat."""
+    out = subprocess.run(["convert", path, "-crop", crop, "-colorspace", "Gray", "-format",
+                          "%[fx:standard_deviation]", "info:"], capture_output=True, text=True, check=True)
+    return float(out.stdout)
+
+
 @unittest.skipUnless(SERVER, "needs tangliguo-server")
 class HomeTest(unittest.TestCase):
     def setUp(self):
@@ -159,6 +167,13 @@ class HomeTest(unittest.TestCase):
         self.move(900, 1000)
         signed_out = self.shot("featured-signed-out-1280x720.png")
         self.assertLess(difference(scrolled, signed_out, view), KEPT, "signing out kept the featured view")
+        # Sections below the fold make their covers as the view comes near: the last one shows them too.
+        self.move(900, 600)
+        for _ in range(40):
+            xdo("click", 5)
+        end = self.shot("featured-end-1280x720.png")
+        _, _, _, height = App.geometry(self.window)
+        self.assertGreater(spread(end, f"900x150+180+{height - 320}"), 0.08, "the last section's covers are drawn")
 
         self.scroll_channel("1280x720")
         App.place(self.window)
