@@ -9,10 +9,10 @@ bool SceneBackend::isName(const QString& setting) {
 }
 
 std::optional<SceneBackend::Kind> SceneBackend::parse(const QString& setting) {
-    if (!isName(setting)) return std::nullopt;
     if (setting == QLatin1String("opengl")) return Kind::OpenGL;
     if (setting == QLatin1String("software")) return Kind::Software;
-    return detect();
+    if (setting == QLatin1String("auto")) return detect();
+    return std::nullopt;
 }
 
 SceneBackend::Kind SceneBackend::detect(const QString& deviceDir) {
