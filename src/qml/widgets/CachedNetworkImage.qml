@@ -11,8 +11,8 @@ Item {
     readonly property bool failed: loader.status === CachedPicture.Error || picture.status === Image.Error
     readonly property bool ready: loader.status === CachedPicture.Ready && picture.status === Image.Ready
 
-    implicitWidth: failure.markWidth
-    implicitHeight: failure.markHeight
+    implicitWidth: failure.implicitWidth
+    implicitHeight: failure.implicitHeight
 
     CachedPicture {
         id: loader

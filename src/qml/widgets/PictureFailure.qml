@@ -3,8 +3,8 @@ import QtQuick
 // What a network picture shows when it cannot be had: a dark box, lightly rounded, with the "icon_load_fail"
 // mark in its middle (shrunk to fit a smaller box).
 Rectangle {
-    readonly property real markWidth: mark.implicitWidth
-    readonly property real markHeight: mark.implicitHeight
+    implicitWidth: mark.implicitWidth
+    implicitHeight: mark.implicitHeight
     radius: 4 * MyTheme.smallerFactor
     color: "#2A2420"
     AssetImage {
