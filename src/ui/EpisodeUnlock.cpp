@@ -17,7 +17,7 @@ EpisodeUnlock::Action EpisodeUnlock::decide(bool isLock, bool isLogin, bool isVi
 EpisodeUnlock::Action EpisodeUnlock::decide(const AppControl& appControl, const PlayletInfoVideos& video,
                                             qint64 chargeMode) {
     return decide(video.isLock.value_or(false), appControl.isLogin(), appControl.isVip(),
-                  appControl.autoUnlock(), chargeMode, appControl.isCoinEnough(price(video)));
+                  appControl.autoUnlock(), chargeMode, appControl.session()->isCoinEnough(price(video)));
 }
 
 qint64 EpisodeUnlock::price(const PlayletInfoVideos& video) {

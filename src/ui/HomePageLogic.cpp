@@ -30,7 +30,8 @@ QVariant idOf(const std::optional<qint64>& id) {
 HomePageLogic::HomePageLogic(QObject* parent) : Controller(parent), _appControl(AppControl::instance()) {}
 
 void HomePageLogic::onInit() {
-    connect(_appControl, &AppControl::loginStateViewUpdate, this, &HomePageLogic::_onLoginStateViewUpdate);
+    connect(_appControl->session(), &Session::loginStateViewUpdate, this,
+            &HomePageLogic::_onLoginStateViewUpdate);
     MarkUtils::selfAppStartLog();
     getUserInfo();
 }
@@ -42,7 +43,7 @@ void HomePageLogic::pageShown() {
 }
 
 void HomePageLogic::onReady() {
-    _appControl->startTime = _appControl->now();
+    _appControl->startTime = _appControl->session()->now();
     homeDataInit();
     fetchPlayletHistory();
     getHotList();
@@ -60,7 +61,7 @@ void HomePageLogic::onReturn(const QVariantMap& arguments) {
 }
 
 void HomePageLogic::build(const QVariantMap& arguments) {
-    _appControl->startTime = _appControl->now();
+    _appControl->startTime = _appControl->session()->now();
     if (!arguments.isEmpty()) {
         state.columnId = arguments.value(QStringLiteral("columnId")).toLongLong();
         state.title = arguments.value(QStringLiteral("title")).toString();
@@ -78,7 +79,7 @@ QCoro::Task<> HomePageLogic::getUserInfo() {
         if (!answer.data) return;
         // The balance and VIP expiry follow this record too: after a restart it is the only record loaded,
         // and a stale 0 balance would send a user with coins to the recharge dialog.
-        _appControl->applyUserRecord(*answer.data);
+        _appControl->session()->applyUserRecord(*answer.data);
         _refresh();
     });
     if (result.hasError) _loadFailed = true;
@@ -120,10 +121,10 @@ QCoro::Task<> HomePageLogic::getChannelList() {
     if (!self) co_return;
     result.yes([&](const MenuEntity& answer) {
         state.menuList.clear();
-        _appControl->menuList.clear();
+        _appControl->catalogue()->menuList.clear();
         if (!ListUtil::checkNull(answer.data)) return;
         state.menuList.append(*answer.data);
-        _appControl->menuList.append(*answer.data);
+        _appControl->catalogue()->menuList.append(*answer.data);
         for (const MenuData& menu : *answer.data)
             state.loadControllers.append({menu.columnId.value_or(0), false});
         _refresh();
@@ -157,8 +158,8 @@ QCoro::Task<> HomePageLogic::getHotList() {
     if (!self) co_return;
     result.yes([&](const PlayletContentInfoEntity& answer) {
         if (!ListUtil::checkNull(answer.data)) return;
-        _appControl->hotList = *answer.data;
-        _appControl->hotSearchList = _appControl->hotList;
+        _appControl->catalogue()->hotList = *answer.data;
+        _appControl->catalogue()->hotSearchList = *answer.data;
         _refresh();
     });
     result.no(ToastUtil::showError);

@@ -21,8 +21,9 @@ MyApp::MyApp(QObject* parent) : QObject(parent), _appControl(AppControl::instanc
 void MyApp::initState() {
     // The root view may be made before start-up registers the controller; take it now.
     _appControl = AppControl::instance();
-    EventManager::instance().listen<TokenInvalidEvent>(
-        this, [this](const TokenInvalidEvent& event) { _appControl->onTokenInvalid(event.token); });
+    EventManager::instance().listen<TokenInvalidEvent>(this, [this](const TokenInvalidEvent& event) {
+        _appControl->session()->onTokenInvalid(event.token);
+    });
 }
 
 QQuickWindow* MyApp::build(QQmlApplicationEngine& engine) {

@@ -24,7 +24,7 @@ SearchLogic::SearchLogic(QObject* parent) : Controller(parent), _appControl(AppC
 }
 
 void SearchLogic::onInit() {
-    connect(_appControl, &AppControl::loginStateViewUpdate, this, [this] { update({searchView}); });
+    connect(_appControl->session(), &Session::loginStateViewUpdate, this, [this] { update({searchView}); });
     getHotList();
     getGuessLikeList();
     setSearchText(Router::instance().arguments().value(QStringLiteral("text")).toString());
@@ -166,7 +166,7 @@ QCoro::Task<bool> SearchLogic::_purchaseEpisode(qint64 dramaId, QString dramaKey
     QPointer<SearchLogic> self(this);
     const bool bought = co_await EpisodeUnlock::purchase(videoKey);
     // Bought or refused, the balance on the server is the one the next decision needs.
-    _appControl->getUserInfo(false);
+    _appControl->session()->getUserInfo(false);
     if (!self || !bought) co_return bought;
     Router::instance().replace(QStringLiteral("/video"),
                                SearchWidget::episodeArguments(dramaId, dramaKey, dramaName, index, videoId));

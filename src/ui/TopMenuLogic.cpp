@@ -81,36 +81,31 @@ QColor TopMenuLogic::topColor(int rank) {
 }
 
 QVariantList TopMenuLogic::menus() const {
-    return toVariant(menuEntries(AppControl::instance()->menuList));
+    return toVariant(menuEntries(AppControl::instance()->catalogue()->menuList));
 }
 
 bool TopMenuLogic::hasAll() const {
-    return hasAllEntry(AppControl::instance()->menuList);
+    return hasAllEntry(AppControl::instance()->catalogue()->menuList);
 }
 
 QVariantList TopMenuLogic::moreMenus() const {
-    return toVariant(moreEntries(AppControl::instance()->menuList));
+    return toVariant(moreEntries(AppControl::instance()->catalogue()->menuList));
 }
 
 QStringList TopMenuLogic::searchHistory() const {
-    return AppControl::instance()->searchHistory;
+    return AppControl::instance()->catalogue()->searchHistory();
 }
 
 int TopMenuLogic::hotHeight() const {
-    return hotListHeight(AppControl::instance()->searchHistory.size());
+    return hotListHeight(AppControl::instance()->catalogue()->searchHistory().size());
 }
 
 QVariantList TopMenuLogic::hotList(int height) const {
     QVariantList list;
-    for (const PlayletContentInfoData& drama : hotEntries(AppControl::instance()->hotSearchList, height))
+    for (const PlayletContentInfoData& drama :
+         hotEntries(AppControl::instance()->catalogue()->hotSearchList, height))
         list.append(QVariantMap{{QStringLiteral("title"), drama.title.value_or(QString())}});
     return list;
-}
-
-QVariantMap TopMenuLogic::user() const {
-    const UserInfoData& info = AppControl::instance()->userInfo();
-    return {{QStringLiteral("nickname"), info.nickname.value_or(QString())},
-            {QStringLiteral("avatar"), info.avatar.value_or(QString())}};
 }
 
 void TopMenuLogic::goHome() {
@@ -143,13 +138,12 @@ void TopMenuLogic::_openSearch(const QString& keyword) {
 
 void TopMenuLogic::clearHistory() {
     AppControl* app = AppControl::instance();
-    app->searchHistory.clear();
-    app->hotSearchList = app->hotList;
+    app->catalogue()->clearHistory();
     app->update({QStringLiteral("top_his_view")});
 }
 
 void TopMenuLogic::openHot(int index) {
-    const QList<PlayletContentInfoData>& hot = AppControl::instance()->hotSearchList;
+    const QList<PlayletContentInfoData>& hot = AppControl::instance()->catalogue()->hotSearchList;
     if (index < 0 || index >= hot.size()) return;
     const PlayletContentInfoData& drama = hot[index];
     const QString key = drama.unionKey.value_or(QString());
@@ -174,5 +168,5 @@ void TopMenuLogic::openUserCentre() {
 }
 
 void TopMenuLogic::logout() {
-    AppControl::instance()->logout();
+    AppControl::instance()->session()->logout();
 }

@@ -52,7 +52,6 @@ public:
     Q_INVOKABLE int hotHeight() const;
     Q_INVOKABLE QVariantList hotList(int height) const;
     Q_INVOKABLE QColor rankColor(int rank) const { return topColor(rank); }
-    Q_INVOKABLE QVariantMap user() const;
 
     // Taps.
     Q_INVOKABLE void goHome();

@@ -11,7 +11,6 @@
 #include "ApiVideoService.h"
 #include "AppControl.h"
 #include "DialogHost.h"
-#include "DialogUtils.h"
 #include "EpisodeGroupItemView.h"
 #include "EpisodeUnlock.h"
 #include "GuessLikeList.h"
@@ -90,7 +89,7 @@ VideoLogic::VideoLogic(QObject* parent)
 void VideoLogic::onInit() {
     // After an episode purchase the page reloads the drama on screen, which may no longer be the one it
     // was opened with; otherwise it only redraws.
-    connect(_appControl, &AppControl::loginStateViewUpdate, this, [this](bool isVideoLock) {
+    connect(_appControl->session(), &Session::loginStateViewUpdate, this, [this](bool isVideoLock) {
         // What plays next without asking may have changed with the user.
         _dropPrefetch();
         _prefetchDecided = false;
@@ -414,7 +413,7 @@ QCoro::Task<bool> VideoLogic::_purchaseEpisode(int index, qint64 dramaId, QStrin
     if (!self || _closed || !bought) co_return bought;
     setCurrentIndex(index);
     // Refreshes the coin balance, then reloads this page on the bought episode.
-    _appControl->getUserInfo(true);
+    _appControl->session()->getUserInfo(true);
     MarkUtils::selfPlayLog(dramaId, dramaName, positionSeconds(), videoId, videoName);
     co_return true;
 }
@@ -482,7 +481,7 @@ void VideoLogic::tapReport() {
     QVariantList reasons;
     for (const ReportModel& reason : _appControl->reportReasons)
         reasons.append(reason.title.value_or(QString()));
-    DialogUtils::showCommonDialog(
+    DialogHost::instance().show(
         DialogHost::Dialog::Report,
         {{QStringLiteral("logic"), QVariant::fromValue(static_cast<QObject*>(this))},
          {QStringLiteral("reasons"), reasons},
@@ -505,13 +504,13 @@ void VideoLogic::tapMemberTip() {
         return;
     }
     if (_appControl->isVip()) {
-        if (_appControl->hotList.isEmpty()) return;
-        const QString key = _appControl->hotList.first().unionKey.value_or(QString());
+        const QList<PlayletContentInfoData>& hot = _appControl->catalogue()->hotList;
+        if (hot.isEmpty()) return;
+        const QString key = hot.first().unionKey.value_or(QString());
         if (!key.isEmpty()) getVideoDetail(key);
         return;
     }
-    _appControl->setPayAgreed(false);
-    _appControl->showVipDialog();
+    _appControl->store()->showVipDialog();
 }
 
 void VideoLogic::tapBack() {

@@ -90,10 +90,10 @@ TEST_F(StorageFaultTest, ASignOutTheDiskRefusesIsNotUndoneOnTheNextStart) {
 
     ControllerRegistry::instance().clear();
     AppControl* app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
-    QCoro::waitFor(app->initLocalInfo());
+    QCoro::waitFor(app->session()->initLocalInfo());
     ASSERT_TRUE(app->isLogin());
     QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
-    app->logout();
+    app->session()->logout();
     QTRY_COMPARE_WITH_TIMEOUT(toasts.size(), 1, 3000);
     EXPECT_EQ(toasts.at(0).at(0).toString(), "无法在本机保存登录状态");
     // The record is still on the read-only disk, but nothing opens it any more.
@@ -101,7 +101,7 @@ TEST_F(StorageFaultTest, ASignOutTheDiskRefusesIsNotUndoneOnTheNextStart) {
     EXPECT_FALSE(reread().token.has_value());
 
     // Told once per run, however many saves fail.
-    app->logout();
+    app->session()->logout();
     QTest::qWait(300);
     EXPECT_EQ(toasts.size(), 1);
 }

@@ -18,7 +18,7 @@ Item {
         y: root.topMargin
         spacing: 12
         Repeater {
-            model: AppControl.coinPackageList
+            model: AppControl.store.coinPackageList
             CoinPayItem {
                 required property var modelData
                 required property int index
@@ -26,8 +26,8 @@ Item {
                 coinQty: modelData.coinQty
                 freeCoinQty: modelData.freeCoinQty
                 price: modelData.price
-                selected: index === AppControl.selectedCoinIndex
-                onTap: AppControl.onTapCoinItem(index)
+                selected: index === AppControl.store.selectedCoinIndex
+                onTap: AppControl.store.onTapCoinItem(index)
             }
         }
     }

@@ -18,7 +18,7 @@ Item {
         y: root.topMargin
         spacing: 12
         Repeater {
-            model: AppControl.vipPackageList
+            model: AppControl.store.vipPackageList
             VipPayItem {
                 required property var modelData
                 required property int index
@@ -26,8 +26,8 @@ Item {
                 vipName: modelData.vipName
                 discountPrice: modelData.discountPrice
                 price: modelData.price
-                selected: index === AppControl.selectedVipIndex
-                onTap: AppControl.onTapVipItem(index)
+                selected: index === AppControl.store.selectedVipIndex
+                onTap: AppControl.store.onTapVipItem(index)
             }
         }
     }

@@ -13,8 +13,7 @@ Item {
     signal login
     signal search(string keyword)
 
-    readonly property bool signedIn: AppControl.login
-    readonly property var user: { AppControl.login; AppControl.vip; return TopMenuLogic.user() }
+    readonly property bool signedIn: AppControl.session.login
 
     width: parent ? parent.width : 0
     height: 105
@@ -212,7 +211,7 @@ Item {
                 popupRight: 60
                 popupContent: UserPanel {}
                 Avatar {
-                    url: root.user.avatar
+                    url: AppControl.session.userAvatar
                     size: 40
                     MouseArea {
                         anchors.fill: parent

@@ -10,7 +10,7 @@ class AppControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
-        app->now = [this] { return clock; };
+        app->session()->now = [this] { return clock; };
     }
 
     static qint64 ms(const char* localTime) {
@@ -42,10 +42,10 @@ TEST_F(AppControlTest, StartsWithTheDocumentedValues) {
 
 TEST_F(AppControlTest, HistoryKeepsTheFourNewestDistinctKeywords) {
     for (const char* k : {"a", "b", "c", "d", "e"}) app->historyAdd(k);
-    EXPECT_EQ(app->searchHistory, (QStringList{"e", "d", "c", "b"}));
+    EXPECT_EQ(app->catalogue()->searchHistory(), (QStringList{"e", "d", "c", "b"}));
     app->historyAdd("c");
     app->historyAdd("");
-    EXPECT_EQ(app->searchHistory, (QStringList{"e", "d", "c", "b"}));
+    EXPECT_EQ(app->catalogue()->searchHistory(), (QStringList{"e", "d", "c", "b"}));
 }
 
 TEST_F(AppControlTest, TokenExpiryIsCutToWholeSecondsAndNeedsARefreshToken) {
@@ -65,11 +65,11 @@ TEST_F(AppControlTest, TokenExpiryIsCutToWholeSecondsAndNeedsARefreshToken) {
         {"no expiry", "t", std::nullopt, "r", false},
     };
     for (const auto& c : cases) {
-        app->localInfo = LocalInfoEntity{};
-        app->localInfo.token = c.token;
-        app->localInfo.expireTime = c.expireTime;
-        app->localInfo.refreshToken = c.refreshToken;
-        EXPECT_EQ(app->isTokenExpired(), c.expired) << c.name;
+        app->session()->localInfo = LocalInfoEntity{};
+        app->session()->localInfo.token = c.token;
+        app->session()->localInfo.expireTime = c.expireTime;
+        app->session()->localInfo.refreshToken = c.refreshToken;
+        EXPECT_EQ(app->session()->isTokenExpired(), c.expired) << c.name;
     }
 }
 
@@ -77,13 +77,13 @@ TEST_F(AppControlTest, VipAndCoinTests) {
     EXPECT_FALSE(app->isVip());
     UserInfoData user;
     user.vipExpireDate = clock.addSecs(-60).toMSecsSinceEpoch();
-    app->setUserInfo(user);
+    app->session()->setUserInfo(user);
     EXPECT_FALSE(app->isVip());
     user.vipExpireDate = clock.addSecs(60).toMSecsSinceEpoch();
-    app->setUserInfo(user);
+    app->session()->setUserInfo(user);
     EXPECT_TRUE(app->isVip());
-    EXPECT_TRUE(app->isCoinEnough(0));
-    EXPECT_FALSE(app->isCoinEnough(1));
+    EXPECT_TRUE(app->session()->isCoinEnough(0));
+    EXPECT_FALSE(app->session()->isCoinEnough(1));
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(HomePageLogicPagingTest, TheChannelModelInsertsLaterPagesAndResetsOnlyFor
     QSignalSpy changes(covers, &QAbstractItemModel::dataChanged);
     QCoro::waitFor(logic->loadMore());
     QCoro::waitFor(logic->loadMore());
-    emit app->loginStateViewUpdate(false);
+    emit app->session()->loginStateViewUpdate(false);
     EXPECT_EQ(covers->rowCount(), 40);
     EXPECT_EQ(inserts.size(), 2);
     EXPECT_EQ(resets.size() + changes.size(), 0);
@@ -156,12 +156,12 @@ TEST_F(HomePageLogicLoadTest, FeaturedLoadFillsTheStateAndTheSharedMenusAndHotLi
     EXPECT_TRUE(logic()->state.isFirst);
     QCoro::waitFor(logic()->getHotList());
     EXPECT_EQ(logic()->state.bannerList.size(), 1);
-    EXPECT_EQ(app->menuList.size(), 2);
+    EXPECT_EQ(app->catalogue()->menuList.size(), 2);
     ASSERT_EQ(logic()->state.loadControllers.size(), 2);
     EXPECT_EQ(logic()->state.loadControllers[1].id, 0);
     EXPECT_EQ(logic()->state.sectionList.size(), 1);
-    EXPECT_EQ(app->hotSearchList.size(), 2);
-    EXPECT_EQ(app->hotList, app->hotSearchList);
+    EXPECT_EQ(app->catalogue()->hotSearchList.size(), 2);
+    EXPECT_EQ(app->catalogue()->hotList, app->catalogue()->hotSearchList);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !logic()->state.isFirst; }, 2000));
 }
 
@@ -190,10 +190,10 @@ TEST_F(HomePageLogicLoadTest, TheHomeUserRecordAlsoSetsTheBalanceAndVipExpiryAft
     server.answer("/app-api/user/member/get",
                   ok(R"({"accountId":12,"nickname":"n","coinQty":130,"vipExpireDate":4102444800000})"));
     QCoro::waitFor(logic()->getUserInfo());
-    EXPECT_EQ(app->userInfo().nickname, "n");
-    EXPECT_EQ(app->coinBalance(), 130);
-    EXPECT_TRUE(app->isCoinEnough(130));
-    EXPECT_EQ(app->vipExpiry(), 4102444800000);
+    EXPECT_EQ(app->session()->userInfo().nickname, "n");
+    EXPECT_EQ(app->session()->coinBalance(), 130);
+    EXPECT_TRUE(app->session()->isCoinEnough(130));
+    EXPECT_EQ(app->session()->vipExpiry(), 4102444800000);
     EXPECT_TRUE(app->isVip());
 }
 
@@ -227,7 +227,7 @@ TEST_F(HomePageLogicLoadTest, SigningOutTakesAwayTheContinueWatchingCard) {
     QCoro::waitFor(home->fetchPlayletHistory());
     ASSERT_TRUE(home->showHistory());
     QSignalSpy changed(home, &HomePageLogic::historyChanged);
-    app->logout();
+    app->session()->logout();
     EXPECT_FALSE(home->showHistory());
     EXPECT_GE(changed.size(), 1);
 }

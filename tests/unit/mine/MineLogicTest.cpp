@@ -63,10 +63,10 @@ TEST_F(MineLogicTest, VipLineForARunningAPastAndNoMembership) {
                   ok(QStringLiteral(R"({"nickname":"阿糖","vipExpireDate":%1})").arg(expiry).toUtf8()));
     MineLogic* logic = open();
     ASSERT_TRUE(waitFor([&] { return logic->nickname() == "阿糖"; }));
-    app->now = [] { return QDateTime(QDate(2030, 5, 16), QTime(9, 0)); };
+    app->session()->now = [] { return QDateTime(QDate(2030, 5, 16), QTime(9, 0)); };
     EXPECT_TRUE(logic->isVip());
     EXPECT_EQ(logic->vipText(), "会员2030-05-17到期");
-    app->now = [] { return QDateTime(QDate(2030, 5, 18), QTime(9, 0)); };
+    app->session()->now = [] { return QDateTime(QDate(2030, 5, 18), QTime(9, 0)); };
     EXPECT_FALSE(logic->isVip());
     EXPECT_EQ(logic->vipText(), "会员已于2030-05-17到期");
 }
@@ -106,7 +106,7 @@ TEST_F(MineLogicTest, AFailedReloadKeepsTheRecordAlreadyHeld) {
     UserInfoData held;
     held.nickname = QStringLiteral("阿糖");
     held.coinQty = 5;
-    app->applyUserRecord(held);
+    app->session()->applyUserRecord(held);
     server.answer(userPath, R"({"code":500,"msg":"服务繁忙","data":null})");
     MineLogic* logic = open();
     QTest::qWait(50);

@@ -52,11 +52,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !logic->loadingMore(); }, 5000));
     }
     void signIn(qint64 coins, bool vip = false) {
-        app->localInfo.token = QStringLiteral("token");
+        app->session()->localInfo.token = QStringLiteral("token");
         UserInfoData user;
         user.coinQty = coins;
         if (vip) user.vipExpireDate = QDateTime::currentMSecsSinceEpoch() + 86'400'000;
-        app->applyUserRecord(user);
+        app->session()->applyUserRecord(user);
     }
     // The pages entered, in order (the entering half of each tracking pair).
     QStringList pagesEntered() {
@@ -236,7 +236,7 @@ TEST_F(SearchLogicTest, EpisodeTapDecidesLikeTheVideoPage) {
         EXPECT_EQ(bought, c.purchase[0] ? QStringList{c.purchase} : QStringList{});
         // After a purchase the balance is read again; the next case starts once it has arrived.
         if (c.purchase[0]) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return app->coinBalance() == 12; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return app->session()->coinBalance() == 12; }, 5000));
         }
     }
 }
@@ -248,14 +248,14 @@ TEST_F(SearchLogicTest, TheLockDialogsUnlockBuysTheEpisodeAndARefusalShowsTheSer
     ASSERT_EQ(dialogs, QStringList{"CoinLockEDialog.qml"});
 
     backend.refusePurchase = true;
-    app->unlockEpisode();
+    app->store()->unlockEpisode();
     ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains(QStringLiteral("金币余额不足")); }, 5000));
     EXPECT_EQ(Router::instance().currentName(), "/search");
     // The balance is read again, so the next decision uses the server's figure.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->coinBalance() == 12; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->session()->coinBalance() == 12; }, 5000));
 
     backend.refusePurchase = false;
-    app->unlockEpisode();
+    app->store()->unlockEpisode();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Router::instance().currentName() == "/video"; }, 5000));
     EXPECT_EQ(Router::instance().arguments()["index"].toInt(), 4);
     EXPECT_EQ(backend.purchasesMade(), QStringList({"v1-4", "v1-4"}));

@@ -30,7 +30,8 @@ class SettingLogicTest : public HomeFixture {
 protected:
     void SetUp() override {
         HomeFixture::SetUp();
-        app->localInfo = LocalInfoEntity{QStringLiteral("t1"), 4102444800000, QStringLiteral("r1")};
+        app->session()->localInfo =
+            LocalInfoEntity{QStringLiteral("t1"), 4102444800000, QStringLiteral("r1")};
         held = QJsonDocument::fromJson(R"({"accountId":7,"nickname":"小明","avatar":"http://127.0.0.1/a.png",
             "sex":2,"areaId":110101,"birthday":null,"detailAddress":"北京市-市辖区-东城区","coinQty":3})")
                    .object();
@@ -47,7 +48,7 @@ protected:
             for (const QString& key : profileKeys) held[key] = body[key];
             return ScriptedReply(ok("true"));
         });
-        QCoro::waitFor(app->getUserInfo());
+        QCoro::waitFor(app->session()->getUserInfo());
         logic = ControllerRegistry::instance().put<SettingLogic>([] { return new SettingLogic; });
     }
     void TearDown() override {
@@ -199,7 +200,7 @@ TEST_F(SettingLogicTest, AnEditWithoutAUsableValueSendsNothing) {
     EXPECT_FALSE(logic->areaEditing());
     // An unset sex shows neither option; saving without a choice sends nothing.
     setHeld("sex", QJsonValue::Null);
-    QCoro::waitFor(app->getUserInfo());
+    QCoro::waitFor(app->session()->getUserInfo());
     logic->editSex();
     EXPECT_EQ(logic->sexShown(), 0);
     logic->saveSex();
@@ -231,7 +232,7 @@ TEST_F(SettingLogicTest, ARefusedOrFailedUpdateShowsWhyAndTheRowsShowWhatTheServ
         EXPECT_EQ(toastTexts(), QStringList{c.toast});
         EXPECT_EQ(server.count(getPath), reloads + 1);
         EXPECT_EQ(logic->nickname(), "小明");
-        EXPECT_EQ(app->userInfo().nickname, "小明");
+        EXPECT_EQ(app->session()->userInfo().nickname, "小明");
     }
 
     // The back end is gone: neither the update nor the reload is answered; the record is put back.
@@ -357,7 +358,7 @@ TEST_F(SettingLogicTest, TheConfirmationStaysWhileTheDeletionRunsAndSaysWhyItFai
     logic->confirmDeletion();
     QTRY_VERIFY_WITH_TIMEOUT(!app->isLogin(), 5000);
     EXPECT_EQ(toastTexts(), QStringList{"注销成功"});
-    EXPECT_FALSE(app->userInfo().accountId);
+    EXPECT_FALSE(app->session()->userInfo().accountId);
     if (alive) {
         EXPECT_FALSE(logic->confirmOpen());
     }

@@ -409,7 +409,7 @@ TEST_F(VideoLogicFlowTest, TheTopBarLoadsAHotDramaInPlaceAndReplacesThePageWithT
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
     PlayletContentInfoData hot;
     hot.unionKey = QStringLiteral("other");
-    app->hotSearchList = {hot};
+    app->catalogue()->hotSearchList = {hot};
     TopMenuLogic::instance().openHot(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-1"); }, 5000));
     EXPECT_EQ(Router::instance().currentName(), "/video");
@@ -436,13 +436,13 @@ TEST_F(VideoLogicFlowTest, UnlockingAfterAnInPlaceSwitchBuysThroughTheConfirmati
     QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, app,
                      [&](const QString& text) { toasts.append(text); });
     backend.free = 1;
-    app->localInfo.token = QStringLiteral("token");
+    app->session()->localInfo.token = QStringLiteral("token");
     UserInfoData user;
     user.coinQty = 100;
     for (const auto& c : cases) {
         backend.purchaseRefusal = c.refusal;
         backend.bought.clear();
-        app->applyUserRecord(user);
+        app->session()->applyUserRecord(user);
         toasts.clear();
         open({});
         ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000)) << c.name;
@@ -455,8 +455,8 @@ TEST_F(VideoLogicFlowTest, UnlockingAfterAnInPlaceSwitchBuysThroughTheConfirmati
         logic->tapEpisode(2);
         ASSERT_EQ(opened.count(), 1) << c.name;
         EXPECT_EQ(opened[0][1].value<DialogHost::Dialog>(), DialogHost::Dialog::UnlockConfirm);
-        app->unlockEpisode();
-        app->unlockEpisode();  // a second tap while the purchase runs
+        app->store()->unlockEpisode();
+        app->store()->unlockEpisode();  // a second tap while the purchase runs
         if (c.bought.isEmpty()) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts.isEmpty(); }, 5000)) << c.name;
             QTest::qWait(200);

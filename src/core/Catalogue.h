@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+#include "MenuEntity.h"
+#include "PlayletContentInfoEntity.h"
+
+// What the pages share of the catalogue: the channel menus, the hot list (and the part of it the search
+// pop-up still shows) and the search history of this run.
+class Catalogue : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    QList<MenuData> menuList;
+    QList<PlayletContentInfoData> hotList;
+    QList<PlayletContentInfoData> hotSearchList;
+
+    const QStringList& searchHistory() const { return _searchHistory; }
+    // Keeps the four newest distinct keywords, newest first.
+    void historyAdd(const QString& keyword);
+    // The pop-up's clear: no history, and the whole hot list back.
+    void clearHistory();
+
+signals:
+    void searchHistoryChanged();
+
+private:
+    QStringList _searchHistory;
+};
