@@ -17,15 +17,16 @@ using Headers = QList<std::pair<QByteArray, QByteArray>>;
 using QueryParameters = QList<std::pair<QString, QString>>;
 // No body, a JSON text, or a multipart form.
 using RequestData = std::variant<std::monostate, QByteArray, MultipartForm>;
+enum class HttpMethod { Get, Post, Put, Delete };
 
 // Sends one request and checks its status and envelope; the typed TransportBase converts the envelope.
 // Every transport shares one QNetworkAccessManager (connection pool, keep-alive, HTTP/2) but stores no
 // cookies and caches nothing, so each request reaches the server on its own.
 class Transport {
 public:
-    QCoro::Task<ExtResult<QJsonObject>> request(QString url, bool isPost, Headers headers,
+    QCoro::Task<ExtResult<QJsonObject>> request(QString url, HttpMethod method, Headers headers,
                                                 QString contentType, RequestData data,
-                                                QueryParameters queryParameters, bool isPut, bool isDelete);
+                                                QueryParameters queryParameters);
 
 private:
     static QNetworkAccessManager& _sharedManager();

@@ -34,11 +34,11 @@ void EpisodeUnlock::showLockDialog(AppControl& appControl, const PlayletInfoData
 QCoro::Task<bool> EpisodeUnlock::purchase(QString videoKey) {
     const ExtResult<CommonBoolEntity> result =
         co_await ApiPurchaseService::instance().purchaseEpisode(videoKey);
-    if (result.hasError) {
-        ToastUtil::showError(*result.error);
+    if (result.hasError()) {
+        ToastUtil::showError(result.error());
         co_return false;
     }
-    co_return result.data.data.has_value();
+    co_return result.data().data.has_value();
 }
 
 QCoro::Task<bool> EpisodeUnlock::notBought() {

@@ -5,12 +5,12 @@
 
 QCoro::Task<std::optional<QList<ContentData>>> GuessLikeList::load() {
     const ExtResult<ContentEntity> result = co_await ApiVideoService::instance().getLikeList();
-    if (result.hasError) {
-        ToastUtil::showError(*result.error);
+    if (result.hasError()) {
+        ToastUtil::showError(result.error());
         co_return std::nullopt;
     }
-    if (!result.data.data || result.data.data->isEmpty()) co_return std::nullopt;
-    co_return *result.data.data;
+    if (!result.data().data || result.data().data->isEmpty()) co_return std::nullopt;
+    co_return *result.data().data;
 }
 
 QVariantList GuessLikeList::tiles(const QList<ContentData>& list) {

@@ -82,7 +82,7 @@ QCoro::Task<> HomePageLogic::getUserInfo() {
         _appControl->session()->applyUserRecord(*answer.data);
         _refresh();
     });
-    if (result.hasError) _loadFailed = true;
+    if (result.hasError()) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::homeDataInit() {
@@ -112,7 +112,7 @@ QCoro::Task<> HomePageLogic::getBannerList() {
         _refresh();
     });
     result.no(ToastUtil::showError);
-    if (result.hasError) _loadFailed = true;
+    if (result.hasError()) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::getChannelList() {
@@ -130,7 +130,7 @@ QCoro::Task<> HomePageLogic::getChannelList() {
         _refresh();
     });
     result.no(ToastUtil::showError);
-    if (result.hasError) _loadFailed = true;
+    if (result.hasError()) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::getContentList() {
@@ -147,7 +147,7 @@ QCoro::Task<> HomePageLogic::getContentList() {
         firstArrived = true;
     });
     result.no(ToastUtil::showError);
-    if (result.hasError) _loadFailed = true;
+    if (result.hasError()) _loadFailed = true;
     // The load is over when the answer is applied: the page shows it now, not after the delay.
     if (firstArrived) QTimer::singleShot(firstDelayMs, this, [this] { state.isFirst = false; });
 }
@@ -163,7 +163,7 @@ QCoro::Task<> HomePageLogic::getHotList() {
         _refresh();
     });
     result.no(ToastUtil::showError);
-    if (result.hasError) _loadFailed = true;
+    if (result.hasError()) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::fetchPlayletHistory() {
@@ -177,7 +177,7 @@ QCoro::Task<> HomePageLogic::fetchPlayletHistory() {
         state.historyList.append(*answer.data);
         _refresh();
     });
-    if (result.hasError) _loadFailed = true;
+    if (result.hasError()) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::getListByColumn(qint64 columnId, int page) {

@@ -40,8 +40,8 @@ QCoro::Task<> SearchLogic::_getHotList() {
     const ExtResult<PlayletContentInfoEntity> result = co_await ApiCommonService::instance().getHotList();
     if (!self) co_return;
     // A failed or empty answer keeps the list there is; nothing is shown.
-    if (result.hasError || !result.data.data || result.data.data->isEmpty()) co_return;
-    state.hotList = *result.data.data;
+    if (result.hasError() || !result.data().data || result.data().data->isEmpty()) co_return;
+    state.hotList = *result.data().data;
     emit hotListChanged();
 }
 
@@ -86,13 +86,13 @@ QCoro::Task<> SearchLogic::_getSearchList(QString keyword, int page) {
     const ExtResult<SearchEntity> result = co_await ApiHomeService::instance().getSearchList(keyword, page);
     // A newer search has started since: this answer belongs to results no longer on screen.
     if (!self || serial != _searchSerial) co_return;
-    if (result.hasError) {
+    if (result.hasError()) {
         // The results on screen stay; the footer may be scrolled to again.
         if (first) _setLoading(false);
         _setLoadingMore(false);
         co_return;
     }
-    const std::optional<SearchData>& data = result.data.data;
+    const std::optional<SearchData>& data = result.data().data;
     const QList<PlayletInfoData> found =
         data ? data->list.value_or(QList<PlayletInfoData>{}) : QList<PlayletInfoData>{};
     if (first) {

@@ -67,13 +67,13 @@ QCoro::Task<> SettingLogic::_uploadAvatar(QString path) {
     QPointer<SettingLogic> self(this);
     const auto result = co_await ApiCommonService::instance().uploadFile(path);
     if (!self) co_return;
-    if (result.hasError) {
-        ToastUtil::showToast(QStringLiteral("上传失败：") + result.error->toString());
-    } else if (!result.data.data || result.data.data->isEmpty()) {
+    if (result.hasError()) {
+        ToastUtil::showToast(QStringLiteral("上传失败：") + result.error().toString());
+    } else if (!result.data().data || result.data().data->isEmpty()) {
         ToastUtil::showToast(QStringLiteral("上传失败：服务器没有返回图片地址"));
     } else {
         UserInfoData edited = _appControl->session()->userInfo();
-        edited.avatar = *result.data.data;
+        edited.avatar = *result.data().data;
         updateUserInfo(edited);
         ToastUtil::showToast(QStringLiteral("上传成功"));
     }
@@ -205,9 +205,9 @@ QCoro::Task<> SettingLogic::_updateUserInfo(UserInfoData before, UserInfoData ed
     const auto result = co_await ApiUserService::instance().updateUserInfo(
         edited.areaId, edited.avatar, edited.birthday, edited.detailAddress, edited.nickname, edited.sex);
     if (!self) co_return;
-    const bool accepted = result.hasSuccess && result.data.data == true;
+    const bool accepted = result.hasSuccess() && result.data().data == true;
     if (!accepted) {
-        ToastUtil::showToast(result.hasError ? result.error->toString() : QStringLiteral("保存失败"));
+        ToastUtil::showToast(result.hasError() ? result.error().toString() : QStringLiteral("保存失败"));
         // Until the reload answers, the rows show the record as it was before the refused change.
         if (_appControl->session()->userInfo() == edited) _appControl->session()->setUserInfo(before);
     }

@@ -149,14 +149,14 @@ QCoro::Task<> VideoLogic::_getVideoDetail(QString dramaKey, std::optional<int> i
     QPointer<VideoLogic> self(this);
     const ExtResult<PlayletInfoEntity> result = co_await ApiVideoService::instance().getPlayInfo(dramaKey);
     if (!self || _closed) co_return;
-    if (result.hasError) {
-        ToastUtil::showError(*result.error);
+    if (result.hasError()) {
+        ToastUtil::showError(result.error());
         co_return;
     }
     if (index) setCurrentIndex(*index);
-    if (!result.data.data) co_return;
+    if (!result.data().data) co_return;
     state.dramaKey = dramaKey;
-    state.detail = *result.data.data;
+    state.detail = *result.data().data;
     // The record itself keeps at most three tags.
     if (state.detail->tags && state.detail->tags->size() > 3) state.detail->tags->resize(3);
     const QList<PlayletInfoVideos> videos = _videos();
@@ -263,10 +263,10 @@ QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey, qint64 startSeconds) {
     if (!self || _closed) co_return;
     // The back end gone: ask again on the back-off schedule until it answers; what follows the answer
     // (viewing record, tracking) happens once, then.
-    for (int attempt = 0; result.hasError && ReconnectSchedule::isUnreachable(result.error->code);
+    for (int attempt = 0; result.hasError() && ReconnectSchedule::isUnreachable(result.error().code);
          ++attempt) {
         if (attempt == 0) qCInfo(lcVideo) << "play address unreachable; retrying";
-        _setRetrying(true, result.error->toString());
+        _setRetrying(true, result.error().toString());
         _toastIfTapped();
         co_await _waitToRetry(attempt);
         if (!self || _closed || request != _playRequest) co_return;
@@ -275,7 +275,8 @@ QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey, qint64 startSeconds) {
     }
     if (request == _playRequest) _setRetrying(false);
     const QList<PlayletInfoVideos> videos = _videos();
-    if (result.hasError || !result.data.data || state.currentIndex < 0 || state.currentIndex >= videos.size())
+    if (result.hasError() || !result.data().data || state.currentIndex < 0 ||
+        state.currentIndex >= videos.size())
         co_return;
     const PlayletInfoVideos& video = videos[state.currentIndex];
     // The user has moved on while this answer was slow: it must not play under the current episode's title.
@@ -284,7 +285,7 @@ QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey, qint64 startSeconds) {
     state.videoName = episodeLabel(video);
     state.videoId = video.videoId;
     state.dramaId = state.detail->dramaId;
-    state.playUrl = result.data.data->playUrl.value_or(QString());
+    state.playUrl = result.data().data->playUrl.value_or(QString());
     if (VideoPlayer* player = _player()) {
         // The episode left keeps its last second before the player moves on.
         _recordPosition();
@@ -444,12 +445,12 @@ QCoro::Task<> VideoLogic::_handleCollect(qint64 targetId) {
     const ExtResult<CommonStringEntity> result =
         co_await ApiCommonService::instance().handleCollect(targetId);
     if (!self) co_return;
-    if (result.hasError) {
-        ToastUtil::showError(*result.error);
+    if (result.hasError()) {
+        ToastUtil::showError(result.error());
         co_return;
     }
-    if (!result.data.data || !state.detail) co_return;
-    state.detail->isCollect = *result.data.data == QStringLiteral("收藏成功");
+    if (!result.data().data || !state.detail) co_return;
+    state.detail->isCollect = *result.data().data == QStringLiteral("收藏成功");
     update({videoView});
 }
 
@@ -460,8 +461,8 @@ void VideoLogic::handleReportVideo(QString content, qint64 targetId, QString tit
 QCoro::Task<> VideoLogic::_handleReportVideo(QString content, qint64 targetId, QString title) {
     const ExtResult<CommonStringEntity> result =
         co_await ApiCommonService::instance().handleReportVideo(content, targetId, title);
-    if (result.hasError) {
-        ToastUtil::showError(*result.error);
+    if (result.hasError()) {
+        ToastUtil::showError(result.error());
     } else {
         ToastUtil::showToast(QStringLiteral("举报成功"));
     }
@@ -568,9 +569,9 @@ QCoro::Task<> VideoLogic::_prefetchNext(int index, QString videoKey) {
     QPointer<VideoLogic> self(this);
     const int round = _prefetchRound;
     const ExtResult<PlayUrlEntity> result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
-    if (!self || _closed || round != _prefetchRound || result.hasError || !result.data.data) co_return;
+    if (!self || _closed || round != _prefetchRound || result.hasError() || !result.data().data) co_return;
     VideoPlayer* player = _player();
-    if (!player || !player->prefetch(result.data.data->playUrl.value_or(QString()))) co_return;
+    if (!player || !player->prefetch(result.data().data->playUrl.value_or(QString()))) co_return;
     _prefetched = Prefetched{index, videoKey, result};
     qCInfo(lcVideo) << "episode" << index + 1 << "prefetched";
 }
@@ -603,13 +604,13 @@ QCoro::Task<> VideoLogic::_reopen() {
     const ExtResult<PlayUrlEntity> result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
     if (!self || _closed || request != _playRequest) co_return;
     VideoPlayer* player = _player();
-    if (result.hasError || !result.data.data || !player) {
-        if (result.hasError) _failureText = result.error->toString();
+    if (result.hasError() || !result.data().data || !player) {
+        if (result.hasError()) _failureText = result.error().toString();
         _toastIfTapped();
         _reopen();
         co_return;
     }
-    state.playUrl = result.data.data->playUrl.value_or(QString());
+    state.playUrl = result.data().data->playUrl.value_or(QString());
     const qint64 videoId = state.videoId.value_or(0);
     QPointer<VideoLogic> owner(this);
     const bool accepted = player->open(state.playUrl, _lastPosition, [owner, videoId, request] {

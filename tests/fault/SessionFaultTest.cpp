@@ -79,7 +79,7 @@ TEST_F(SessionFaultTest, TwentyRefusedCallsAtOnceRenewTheSessionWithOneRefresh) 
     for (int i = 0; i < 20; ++i) {
         calls.push_back(ApiBase<CommonBoolEntity>().get(QString::fromStdString(server.url("/app-api/x"))));
     }
-    for (auto& call : calls) EXPECT_EQ(QCoro::waitFor(std::move(call)).error->code, 401);
+    for (auto& call : calls) EXPECT_EQ(QCoro::waitFor(std::move(call)).error().code, 401);
     QCoreApplication::sendPostedEvents();
     QCoro::waitFor(app->session()->refreshFinished());
     settle();
