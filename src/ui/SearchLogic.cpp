@@ -165,8 +165,9 @@ QCoro::Task<bool> SearchLogic::_purchaseEpisode(qint64 dramaId, QString dramaKey
                                                 qint64 index, qint64 videoId, QString videoKey) {
     QPointer<SearchLogic> self(this);
     const bool bought = co_await EpisodeUnlock::purchase(videoKey);
-    // Bought or refused, the balance on the server is the one the next decision needs.
-    _appControl->session()->getUserInfo(false);
+    // Bought or refused, the balance on the server is the one the next decision needs, also when the search
+    // page has gone meanwhile.
+    if (AppControl* app = AppControl::instance()) app->session()->getUserInfo(false);
     if (!self || !bought) co_return bought;
     Router::instance().replace(QStringLiteral("/video"),
                                SearchWidget::episodeArguments(dramaId, dramaKey, dramaName, index, videoId));

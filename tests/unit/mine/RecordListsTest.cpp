@@ -165,7 +165,7 @@ TEST_F(RecordListsTest, ABackEndDownOrAnsweringGarbageEndsThePlaceholderWithAMes
     ASSERT_TRUE(waitFor([&] { return !garbage->isLoading(); }));
     EXPECT_EQ(garbage->list()->rowCount(), 0);
 
-    ControllerRegistry::instance().clear();
+    startOver();
     Config::instance().host = QStringLiteral("http://127.0.0.1:%1").arg(ScriptedServer::closedPort());
     auto* down = put<UseCoinLogic>();
     ASSERT_TRUE(waitFor([&] { return !down->isLoading(); }));

@@ -34,7 +34,8 @@ protected:
         Config::instance().host = server.url();
         app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
         app->store()->orders()->pollInterval = 20;
-        QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, app,
+        // Tied to the fixture, not to the controller: nothing may reach the fixture once the test is over.
+        QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, &listener,
                          [this](const QString& text) { toasts.append(text); });
     }
 
@@ -54,6 +55,7 @@ protected:
     CleanState clean;
     AppControl* app = nullptr;
     QStringList toasts;
+    QObject listener;
 };
 
 TEST_F(PurchaseHelperTest, ListsArriveWithTheirFirstPackagePicked) {
@@ -301,7 +303,9 @@ TEST_F(PurchaseHelperTest, AgreeingInTheCoinLockBuysTheHighlightedPackageOfTheKi
         app->showLockDialog(1, 1000, 3, [] { return answered(false); });
         c.picks(app);
         app->store()->agreeAndPay();
-        settle();
+        // A pick with nothing highlighted sends nothing; any other sends its purchase.
+        const int expected = c.path.empty() ? before : before + 1;
+        QTest::qWaitFor([&] { return server.count(coinPurchase) + server.count(vipPurchase) == expected; });
         if (c.path.empty()) {
             EXPECT_EQ(server.count(coinPurchase) + server.count(vipPurchase), before) << c.name;
             EXPECT_EQ(toasts, QStringList{"请先选择套餐"}) << c.name;
