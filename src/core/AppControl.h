@@ -11,13 +11,12 @@
 #include "MenuEntity.h"
 #include "PlayletContentInfoEntity.h"
 #include "PurchaseHelper.h"
-#include "ReportModel.h"
 
 class QQmlEngine;
 class QJSEngine;
 
-// The one controller that lives for the whole run: session, menus, hot lists, search history, the shared
-// player, the playback switches, the report reasons and the page-tracking position.
+// The one controller that lives for the whole run: session, menus, hot lists, search history, the playback
+// switches and the page-tracking position.
 class AppControl : public PurchaseHelper {
     Q_OBJECT
     QML_ELEMENT
@@ -35,15 +34,10 @@ public:
     std::optional<QDateTime> startTime;
     QString currentPageId = QStringLiteral("0");
     QString currentPageName = QStringLiteral("home-0");
-    bool playUnreported = true;
     QList<MenuData> menuList;
-    QObject* player = nullptr;
-    bool backFromVideo = false;
     QList<PlayletContentInfoData> hotList;
     QList<PlayletContentInfoData> hotSearchList;
     QStringList searchHistory;
-    QString reportReason = QStringLiteral("广告营销");
-    QList<ReportModel> reportReasons;
 
     bool continuousPlay() const { return _continuousPlay; }
     void setContinuousPlay(bool on);

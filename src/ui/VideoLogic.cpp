@@ -21,7 +21,9 @@
 #include "PlayerFactory.h"
 #include "PlayerPreferences.h"
 #include "ReconnectSchedule.h"
+#include "ReportReasons.h"
 #include "Router.h"
+#include "SharedPlayer.h"
 #include "ToastUtil.h"
 #include "VideoMediaSession.h"
 #include "VideoPlayer.h"
@@ -139,7 +141,7 @@ void VideoLogic::onClose() {
         MarkUtils::selfPlayLog(*state.lastDramaId, state.lastDramaName.value_or(QString()), positionSeconds(),
                                *state.lastVideoId, state.lastVideoName.value_or(QString()));
     }
-    _appControl->playUnreported = false;
+    SharedPlayer::instance()->playUnreported = false;
 }
 
 void VideoLogic::getVideoDetail(QString dramaKey, std::optional<int> index) {
@@ -196,15 +198,15 @@ void VideoLogic::initPlay() {
     _copySwitchRecord();
     _dropPrefetch();
     if (VideoPlayer* old = _player()) {
-        if (_appControl->playUnreported) {
+        SharedPlayer* shared = SharedPlayer::instance();
+        if (shared->playUnreported) {
             MarkUtils::selfPlayLog(state.dramaId.value_or(0), state.dramaName, old->positionSeconds(),
                                    state.videoId.value_or(0), state.videoName.value_or(QString()));
         } else {
-            _appControl->playUnreported = true;
+            shared->playUnreported = true;
         }
         // The old player goes before the new one is made: only one exists at a time.
-        _appControl->player = nullptr;
-        delete old;
+        shared->dispose();
     }
     VideoPlayer* made = PlayerFactory::create();
     if (!made) {
@@ -213,8 +215,7 @@ void VideoLogic::initPlay() {
         ToastUtil::showToast(QStringLiteral("播放器不可用"));
         return;
     }
-    made->object()->setParent(_appControl);
-    _appControl->player = made->object();
+    SharedPlayer::instance()->adopt(made);
     made->setNoRepeat();
     // Volume and mute carry over from the last player, and from the last run.
     made->setVolume(PlayerPreferences::volume());
@@ -480,8 +481,7 @@ void VideoLogic::tapCollect() {
 void VideoLogic::tapReport() {
     if (VideoPlayer* player = _player()) player->pause();
     QVariantList reasons;
-    for (const ReportModel& reason : _appControl->reportReasons)
-        reasons.append(reason.title.value_or(QString()));
+    for (const QString& title : ReportReasons::instance()->titles()) reasons.append(title);
     DialogUtils::showCommonDialog(
         DialogHost::Dialog::Report,
         {{QStringLiteral("logic"), QVariant::fromValue(static_cast<QObject*>(this))},
@@ -491,12 +491,12 @@ void VideoLogic::tapReport() {
 
 void VideoLogic::submitReport() {
     handleReportVideo(state.reportController, state.detail ? state.detail->dramaId.value_or(0) : 0,
-                      _appControl->reportReason);
+                      ReportReasons::instance()->chosen);
     DialogHost::instance().close();
 }
 
 void VideoLogic::chooseReportReason(const QString& title) {
-    _appControl->reportReason = title;
+    ReportReasons::instance()->chosen = title;
 }
 
 void VideoLogic::tapMemberTip() {
@@ -515,8 +515,7 @@ void VideoLogic::tapMemberTip() {
 }
 
 void VideoLogic::tapBack() {
-    _appControl->backFromVideo = true;
-    Router::instance().replace(QStringLiteral("/home"));
+    Router::instance().backTo(QStringLiteral("/home"));
 }
 
 void VideoLogic::restartEpisode() {
@@ -740,7 +739,7 @@ qint64 VideoLogic::positionSeconds() const {
 }
 
 VideoPlayer* VideoLogic::_player() const {
-    return qobject_cast<VideoPlayer*>(_appControl->player);
+    return SharedPlayer::instance()->player();
 }
 
 void VideoLogic::_copySwitchRecord() {

@@ -22,8 +22,10 @@
 #include "PlayerKeys.h"
 #include "PlayerPreferences.h"
 #include "ReconnectSchedule.h"
+#include "ReportReasons.h"
 #include "Router.h"
 #include "ScriptedServer.h"
+#include "SharedPlayer.h"
 #include "ToastUtil.h"
 #include "TopMenuLogic.h"
 #include "VideoLogic.h"
@@ -135,6 +137,20 @@ public:
     ScriptedServer server;
 };
 
+// What outlives the video page: the shared player and the report reasons.
+TEST(VideoRunStateTest, StartsWithTheDocumentedValues) {
+    CleanState clean;
+    EXPECT_TRUE(SharedPlayer::instance()->playUnreported);
+    EXPECT_EQ(SharedPlayer::instance()->player(), nullptr);
+    const ReportReasons* reasons = ReportReasons::instance();
+    EXPECT_EQ(reasons->chosen, "广告营销");
+    ASSERT_EQ(reasons->reasons().size(), 12);
+    EXPECT_EQ(reasons->reasons()[0].title, "广告营销");
+    EXPECT_EQ(reasons->reasons()[8].title, "网络谣言和虚假信息");
+    EXPECT_EQ(reasons->reasons()[11].title, "其他");
+    EXPECT_EQ(reasons->reasons()[11].index, 11);
+}
+
 class VideoLogicFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -168,7 +184,7 @@ protected:
         logic->onReady();
         return logic;
     }
-    FakePlayer* player() const { return dynamic_cast<FakePlayer*>(app->player); }
+    FakePlayer* player() const { return dynamic_cast<FakePlayer*>(SharedPlayer::instance()->player()); }
     bool playing(const QString& videoKey) const {
         return player() && player()->current.endsWith("/" + videoKey + ".mp4") && !player()->isPaused;
     }
@@ -400,7 +416,7 @@ TEST_F(VideoLogicFlowTest, OnlyOnePlayerLivesAndAGuessSwitchesTheDramaInPlace) {
     EXPECT_EQ(FakePlayer::alive, 1);
     EXPECT_EQ(logic->state.currentIndex, 0);
     EXPECT_EQ(logic->state.dramaId, 7);
-    EXPECT_EQ(logic->videoController(), app->player);
+    EXPECT_EQ(logic->videoController(), SharedPlayer::instance()->player()->object());
     EXPECT_EQ(Router::instance().arguments().value("dramaKey"), "d1");
 }
 
@@ -533,14 +549,14 @@ TEST_F(VideoLogicFlowTest, LeavingReportsOnePlayAndTheNextVisitDoesNotRepeatIt) 
     EXPECT_TRUE(player()->isPaused);
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
     EXPECT_EQ(backend.eventsNamed("PLAY").first().second["playTime"].toString(), "3");
-    EXPECT_FALSE(app->playUnreported);
+    EXPECT_FALSE(SharedPlayer::instance()->playUnreported);
 
     open({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
     EXPECT_EQ(FakePlayer::alive, 1);
     QTest::qWait(200);
     EXPECT_EQ(backend.eventsNamed("PLAY").size(), 1);
-    EXPECT_TRUE(app->playUnreported);
+    EXPECT_TRUE(SharedPlayer::instance()->playUnreported);
 }
 
 TEST_F(VideoLogicFlowTest, OnlyTheAnswerCollectSucceededMarksTheFavourite) {
@@ -559,7 +575,7 @@ TEST_F(VideoLogicFlowTest, OnlyTheAnswerCollectSucceededMarksTheFavourite) {
 TEST_F(VideoLogicFlowTest, AReportAtOnceSendsTheFirstReasonAndAnEmptyText) {
     open({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return logic->state.detail.has_value(); }, 5000));
-    EXPECT_EQ(app->reportReason, "广告营销");
+    EXPECT_EQ(ReportReasons::instance()->chosen, "广告营销");
     EXPECT_EQ(logic->state.reportController, "");
     logic->submitReport();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !backend.reports.isEmpty(); }, 5000));
