@@ -18,7 +18,8 @@ public:
     // its own back control.
     enum class Return { Navigated, Back };
 
-    // Its page is on top again because a route change found it below: what was opened over it is gone.
+    // Its page is on top again because a route change found it below (what was opened over it is gone), or
+    // it is on top and asked to show these arguments in place.
     virtual void onReturn(const QVariantMap& arguments, Return how) {
         Q_UNUSED(arguments);
         Q_UNUSED(how);

@@ -64,6 +64,13 @@ bool Router::backTo(const QString& name) {
     return _replace(name, {}, Controller::Return::Back);
 }
 
+bool Router::showInPlace(const QString& name, const QVariantMap& arguments) {
+    if (_stack.empty() || _stack.back().name != name || !_stack.back().controller)
+        return replace(name, arguments);
+    _stack.back().controller->onReturn(arguments, Controller::Return::Navigated);
+    return true;
+}
+
 bool Router::_replace(const QString& name, const QVariantMap& arguments, Controller::Return how) {
     const Route* route = _find(name);
     if (!route) return false;

@@ -51,6 +51,9 @@ public:
     // The back control of the page on top: opens `name` as replace() does, and the page found below hears
     // that it was returned to by going back.
     bool backTo(const QString& name);
+    // Opens `name` as replace() does, except when its page is the one on top: that page stays, and its
+    // controller is handed the arguments (onReturn) to show them in place.
+    bool showInPlace(const QString& name, const QVariantMap& arguments);
 
     QString currentName() const;
     const Entry* current() const;

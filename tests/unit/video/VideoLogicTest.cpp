@@ -416,7 +416,7 @@ TEST_F(VideoLogicFlowTest, OnlyOnePlayerLivesAndAGuessSwitchesTheDramaInPlace) {
     EXPECT_EQ(FakePlayer::alive, 1);
     EXPECT_EQ(logic->state.currentIndex, 0);
     EXPECT_EQ(logic->state.dramaId, 7);
-    EXPECT_EQ(logic->videoController(), SharedPlayer::instance()->player()->object());
+    EXPECT_EQ(logic->session()->videoController(), SharedPlayer::instance()->player()->object());
     EXPECT_EQ(Router::instance().arguments().value("dramaKey"), "d1");
 }
 
@@ -500,9 +500,9 @@ TEST_F(VideoLogicFlowTest, ALoadedDramaShowsTheGroupOfItsPlayingEpisode) {
     logic->tapGuessLike(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-1"); }, 5000));
     EXPECT_EQ(logic->groupIndex(), 0);
-    const QVariantList tiles = logic->episodeTiles();
-    ASSERT_EQ(tiles.size(), 3);
-    EXPECT_TRUE(tiles[0].toMap().value("isCurrent").toBool());
+    const EpisodeTileModel* tiles = logic->tiles();
+    ASSERT_EQ(tiles->rowCount(), 3);
+    EXPECT_TRUE(tiles->data(tiles->index(0, 0), EpisodeTileModel::IsCurrentRole).toBool());
 }
 
 TEST_F(VideoLogicFlowTest, BadAnswersLeaveThePageUsable) {
@@ -566,7 +566,7 @@ TEST_F(VideoLogicFlowTest, OnlyTheAnswerCollectSucceededMarksTheFavourite) {
          {std::pair{"收藏成功", true}, std::pair{"取消收藏", false}, std::pair{"", false}}) {
         backend.collectAnswer = answer;
         logic->state.detail->isCollect = !collected;
-        logic->handleCollect(5);
+        logic->actions()->handleCollect(5);
         ASSERT_TRUE(QTest::qWaitFor([&] { return logic->state.detail->isCollect == collected; }, 5000))
             << answer;
     }
@@ -577,7 +577,7 @@ TEST_F(VideoLogicFlowTest, AReportAtOnceSendsTheFirstReasonAndAnEmptyText) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return logic->state.detail.has_value(); }, 5000));
     EXPECT_EQ(ReportReasons::instance()->chosen, "广告营销");
     EXPECT_EQ(logic->state.reportController, "");
-    logic->submitReport();
+    logic->actions()->submitReport();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !backend.reports.isEmpty(); }, 5000));
     EXPECT_EQ(backend.reports.first()["title"].toString(), "广告营销");
     EXPECT_EQ(backend.reports.first()["content"].toString(), "");
@@ -588,7 +588,7 @@ TEST_F(VideoLogicFlowTest, AReopenedDramaResumesWhereThisMachineLastSawTheEpisod
     open({{"index", 2}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
     EXPECT_EQ(player()->starts.last(), 0);
-    EXPECT_EQ(logic->resumeHint(), "");
+    EXPECT_EQ(logic->session()->resumeHint(), "");
     player()->position = 50;
     player()->duration = 120;
     Router::instance().reset();
@@ -598,10 +598,10 @@ TEST_F(VideoLogicFlowTest, AReopenedDramaResumesWhereThisMachineLastSawTheEpisod
     open({{"index", 2}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
     EXPECT_EQ(player()->starts.last(), 47);
-    EXPECT_EQ(logic->resumeHint(), "从 00:47 继续播放");
-    logic->restartEpisode();
+    EXPECT_EQ(logic->session()->resumeHint(), "从 00:47 继续播放");
+    logic->session()->restartEpisode();
     EXPECT_EQ(player()->position, 0);
-    EXPECT_EQ(logic->resumeHint(), "");
+    EXPECT_EQ(logic->session()->resumeHint(), "");
 
     // Left within the last five seconds: the next episode from its start, named as such in tracking.
     player()->position = 117;
@@ -612,7 +612,7 @@ TEST_F(VideoLogicFlowTest, AReopenedDramaResumesWhereThisMachineLastSawTheEpisod
     EXPECT_EQ(player()->starts.last(), 0);
     EXPECT_EQ(logic->state.currentIndex, 2);
     EXPECT_EQ(logic->state.videoId, 103);
-    EXPECT_EQ(logic->resumeHint(), "");
+    EXPECT_EQ(logic->session()->resumeHint(), "");
 }
 
 TEST_F(VideoLogicFlowTest, NearTheEndBeforeALockedEpisodeStartsTheSameEpisodeAgain) {
@@ -650,7 +650,7 @@ TEST_F(VideoLogicFlowTest, AnAdvanceWhileTheBackEndIsDownWaitsForItAndTracksOnce
     backend.down = true;
     player()->completed(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.addressRequests >= 5; }, 5000));
-    EXPECT_TRUE(logic->reconnecting());
+    EXPECT_TRUE(logic->session()->reconnecting());
     EXPECT_TRUE(toasts.isEmpty());
     EXPECT_TRUE(backend.eventsNamed("PLAY").isEmpty());
     EXPECT_EQ(player()->opened.size(), 1);
@@ -665,7 +665,7 @@ TEST_F(VideoLogicFlowTest, AnAdvanceWhileTheBackEndIsDownWaitsForItAndTracksOnce
     player()->playTapped();
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
     EXPECT_EQ(toasts.size(), 1);
-    EXPECT_FALSE(logic->reconnecting());
+    EXPECT_FALSE(logic->session()->reconnecting());
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
     EXPECT_EQ(backend.eventsNamed("PLAY").first().second["videoId"].toInt(), 101);
     QTest::qWait(200);
@@ -683,12 +683,12 @@ TEST_F(VideoLogicFlowTest, ABrokenStreamReopensAtItsSecondWithAFreshAddressAndSt
     backend.down = true;
     player()->position = 0;
     player()->failed("stream cut short");
-    EXPECT_TRUE(logic->reconnecting());
+    EXPECT_TRUE(logic->session()->reconnecting());
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.addressRequests >= requests + 3; }, 5000));
     backend.down = false;
     ASSERT_TRUE(QTest::qWaitFor([&] { return player()->opened.size() == 2 && !player()->isPaused; }, 5000));
     EXPECT_EQ(player()->starts.last(), 30);
-    EXPECT_FALSE(logic->reconnecting());
+    EXPECT_FALSE(logic->session()->reconnecting());
     QTest::qWait(200);
     // A reopen is the same viewing: nothing more is recorded or tracked.
     EXPECT_EQ(backend.viewRecords, 1);
