@@ -112,6 +112,7 @@ void PlaybackSession::replacePlayer() {
 QCoro::Task<bool> PlaybackSession::play(QString videoKey, qint64 startSeconds) {
     QPointer<PlaybackSession> self(this);
     _copySwitchRecord();
+    _leftSeconds.reset();
     const int request = ++_playRequest;
     // The advance at the end of an episode finds the address it asked for early.
     const bool early = _prefetched && _prefetched->videoKey == videoKey &&
@@ -156,9 +157,11 @@ QCoro::Task<bool> PlaybackSession::play(QString videoKey, qint64 startSeconds) {
         // The episode left keeps its last second before the player moves on.
         _recordPosition();
         PlayPositionStore::instance().save();
+        _leftSeconds = std::exchange(_completedAt, std::nullopt).value_or(_lastPosition);
         _openedVideoId.reset();
         _prefetchDecided = false;
         _lastPosition = startSeconds;
+        _lastDuration = 0;
         _failures = 0;
         _setResumeHint(QString());
         QPointer<PlaybackSession> owner(this);
@@ -194,7 +197,9 @@ void PlaybackSession::_onCompleted(bool completed) {
     if (_openedVideoId && _state.currentIndex >= 0 && _state.currentIndex < videos.size() &&
         videos[_state.currentIndex].videoId != _openedVideoId)
         return;
-    // The episode is over: its last second was kept, and the player may already be in the next one.
+    // The episode is over: its last second was kept, and the player may already be in the next one, so its
+    // length is the one seen last.
+    if (_openedVideoId) _completedAt = _lastDuration > 0 ? _lastDuration : _lastPosition;
     _openedVideoId.reset();
     emit episodeCompleted();
 }
@@ -218,7 +223,8 @@ void PlaybackSession::_recordPosition() {
     const qint64 position = player->positionSeconds();
     if (position > 0) {
         _lastPosition = position;
-        PlayPositionStore::instance().record(*_openedVideoId, position, player->durationSeconds());
+        _lastDuration = player->durationSeconds();
+        PlayPositionStore::instance().record(*_openedVideoId, position, _lastDuration);
     }
     if (++_ticksSinceSave >= ticksPerSave) {
         _ticksSinceSave = 0;

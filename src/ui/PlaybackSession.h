@@ -60,6 +60,9 @@ public:
     QObject* videoController() const { return _state.videoController.data(); }
     // The shared player's position in whole seconds, 0 without a player.
     qint64 positionSeconds() const;
+    // How far the episode that the last play() moved away from was watched: its length when it had played to
+    // its end, else its last second. While the player still holds that episode, its position.
+    qint64 leftSeconds() const { return _leftSeconds.value_or(positionSeconds()); }
     // "从 mm:ss 继续播放" for a few seconds after a drama resumed inside an episode; "" otherwise.
     QString resumeHint() const { return _resumeHint; }
     // "网络不稳定，正在重连…" shows over the last frame while playback waits for the network.
@@ -111,8 +114,11 @@ private:
     QPointer<QTimer> _retryWait;
     bool _tappedWhileDown = false;
     QString _failureText;
-    int _failures = 0;         // failed reopens in a row
-    qint64 _lastPosition = 0;  // the opened episode's last second seen, where a reopen starts
+    int _failures = 0;                   // failed reopens in a row
+    qint64 _lastPosition = 0;            // the opened episode's last second seen, where a reopen starts
+    qint64 _lastDuration = 0;            // its length as last seen
+    std::optional<qint64> _completedAt;  // set once it played to its end
+    std::optional<qint64> _leftSeconds;
     bool _stallShown = false;
     QTimer* _stallTimer;
     // The next episode's address, asked for in the last seconds of the one on screen and queued in the

@@ -226,7 +226,7 @@ QCoro::Task<> VideoLogic::_switchTo(PlayletInfoVideos target, int index, bool pa
             setCurrentIndex(index);
             co_await _getVideoUrl(videoKey);
             if (!self || _closed) co_return;
-            MarkUtils::selfPlayLog(dramaId, title, _session->positionSeconds(), state.lastVideoId.value_or(0),
+            MarkUtils::selfPlayLog(dramaId, title, _session->leftSeconds(), state.lastVideoId.value_or(0),
                                    state.lastVideoName.value_or(QString()));
             co_return;
         }

@@ -367,6 +367,41 @@ TEST_F(VideoLogicFlowTest, ContinuousPlayGoesOnIntoAnAddressFetchedInTheLastSeco
     EXPECT_EQ(player()->prefetched.size(), 2);
 }
 
+// The PLAY of a switch says how far the episode left was watched, not where the next one starts.
+TEST_F(VideoLogicFlowTest, ThePlayOfAnEpisodeLeftCarriesTheSecondsItWasWatched) {
+    backend.episodes = 4;
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    // Played to its end, continuous play goes on (into the early address): the episode's length.
+    player()->duration = 40;
+    player()->position = 39;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player()->prefetched.isEmpty(); }, 3000));
+    player()->finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
+    EXPECT_EQ(backend.eventsNamed("PLAY")[0].second["videoId"].toInt(), 101);
+    EXPECT_EQ(backend.eventsNamed("PLAY")[0].second["playTime"].toString(), "40");
+    // Left by a tap 17 s in: those 17 s.
+    player()->position = 17;
+    logic->tapEpisode(4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-4"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 2; }, 5000));
+    EXPECT_EQ(backend.eventsNamed("PLAY")[1].second["videoId"].toInt(), 102);
+    EXPECT_EQ(backend.eventsNamed("PLAY")[1].second["playTime"].toString(), "17");
+    // Played to its end with continuous play off, then a tap: still its length.
+    app->setContinuousPlay(false);
+    player()->duration = 25;
+    player()->position = 24;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PlayPositionStore::instance().find(104).has_value(); }, 3000));
+    player()->finish();
+    player()->position = 0;
+    logic->tapEpisode(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 3; }, 5000));
+    EXPECT_EQ(backend.eventsNamed("PLAY")[2].second["videoId"].toInt(), 104);
+    EXPECT_EQ(backend.eventsNamed("PLAY")[2].second["playTime"].toString(), "25");
+}
+
 TEST_F(VideoLogicFlowTest, AnEarlyAddressIsDroppedByContinuousPlayOffATapAndLeaving) {
     backend.episodes = 4;
     open({});
