@@ -161,6 +161,10 @@ protected:
         PlayPositionStore::storePath = positions.filePath("positions.ini");
         PlayPositionStore::instance().reload();
         ReconnectSchedule::millisecondsPerSecond = 20;
+        // Position ticks and the start hold come quickly; a test waits for what a tick does, not for a
+        // second.
+        PlaybackSession::timings.positionTick = 20;
+        PlaybackSession::timings.startHold = 20;
         QObject::connect(&DialogHost::instance(), &DialogHost::opened, app,
                          [this](int id) { dialogsOpened.append(id); });
     }
@@ -174,6 +178,7 @@ protected:
         PlayPositionStore::storePath.clear();
         PlayPositionStore::instance().reload();
         ReconnectSchedule::millisecondsPerSecond = 1000;
+        PlaybackSession::timings = PlaybackTimings{};
     }
 
     VideoLogic* open(QVariantMap arguments) {
@@ -185,6 +190,11 @@ protected:
         return logic;
     }
     FakePlayer* player() const { return dynamic_cast<FakePlayer*>(SharedPlayer::instance()->player()); }
+    // A position tick has seen the opened episode at `seconds`.
+    static bool ticked(qint64 videoId, qint64 seconds) {
+        const std::optional<PlayPositionStore::Entry> entry = PlayPositionStore::instance().find(videoId);
+        return entry && entry->seconds == seconds;
+    }
     bool playing(const QString& videoKey) const {
         return player() && player()->current.endsWith("/" + videoKey + ".mp4") && !player()->isPaused;
     }
@@ -230,11 +240,12 @@ TEST_F(VideoLogicFlowTest, ASlowAddressOfAnEpisodeLeftBehindIsDropped) {
 
 TEST_F(VideoLogicFlowTest, APauseAskedWhileAnEpisodeOpensHoldsAndTheNextEpisodeStartsAgain) {
     backend.episodes = 3;
+    PlaybackSession::timings.startHold = 1000;
     open({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return player() && player()->opened.size() == 1; }, 5000));
     // The media keys or the space bar, before the page's hold is over.
     player()->pause();
-    QTest::qWait(600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->startCalls == 1; }, 5000));
     EXPECT_TRUE(player()->isPaused);
     logic->tapEpisode(2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
@@ -257,7 +268,6 @@ TEST_F(VideoLogicFlowTest, ContinuousPlayAdvancesAndTheLastEpisodeReportsComplet
 
     app->setContinuousPlay(false);
     player()->completed(true);
-    QTest::qWait(200);
     EXPECT_EQ(logic->state.currentIndex, 0);
 
     app->setContinuousPlay(true);
@@ -311,10 +321,9 @@ TEST_F(VideoLogicFlowTest, ALockedNextEpisodeSignedOutPausesAndAsksForLoginWitho
     // Within the last seconds: a locked next episode is never fetched early.
     player()->duration = 60;
     player()->position = 50;
-    QTest::qWait(1200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticked(101, 50); }, 3000));
     EXPECT_TRUE(player()->prefetched.isEmpty());
     player()->finish();
-    QTest::qWait(200);
     EXPECT_EQ(logic->state.currentIndex, 0);
     EXPECT_TRUE(player()->isPaused);
     EXPECT_EQ(player()->opened.size(), 1);
@@ -327,14 +336,15 @@ TEST_F(VideoLogicFlowTest, ContinuousPlayGoesOnIntoAnAddressFetchedInTheLastSeco
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.viewRecords == 1; }, 5000));
     player()->duration = 60;
     player()->position = 30;
-    QTest::qWait(1200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticked(101, 30); }, 3000));
     EXPECT_TRUE(player()->prefetched.isEmpty());
     player()->position = 41;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !player()->prefetched.isEmpty(); }, 3000));
     EXPECT_TRUE(player()->prefetched.last().endsWith("/d1-2.mp4"));
     const int requests = backend.addressRequests;
-    // An address only fetched counts nowhere as watched.
-    QTest::qWait(1200);
+    // An address only fetched counts nowhere as watched, and is fetched once.
+    player()->position = 42;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticked(101, 42); }, 3000));
     EXPECT_EQ(player()->prefetched.size(), 1);
     EXPECT_EQ(backend.viewRecords, 1);
     EXPECT_TRUE(backend.eventsNamed("PLAY").isEmpty());
@@ -350,7 +360,7 @@ TEST_F(VideoLogicFlowTest, ContinuousPlayGoesOnIntoAnAddressFetchedInTheLastSeco
     EXPECT_EQ(backend.addressRequests, requests);
     EXPECT_TRUE(QTest::qWaitFor([&] { return backend.viewRecords == 2; }, 5000));
     // The episode that ended keeps the last second seen in it.
-    EXPECT_EQ(PlayPositionStore::instance().find(101)->seconds, 41);
+    EXPECT_EQ(PlayPositionStore::instance().find(101)->seconds, 42);
 
     // Into the last episode: completion is reported as without the early address.
     player()->position = 45;
@@ -363,7 +373,7 @@ TEST_F(VideoLogicFlowTest, ContinuousPlayGoesOnIntoAnAddressFetchedInTheLastSeco
     EXPECT_EQ(backend.addressRequests, requests + 1);
     // Nothing follows the last episode.
     player()->position = 50;
-    QTest::qWait(1200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticked(103, 50); }, 3000));
     EXPECT_EQ(player()->prefetched.size(), 2);
 }
 
@@ -423,7 +433,6 @@ TEST_F(VideoLogicFlowTest, AnEarlyAddressIsDroppedByContinuousPlayOffATapAndLeav
     EXPECT_TRUE(player()->prefetched.last().endsWith("/d1-4.mp4"));
     app->setContinuousPlay(false);
     player()->finish();
-    QTest::qWait(200);
     EXPECT_EQ(logic->state.currentIndex, 2);
     EXPECT_TRUE(player()->adopted.isEmpty());
 
@@ -434,7 +443,6 @@ TEST_F(VideoLogicFlowTest, AnEarlyAddressIsDroppedByContinuousPlayOffATapAndLeav
     ASSERT_TRUE(QTest::qWaitFor([&] { return player()->prefetched.size() == 4; }, 3000));
     Router::instance().reset();
     EXPECT_TRUE(player()->next.isEmpty());
-    QTest::qWait(200);
     EXPECT_TRUE(player()->adopted.isEmpty());
     EXPECT_EQ(backend.viewRecords, 3);
     // The PLAYs of the two taps and of leaving; none for an episode only fetched.
@@ -709,11 +717,25 @@ TEST_F(VideoLogicFlowTest, AnAdvanceWhileTheBackEndIsDownWaitsForItAndTracksOnce
     EXPECT_EQ(toasts.size(), 1);
 }
 
+// A short wait for data is normal: the note shows only once a stall lasts, and goes when data flows.
+TEST_F(VideoLogicFlowTest, AStallShowsTheReconnectingNoteOnlyOnceItLasts) {
+    PlaybackSession::timings.stallShownAfter = 50;
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    QSignalSpy changes(logic->session(), &PlaybackSession::reconnectingChanged);
+    player()->stalled(true);
+    EXPECT_FALSE(logic->session()->reconnecting());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->session()->reconnecting(); }, 3000));
+    player()->stalled(false);
+    EXPECT_FALSE(logic->session()->reconnecting());
+    EXPECT_EQ(changes.size(), 2);
+}
+
 TEST_F(VideoLogicFlowTest, ABrokenStreamReopensAtItsSecondWithAFreshAddressAndStopsWhenThePageGoes) {
     open({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
     player()->position = 30;
-    QTest::qWait(1200);  // one position tick
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticked(101, 30); }, 3000));
     const int requests = backend.addressRequests;
     backend.down = true;
     player()->position = 0;
@@ -813,7 +835,6 @@ TEST_F(VideoLogicFlowTest, KeysDriveThePlayerAndTheEpisodesAndTheVolumeOutlivesT
 
     // A locked episode asks as a tap on its tile would (signed out: the login), and nothing moves.
     keys->press(Qt::Key_N, 0);
-    QTest::qWait(200);
     EXPECT_EQ(logic->state.currentIndex, 1);
     EXPECT_EQ(DialogHost::instance().depth(), 1);
     DialogHost::instance().closeAll();
