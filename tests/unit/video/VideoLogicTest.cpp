@@ -165,7 +165,7 @@ protected:
         // second.
         PlaybackSession::timings.positionTick = 20;
         PlaybackSession::timings.startHold = 20;
-        QObject::connect(&DialogHost::instance(), &DialogHost::opened, app,
+        QObject::connect(&DialogHost::instance(), &DialogHost::opened, &listener,
                          [this](int id) { dialogsOpened.append(id); });
     }
     void TearDown() override {
@@ -205,6 +205,8 @@ protected:
     AppControl* app = nullptr;
     VideoLogic* logic = nullptr;
     QList<int> dialogsOpened;
+    // The fixture's listeners end with the fixture.
+    QObject listener;
 };
 
 TEST_F(VideoLogicFlowTest, RouteIndexFivePlaysEpisodeFiveWithTrackingFromEpisodeOneUntilTheAddressArrives) {
@@ -492,7 +494,9 @@ TEST_F(VideoLogicFlowTest, UnlockingAfterAnInPlaceSwitchBuysThroughTheConfirmati
         {"refused", R"({"code":1003,"msg":"金币不足","data":null})", {}, {QStringLiteral("金币不足")}, 0},
     };
     QStringList toasts;
-    QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, app,
+    // Tied to the test, not to the controller, whose deletion waits for the event loop.
+    QObject listener;
+    QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, &listener,
                      [&](const QString& text) { toasts.append(text); });
     backend.free = 1;
     app->localInfo.token = QStringLiteral("token");
@@ -550,7 +554,9 @@ TEST_F(VideoLogicFlowTest, ALoadedDramaShowsTheGroupOfItsPlayingEpisode) {
 
 TEST_F(VideoLogicFlowTest, BadAnswersLeaveThePageUsable) {
     QStringList toasts;
-    QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, app,
+    // Tied to the test, not to the controller, whose deletion waits for the event loop.
+    QObject listener;
+    QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, &listener,
                      [&](const QString& text) { toasts.append(text); });
     // An empty episode list: the drama shows, nothing plays.
     backend.episodes = 0;
@@ -684,7 +690,9 @@ TEST(ReconnectScheduleTest, BacksOffThenTriesEveryFifteenSeconds) {
 
 TEST_F(VideoLogicFlowTest, AnAdvanceWhileTheBackEndIsDownWaitsForItAndTracksOnceItIsBack) {
     QStringList toasts;
-    QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, app,
+    // Tied to the test, not to the controller, whose deletion waits for the event loop.
+    QObject listener;
+    QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, &listener,
                      [&](const QString& text) { toasts.append(text); });
     backend.episodes = 3;
     open({});
