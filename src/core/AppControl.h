@@ -11,7 +11,6 @@
 #include "Controller.h"
 #include "LoginForm.h"
 #include "PurchaseHelper.h"
-#include "ReportModel.h"
 #include "Session.h"
 
 class QQmlEngine;
@@ -55,11 +54,6 @@ public:
     std::optional<QDateTime> startTime;
     QString currentPageId = QStringLiteral("0");
     QString currentPageName = QStringLiteral("home-0");
-    bool playUnreported = true;
-    QObject* player = nullptr;
-    bool backFromVideo = false;
-    QString reportReason = QStringLiteral("广告营销");
-    QList<ReportModel> reportReasons;
 
     bool continuousPlay() const { return _continuousPlay; }
     void setContinuousPlay(bool on);

@@ -49,8 +49,8 @@ void HomePageLogic::onReady() {
     getHotList();
 }
 
-void HomePageLogic::onReturn(const QVariantMap& arguments) {
-    build(arguments);
+void HomePageLogic::onReturn(const QVariantMap& arguments, Return how) {
+    build(arguments, how);
     if (_loadFailed && !state.isLoading) {
         _loadFailed = false;
         getUserInfo();
@@ -61,13 +61,21 @@ void HomePageLogic::onReturn(const QVariantMap& arguments) {
 }
 
 void HomePageLogic::build(const QVariantMap& arguments) {
+    build(arguments, Return::Navigated);
+}
+
+void HomePageLogic::build(const QVariantMap& arguments, Return how) {
     _appControl->startTime = _appControl->session()->now();
     if (!arguments.isEmpty()) {
         state.columnId = arguments.value(QStringLiteral("columnId")).toLongLong();
         state.title = arguments.value(QStringLiteral("title")).toString();
         getListByColumn(state.columnId, 1);
     } else if (!state.isFirst) {
-        clickHome(false);
+        if (how == Return::Back) {
+            _appControl->onEnterPage(QStringLiteral("0"), QStringLiteral("home-0"));
+        } else {
+            clickHome(false);
+        }
     }
 }
 
@@ -223,11 +231,7 @@ QCoro::Task<> HomePageLogic::loadMore() {
 }
 
 void HomePageLogic::clickHome(bool isClick) {
-    if (_appControl->backFromVideo) {
-        _appControl->backFromVideo = false;
-    } else {
-        state.columnId = 0;
-    }
+    state.columnId = 0;
     if (isClick) _refresh();
     _appControl->onEnterPage(QStringLiteral("0"), QStringLiteral("home-0"));
 }

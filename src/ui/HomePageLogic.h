@@ -38,12 +38,15 @@ public:
 
     void onInit() override;
     void onReady() override;
-    void onReturn(const QVariantMap& arguments) override;
+    void onReturn(const QVariantMap& arguments, Return how) override;
 
     // Runs onReady once, after the first frame of the first home page.
     Q_INVOKABLE void pageShown();
     // A home route was built with these arguments: a channel ("columnId", "title") or the featured view.
     Q_INVOKABLE void build(const QVariantMap& arguments);
+    // Back to the featured view, unless the page came back by the back control of the page over it: then the
+    // channel shown before stays.
+    void build(const QVariantMap& arguments, Return how);
 
     QCoro::Task<> getUserInfo();
     QCoro::Task<> homeDataInit();

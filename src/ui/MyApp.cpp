@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <utility>
 
 #include "AppControl.h"
 #include "AppPages.h"
@@ -13,6 +12,7 @@
 #include "MarkCacheFileUtils.h"
 #include "RoundedPictureProvider.h"
 #include "Router.h"
+#include "SharedPlayer.h"
 #include "TintedAssetProvider.h"
 #include "TokenInvalidEvent.h"
 
@@ -47,7 +47,7 @@ void MyApp::shutDown() {
     MarkCacheFileUtils::instance().stop();
     DialogHost::instance().closeAll();
     Router::instance().reset();
-    if (_appControl) delete std::exchange(_appControl->player, nullptr);
+    SharedPlayer::instance()->dispose();
 }
 
 QList<QLocale> MyApp::supportedLocales() {

@@ -3,9 +3,7 @@
 #include <QQmlEngine>
 
 #include "AppControl.h"
-#include "ControllerRegistry.h"
 #include "Router.h"
-#include "VideoLogic.h"
 
 namespace {
 constexpr int aloneHeight = 498;
@@ -147,15 +145,11 @@ void TopMenuLogic::openHot(int index) {
     if (index < 0 || index >= hot.size()) return;
     const PlayletContentInfoData& drama = hot[index];
     const QString key = drama.unionKey.value_or(QString());
-    if (page() == Page::Video) {
-        if (VideoLogic* video = ControllerRegistry::instance().find<VideoLogic>())
-            video->getVideoDetail(key, 0);
-        return;
-    }
-    Router::instance().replace(QStringLiteral("/video"),
-                               {{QStringLiteral("dramaKey"), key},
-                                {QStringLiteral("dramaName"), drama.title.value_or(QString())},
-                                {QStringLiteral("dramaId"), drama.id ? QVariant(*drama.id) : QVariant()}});
+    // On the video page itself the drama changes in place.
+    Router::instance().showInPlace(
+        QStringLiteral("/video"), {{QStringLiteral("dramaKey"), key},
+                                   {QStringLiteral("dramaName"), drama.title.value_or(QString())},
+                                   {QStringLiteral("dramaId"), drama.id ? QVariant(*drama.id) : QVariant()}});
 }
 
 void TopMenuLogic::openUserCentre() {

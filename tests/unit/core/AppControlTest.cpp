@@ -26,17 +26,9 @@ protected:
 TEST_F(AppControlTest, StartsWithTheDocumentedValues) {
     EXPECT_EQ(app->currentPageId, "0");
     EXPECT_EQ(app->currentPageName, "home-0");
-    EXPECT_TRUE(app->playUnreported);
-    EXPECT_FALSE(app->backFromVideo);
     EXPECT_TRUE(app->continuousPlay());
     EXPECT_FALSE(app->autoUnlock());
     EXPECT_FALSE(app->startTime.has_value());
-    EXPECT_EQ(app->reportReason, "广告营销");
-    ASSERT_EQ(app->reportReasons.size(), 12);
-    EXPECT_EQ(app->reportReasons[0].title, "广告营销");
-    EXPECT_EQ(app->reportReasons[8].title, "网络谣言和虚假信息");
-    EXPECT_EQ(app->reportReasons[11].title, "其他");
-    EXPECT_EQ(app->reportReasons[11].index, 11);
     EXPECT_FALSE(app->isLogin());
 }
 

@@ -124,6 +124,18 @@ TEST_F(HomePageLogicPagingTest, APageOfAChannelLeftMeanwhileIsNotDrawn) {
     EXPECT_TRUE(logic->state.columnList.isEmpty());
 }
 
+// The video page's back control returns to the channel the drama was opened from; any other way home shows
+// the featured view.
+TEST_F(HomePageLogicPagingTest, ComingBackByTheVideoPagesBackControlKeepsTheChannel) {
+    open(7);
+    logic->state.isFirst = false;
+    logic->onReturn({}, Controller::Return::Back);
+    EXPECT_EQ(logic->state.columnId, 7);
+    EXPECT_EQ(app->currentPageName, "home-0");
+    logic->onReturn({}, Controller::Return::Navigated);
+    EXPECT_EQ(logic->state.columnId, 0);
+}
+
 TEST_F(HomePageLogicPagingTest, PickingTheChannelOnScreenOrFeaturedTwiceSendsNothing) {
     open(7);
     const int before = server.count(columnPath);
@@ -175,14 +187,14 @@ TEST_F(HomePageLogicLoadTest, ABackEndThatIsDownEndsTheLoadingWithToastsAndKeeps
     // Back up: coming back to the page loads again, once.
     Config::instance().host = server.url();
     server.answer("/app-api/business/home/theater/getContentList", ok(R"([{"label":"s"}])"));
-    logic()->onReturn({});
+    logic()->onReturn({}, Controller::Return::Navigated);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return logic()->state.sectionList.size() == 1 && !logic()->isLoading(); }));
     for (const std::string path : {"/app-api/user/member/get", "/app-api/business/search/playlet/getHotList",
                                    "/app-api/business/action/view/getPlayletList"})
         EXPECT_TRUE(QTest::qWaitFor([&] { return server.count(path) == 1; })) << path;
     QTest::qWait(100);
-    logic()->onReturn({});
+    logic()->onReturn({}, Controller::Return::Navigated);
     EXPECT_EQ(server.count("/app-api/business/home/theater/getContentList"), 1);
 }
 
