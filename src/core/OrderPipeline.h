@@ -46,6 +46,8 @@ public:
     void startPolling(const QString& merchantOrderId);
     QCoro::Task<> getPayCallback(QString merchantOrderId);
     void startPolling2();
+    // Either poll still runs.
+    bool isPolling() const { return _orderPollTimer.isActive() || _userPollTimer.isActive(); }
 
     // A new pick or a new dialog: the order state starts over.
     void resetOrder() { _setOrderState(0, false); }

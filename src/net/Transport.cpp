@@ -155,6 +155,13 @@ QCoro::Task<ExtResult<QJsonObject>> Transport::request(QString url, HttpMethod m
     }
     if (multiPart) multiPart->setParent(sent);
     std::unique_ptr<QNetworkReply, DeleteLater> reply(sent);
+    // Counted until this transport is done with the answer; the caller resumes after that.
+    struct Counted {
+        Counted() { ++_inFlight; }
+        ~Counted() { --_inFlight; }
+        Counted(const Counted&) = delete;
+        Counted& operator=(const Counted&) = delete;
+    } counted;
     ReplyGuard* guard = ReplyGuard::limit(reply.get(), Config::instance().requestTimeoutMs,
                                           Config::instance().maxAnswerBytes);
 

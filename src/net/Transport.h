@@ -28,6 +28,11 @@ public:
                                                 QString contentType, RequestData data,
                                                 QueryParameters queryParameters);
 
+    // Requests sent and not yet answered, across all transports: a test knows from it that the work it
+    // started has ended.
+    static int inFlight() { return _inFlight; }
+
 private:
     static QNetworkAccessManager& _sharedManager();
+    static inline int _inFlight = 0;
 };

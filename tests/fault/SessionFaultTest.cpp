@@ -14,6 +14,7 @@
 #include "Figures.h"
 #include "LocalInfoUtils.h"
 #include "MisbehavingServer.h"
+#include "NetworkIdle.h"
 #include "SealKeyStore.h"
 #include "TokenInvalidEvent.h"
 
@@ -61,8 +62,12 @@ protected:
         return reread.localInfo;
     }
 
-    // Lets late answers, queued events and saves run.
-    static void settle(int ms = 300) { QTest::qWait(ms); }
+    // Every late answer has arrived and been handled, and what it started (saves, reloads) has ended.
+    static void settle() { ASSERT_TRUE(networkIdle()); }
+    // The server holds the request on `path`: it is under way.
+    void reached(const std::string& path) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount(path) == 1; }));
+    }
 
     QTemporaryDir dir;
     MisbehavingServer server;
@@ -94,10 +99,10 @@ TEST_F(SessionFaultTest, ASignOutDuringARefreshStaysSignedOut) {
     server.route(refreshPath, 200, ok(R"({"accessToken":"revived","expireTime":9000,"refreshToken":"r"})"),
                  500);
     app->session()->refreshToken();
-    settle(100);
+    reached(refreshPath);
     app->session()->logout();
     QCoro::waitFor(app->session()->refreshFinished());
-    settle(800);
+    settle();
     EXPECT_EQ(server.requestCount(refreshPath), 1);
     EXPECT_FALSE(app->isLogin());
     EXPECT_FALSE(app->session()->localInfo.refreshToken.has_value());
@@ -112,7 +117,7 @@ TEST_F(SessionFaultTest, ALoginAsAnotherUserDuringARefreshKeepsTheNewUser) {
     server.route(loginPath, 200,
                  ok(R"({"accessToken":"second-user","expireTime":9000,"refreshToken":"second-r"})"));
     app->session()->refreshToken();
-    settle(100);
+    reached(refreshPath);
     QCoro::waitFor(app->loginForm()->loginSms(QStringLiteral("1234"), QStringLiteral("13800000000")));
     EXPECT_EQ(app->session()->localInfo.token, "second-user");
 
@@ -120,7 +125,7 @@ TEST_F(SessionFaultTest, ALoginAsAnotherUserDuringARefreshKeepsTheNewUser) {
     server.route(refreshPath, 200,
                  ok(R"({"accessToken":"second-renewed","expireTime":9000,"refreshToken":"second-r2"})"));
     app->session()->onTokenInvalid(QStringLiteral("second-user"));
-    settle(1500);
+    settle();
     EXPECT_EQ(server.requestCount(refreshPath), 2);
     EXPECT_EQ(app->session()->localInfo.token, "second-renewed");
     EXPECT_EQ(app->session()->localInfo.refreshToken, "second-r2");
@@ -130,7 +135,7 @@ TEST_F(SessionFaultTest, ALoginAsAnotherUserDuringARefreshKeepsTheNewUser) {
 TEST_F(SessionFaultTest, AUserRecordAnsweredAfterSignOutIsDropped) {
     server.route(userPath, 200, ok(R"({"accountId":7,"coinQty":99})"), 400);
     auto load = app->session()->getUserInfo();
-    settle(100);
+    reached(userPath);
     app->session()->logout();
     QCoro::waitFor(std::move(load));
     EXPECT_FALSE(app->session()->userInfo().accountId.has_value());

@@ -16,6 +16,7 @@
 #include "Figures.h"
 #include "LocalInfoUtils.h"
 #include "MisbehavingServer.h"
+#include "NetworkIdle.h"
 #include "PictureCache.h"
 #include "RoundedPictureProvider.h"
 #include "SealKeyStore.h"
@@ -102,7 +103,7 @@ TEST_F(StorageFaultTest, ASignOutTheDiskRefusesIsNotUndoneOnTheNextStart) {
 
     // Told once per run, however many saves fail.
     app->session()->logout();
-    QTest::qWait(300);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(toasts.size(), 1);
 }
 

@@ -6,6 +6,7 @@
 #include "Config.h"
 #include "DialogHost.h"
 #include "LoginForm.h"
+#include "NetworkIdle.h"
 #include "ScriptedServer.h"
 #include "Session.h"
 #include "ToastUtil.h"
@@ -94,7 +95,7 @@ TEST_F(SmsLogin, TheLoginButtonChecksNumberCodeAndTickInThisOrder) {
         helper.tapLoginButton(c.agreed);
         EXPECT_EQ(toasts(), QStringList{c.toast}) << c.toast;
     }
-    QTest::qWait(50);
+    ASSERT_TRUE(networkIdle());
     EXPECT_TRUE(server.requests().empty());
 }
 

@@ -6,6 +6,7 @@
 #include "DateUtil.h"
 #include "HomeFixture.h"
 #include "HomePageLogic.h"
+#include "NetworkIdle.h"
 #include "ToastUtil.h"
 #include "TopMenuLogic.h"
 
@@ -193,7 +194,7 @@ TEST_F(HomePageLogicLoadTest, ABackEndThatIsDownEndsTheLoadingWithToastsAndKeeps
     for (const std::string path : {"/app-api/user/member/get", "/app-api/business/search/playlet/getHotList",
                                    "/app-api/business/action/view/getPlayletList"})
         EXPECT_TRUE(QTest::qWaitFor([&] { return server.count(path) == 1; })) << path;
-    QTest::qWait(100);
+    ASSERT_TRUE(networkIdle());
     logic()->onReturn({}, Controller::Return::Navigated);
     EXPECT_EQ(server.count("/app-api/business/home/theater/getContentList"), 1);
 }

@@ -7,6 +7,7 @@
 #include "HomeFixture.h"
 #include "HomePageLogic.h"
 #include "MarkCacheFileUtils.h"
+#include "NetworkIdle.h"
 #include "ToastUtil.h"
 #include "VideoLogic.h"
 
@@ -22,7 +23,8 @@ protected:
         app->session()->localInfo = LocalInfoEntity{QStringLiteral("t1"), 1000, QStringLiteral("r1")};
         server.answer(userPath, ok(R"({"accountId":42,"coinQty":30,"vipExpireDate":4102444800000})"));
     }
-    void settle() { QTest::qWait(100); }
+    // Every answer in flight has arrived and been handled.
+    void settle() { ASSERT_TRUE(networkIdle()); }
 };
 
 TEST_F(UserHelperTest, ARefusalOfATokenRenewedSinceRefreshesNothing) {

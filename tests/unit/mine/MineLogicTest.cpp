@@ -7,6 +7,7 @@
 #include "HistoryLogic.h"
 #include "MineFixture.h"
 #include "MineLogic.h"
+#include "NetworkIdle.h"
 #include "OrderLogic.h"
 #include "Router.h"
 #include "ServiceLogic.h"
@@ -109,7 +110,7 @@ TEST_F(MineLogicTest, AFailedReloadKeepsTheRecordAlreadyHeld) {
     app->session()->applyUserRecord(held);
     server.answer(userPath, R"({"code":500,"msg":"服务繁忙","data":null})");
     MineLogic* logic = open();
-    QTest::qWait(50);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(logic->nickname(), "阿糖");
     EXPECT_EQ(logic->coinQty(), 5);
 }
@@ -169,7 +170,7 @@ TEST_F(MineLogicTest, TheTopBarsAvatarDoesNothingOnTheUserCentre) {
     const int route = Router::instance().current()->id;
 
     TopMenuLogic::instance().openUserCentre();
-    QTest::qWait(50);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(Router::instance().current()->id, route);
     EXPECT_EQ(Router::instance().stack().size(), 2u);
     EXPECT_EQ(logic->selectedIndex(), 2);

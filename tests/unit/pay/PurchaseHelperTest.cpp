@@ -12,6 +12,7 @@
 #include "Config.h"
 #include "ControllerRegistry.h"
 #include "DialogHost.h"
+#include "NetworkIdle.h"
 #include "StoreScript.h"
 #include "ToastUtil.h"
 
@@ -48,8 +49,10 @@ protected:
         return QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();
     }
 
-    // Lets every answer in flight arrive and be handled.
-    static void settle(int ms = 150) { QTest::qWait(ms); }
+    // Both polls have stopped and their last answers are in.
+    bool pollsEnded() {
+        return QTest::qWaitFor([&] { return !app->store()->orders()->isPolling(); }) && networkIdle();
+    }
 
     StoreScript server;
     CleanState clean;
@@ -99,7 +102,7 @@ TEST_F(PurchaseHelperTest, APickBeforeAgreeingMovesTheHighlightOnly) {
     EXPECT_EQ(app->store()->selectedVipIndex(), -1);
     app->store()->onTapCoinItem(3);  // no such tile
     EXPECT_EQ(app->store()->selectedCoinIndex(), 2);
-    settle();
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(server.count(coinPurchase) + server.count(vipPurchase), 0);
 }
 
@@ -109,7 +112,7 @@ TEST_F(PurchaseHelperTest, AgreeingBuysTheHighlightedPackageAndShowsItsCode) {
     app->store()->agreeAndPay();  // a double tap
     EXPECT_TRUE(app->store()->payAgreed());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !app->store()->orders()->qrContent().isEmpty(); }));
-    settle();
+    ASSERT_TRUE(networkIdle());
     ASSERT_EQ(server.count(coinPurchase), 1);
     EXPECT_EQ(server.bodies(coinPurchase)[0], R"({"coinPackageId":11})");
     ASSERT_EQ(server.count(submit), 1);
@@ -173,7 +176,7 @@ TEST_F(PurchaseHelperTest, FailedThenPaidEndsPaidWithOneToastAndFiveRefreshes) {
     EXPECT_TRUE(app->store()->orders()->orderFinished());
     const int lookupsWhenPaid = server.count(lookup);
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.count(userGet) == 5; }));
-    settle(300);
+    ASSERT_TRUE(pollsEnded());
     EXPECT_EQ(server.count(userGet), 5);
     EXPECT_EQ(app->session()->coinBalance(), 105);
     EXPECT_EQ(balance.count(), 5);
@@ -187,7 +190,7 @@ TEST_F(PurchaseHelperTest, AnUnpaidOrderIsLookedUpThirtyTimesThenLeftAlone) {
     app->store()->orders()->pollInterval = 5;
     app->store()->agreeAndPay();
     EXPECT_TRUE(QTest::qWaitFor([&] { return app->store()->orders()->orderPollCount == 30; }));
-    settle(300);
+    ASSERT_TRUE(pollsEnded());
     // One lookup before submission, thirty by the poll.
     EXPECT_EQ(server.count(lookup), 31);
     EXPECT_EQ(app->store()->orders()->orderStatus(), 0);
@@ -201,7 +204,7 @@ TEST_F(PurchaseHelperTest, ASecondPaymentRestartsTheFiveRefreshes) {
     app->store()->orders()->startPolling2();
     EXPECT_EQ(app->store()->orders()->userPollCount, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.count(userGet) == before + 5; }));
-    settle(300);
+    ASSERT_TRUE(pollsEnded());
     EXPECT_EQ(server.count(userGet), before + 5);
 }
 
@@ -256,13 +259,13 @@ TEST_F(PurchaseHelperTest, FailedPollLookupsToastOncePerPollRun) {
     server.setLookupAnswer(R"({"code":3004,"msg":"订单不存在","data":null})");
     const int lookups = server.count(lookup);
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.count(lookup) >= lookups + 4; }));
-    settle();
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(toasts, QStringList{"订单不存在"});
     EXPECT_EQ(app->store()->orders()->orderStatus(), 0);
     // A new order's poll tells its own failure once more.
     app->store()->orders()->startPolling("M1");
     EXPECT_TRUE(QTest::qWaitFor([&] { return toasts.size() == 2; }));
-    settle();
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(toasts.size(), 2);
 }
 
@@ -329,7 +332,7 @@ TEST_F(PurchaseHelperTest, NoPurchaseIsSentWithoutAPackage) {
     app->store()->agreeAndPay();
     app->store()->payAgain();
     QCoro::waitFor(app->store()->purchaseVip());
-    settle();
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(server.count(coinPurchase) + server.count(vipPurchase), 0);
     EXPECT_EQ(toasts.size(), 4);
     EXPECT_FALSE(app->store()->payAgreed());

@@ -9,6 +9,7 @@
 #include "ControllerRegistry.h"
 #include "DialogHost.h"
 #include "EpisodeTileModel.h"
+#include "NetworkIdle.h"
 #include "Router.h"
 #include "SearchBackend.h"
 #include "SearchLogic.h"
@@ -94,7 +95,7 @@ TEST_F(SearchLogicTest, PagesThroughTheKeywordOnScreenUntilAnEmptyPageAndANewSea
     EXPECT_EQ(logic->state.page, 3);
     const qsizetype requests = backend.searchesMade().size();
     logic->loadMore();
-    QTest::qWait(100);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(backend.searchesMade().size(), requests) << "an empty page turns load-more off for good";
 
     logic->search();
@@ -124,7 +125,7 @@ TEST_F(SearchLogicTest, AnswersOfAnOlderSearchAreDropped) {
     waitLoaded();
     ASSERT_EQ(logic->resultCount(), 18);
     backend.release();
-    QTest::qWait(300);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(logic->resultCount(), 18);
     EXPECT_EQ(logic->state.keyword, "many");
 
@@ -137,7 +138,7 @@ TEST_F(SearchLogicTest, AnswersOfAnOlderSearchAreDropped) {
     waitLoaded();
     EXPECT_FALSE(logic->loadingMore());
     backend.release();
-    QTest::qWait(300);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(logic->resultCount(), 0);
     EXPECT_EQ(logic->emptyText(), "抱歉，未搜到“none”相关结果");
 }
@@ -228,7 +229,7 @@ TEST_F(SearchLogicTest, EpisodeTapDecidesLikeTheVideoPage) {
             EXPECT_EQ(arguments["dramaId"].toInt(), c.row + 1);
             EXPECT_EQ(arguments["videoId"].toInt(), (c.row + 1) * 100 + c.openedAt);
         } else {
-            QTest::qWait(100);
+            ASSERT_TRUE(networkIdle());
             EXPECT_EQ(Router::instance().currentName(), "/search");
         }
         EXPECT_EQ(dialogs, c.dialog[0] ? QStringList{c.dialog} : QStringList{});

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "HomeFixture.h"
+#include "NetworkIdle.h"
 #include "PickerHost.h"
 #include "SettingLogic.h"
 #include "ToastUtil.h"
@@ -206,7 +207,7 @@ TEST_F(SettingLogicTest, AnEditWithoutAUsableValueSendsNothing) {
     logic->saveSex();
     EXPECT_FALSE(logic->sexEditing());
 
-    QTest::qWait(100);
+    ASSERT_TRUE(networkIdle());
     EXPECT_TRUE(server.count(updatePath) == 0);
 }
 
@@ -277,7 +278,7 @@ TEST_F(SettingLogicTest, OnlyAReadablePictureOfAtMostFiveMegabytesIsUploaded) {
     toasts.clear();
     logic->avatarChosen(QUrl());
     EXPECT_TRUE(toasts.isEmpty());
-    QTest::qWait(100);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(server.count(uploadPath), 0);
 
     // A picture with a misleading name is judged by its content.
