@@ -25,6 +25,7 @@ class AppControl : public Controller {
     Q_PROPERTY(Session* session READ session CONSTANT)
     Q_PROPERTY(LoginForm* loginForm READ loginForm CONSTANT)
     Q_PROPERTY(PurchaseHelper* store READ store CONSTANT)
+    Q_PROPERTY(Catalogue* catalogue READ catalogue CONSTANT)
     Q_PROPERTY(bool continuousPlay READ continuousPlay WRITE setContinuousPlay NOTIFY continuousPlayChanged)
     Q_PROPERTY(bool autoUnlock READ autoUnlock WRITE setAutoUnlock NOTIFY autoUnlockChanged)
 public:

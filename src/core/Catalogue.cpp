@@ -1,14 +1,12 @@
 #include "Catalogue.h"
 
 void Catalogue::historyAdd(const QString& keyword) {
-    if (keyword.isEmpty() || _searchHistory.contains(keyword)) return;
-    if (_searchHistory.size() > 3) _searchHistory.removeLast();
-    _searchHistory.prepend(keyword);
-    emit searchHistoryChanged();
+    if (keyword.isEmpty() || _history.keywords().contains(keyword)) return;
+    if (_history.rowCount() > 3) _history.removeLast();
+    _history.prepend(keyword);
 }
 
 void Catalogue::clearHistory() {
-    _searchHistory.clear();
     hotSearchList = hotList;
-    emit searchHistoryChanged();
+    _history.clear();
 }

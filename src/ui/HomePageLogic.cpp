@@ -15,7 +15,6 @@
 #include "ToastUtil.h"
 
 namespace {
-const QString homeView = QStringLiteral("home_view");
 constexpr int firstDelayMs = 200;
 
 QString text(const std::optional<QString>& value) {
@@ -320,7 +319,6 @@ void HomePageLogic::_refresh() {
     emit columnChanged();
     emit hasMoreChanged();
     emit historyChanged();
-    update({homeView});
 }
 
 void HomePageLogic::setSearchText(const QString& text) {

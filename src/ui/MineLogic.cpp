@@ -10,10 +10,7 @@ MineLogic::MineLogic(QObject* parent) : Controller(parent), _appControl(AppContr
 void MineLogic::onInit() {
     if (const Router::Entry* route = Router::instance().current()) _routeId = route->id;
     connect(_appControl->session(), &Session::userInfoChanged, this, &MineLogic::userChanged);
-    connect(_appControl->session(), &Session::loginStateViewUpdate, this, [this] {
-        emit userChanged();
-        update({QStringLiteral("mine_view")});
-    });
+    connect(_appControl->session(), &Session::loginStateViewUpdate, this, &MineLogic::userChanged);
     _appControl->session()->getUserInfo(false);
     _appControl->onEnterPage(QStringLiteral("mine-0"), QStringLiteral("mine-") + state.menuTitles.first());
 }

@@ -90,20 +90,16 @@ QVariantList TopMenuLogic::moreMenus() const {
     return toVariant(moreEntries(AppControl::instance()->catalogue()->menuList));
 }
 
-QStringList TopMenuLogic::searchHistory() const {
-    return AppControl::instance()->catalogue()->searchHistory();
+int TopMenuLogic::hotHeight(int historyCount) const {
+    return hotListHeight(historyCount);
 }
 
-int TopMenuLogic::hotHeight() const {
-    return hotListHeight(AppControl::instance()->catalogue()->searchHistory().size());
-}
-
-QVariantList TopMenuLogic::hotList(int height) const {
-    QVariantList list;
+QStringList TopMenuLogic::hotTitles(int height) const {
+    QStringList titles;
     for (const PlayletContentInfoData& drama :
          hotEntries(AppControl::instance()->catalogue()->hotSearchList, height))
-        list.append(QVariantMap{{QStringLiteral("title"), drama.title.value_or(QString())}});
-    return list;
+        titles.append(drama.title.value_or(QString()));
+    return titles;
 }
 
 void TopMenuLogic::goHome() {
@@ -135,9 +131,7 @@ void TopMenuLogic::_openSearch(const QString& keyword) {
 }
 
 void TopMenuLogic::clearHistory() {
-    AppControl* app = AppControl::instance();
-    app->catalogue()->clearHistory();
-    app->update({QStringLiteral("top_his_view")});
+    AppControl::instance()->catalogue()->clearHistory();
 }
 
 void TopMenuLogic::openHot(int index) {

@@ -48,9 +48,9 @@ public:
     Q_INVOKABLE QVariantList menus() const;
     Q_INVOKABLE bool hasAll() const;
     Q_INVOKABLE QVariantList moreMenus() const;
-    Q_INVOKABLE QStringList searchHistory() const;
-    Q_INVOKABLE int hotHeight() const;
-    Q_INVOKABLE QVariantList hotList(int height) const;
+    // The pop-up's hot list under that many history keywords, and the titles it shows at its height.
+    Q_INVOKABLE int hotHeight(int historyCount) const;
+    Q_INVOKABLE QStringList hotTitles(int height) const;
     Q_INVOKABLE QColor rankColor(int rank) const { return topColor(rank); }
 
     // Taps.

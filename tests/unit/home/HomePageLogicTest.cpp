@@ -224,14 +224,23 @@ TEST_F(HomePageLogicLoadTest, HistoryAsksForOneDramaOfThePastWeek) {
     }
 }
 
-TEST_F(HomeFixture, ClearingTheSearchHistoryEmptiesItAndRedrawsThePopup) {
-    for (const char* keyword : {"a", "b", "c"}) app->historyAdd(QString::fromLatin1(keyword));
-    QSignalSpy refreshed(app, &Controller::refreshed);
+TEST_F(HomeFixture, TheSearchHistoryModelFollowsAddsAndTheClearInPlace) {
+    SearchHistoryModel* history = app->catalogue()->history();
+    QSignalSpy inserted(history, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(history, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(history, &QAbstractItemModel::modelReset);
+    for (const char* keyword : {"a", "b", "c", "d", "e"}) app->historyAdd(QString::fromLatin1(keyword));
+    EXPECT_EQ(inserted.count(), 5);
+    EXPECT_EQ(removed.count(), 1) << "the fifth keyword pushes the oldest out";
+    ASSERT_EQ(history->rowCount(), 4);
+    EXPECT_EQ(history->data(history->index(0), SearchHistoryModel::KeywordRole).toString(), "e");
+    EXPECT_EQ(history->data(history->index(3), SearchHistoryModel::KeywordRole).toString(), "b");
+    EXPECT_EQ(TopMenuLogic::instance().hotHeight(history->rowCount()), TopMenuLogic::hotListHeight(4));
     TopMenuLogic::instance().clearHistory();
-    EXPECT_TRUE(TopMenuLogic::instance().searchHistory().isEmpty());
-    EXPECT_EQ(TopMenuLogic::instance().hotHeight(), TopMenuLogic::hotListHeight(0));
-    ASSERT_EQ(refreshed.count(), 1);
-    EXPECT_EQ(refreshed[0][0].toString(), "top_his_view");
+    EXPECT_TRUE(app->catalogue()->searchHistory().isEmpty());
+    EXPECT_EQ(history->rowCount(), 0);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(TopMenuLogic::instance().hotHeight(history->rowCount()), TopMenuLogic::hotListHeight(0));
 }
 
 TEST_F(HomePageLogicLoadTest, SigningOutTakesAwayTheContinueWatchingCard) {

@@ -135,11 +135,10 @@ TEST_F(UserHelperTest, ARefreshAnswerWithoutARefreshTokenStoresNone) {
 TEST_F(UserHelperTest, LoginStateReachesOnlyTheLiveControllersAndCreatesNone) {
     auto* home = ControllerRegistry::instance().put<HomePageLogic>([] { return new HomePageLogic; });
     settle();
-    QSignalSpy refreshes(home, &Controller::refreshed);
+    QSignalSpy refreshes(home, &HomePageLogic::historyChanged);
     app->session()->updateLoginStateView(true);
     settle();
     EXPECT_EQ(refreshes.size(), 1);
-    EXPECT_EQ(refreshes[0][0].toString(), "home_view");
     EXPECT_FALSE(ControllerRegistry::instance().isRegistered<VideoLogic>());
 }
 
