@@ -184,6 +184,12 @@ void SearchLogic::tapHot(int index) {
     Router::instance().replace(QStringLiteral("/video"), SearchWidget::hotArguments(state.hotList[index]));
 }
 
+void SearchLogic::tapGuessLike(int index) {
+    if (index < 0 || index >= state.guessLikeList.size()) return;
+    Router::instance().replace(QStringLiteral("/video"),
+                               SearchWidget::guessLikeArguments(state.guessLikeList[index]));
+}
+
 void SearchLogic::setSearchText(const QString& text) {
     if (state.searchController == text) return;
     state.searchController = text;

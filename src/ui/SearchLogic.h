@@ -49,6 +49,8 @@ public:
     Q_INVOKABLE void tapEpisode(int row, int episode);
     Q_INVOKABLE void tapOpen(int row);
     Q_INVOKABLE void tapHot(int index);
+    // A guess-you-like tile: the video page of that drama, in place of this one.
+    Q_INVOKABLE void tapGuessLike(int index);
 
     SearchState state;
 

@@ -1,14 +1,12 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Tangliguo.Core
 import Tangliguo.Widgets
 
-// The guess-you-like panel: header with "换一换", then two columns of small covers. On the video page a
-// tile asks the page to switch in place; elsewhere it opens the video page.
+// The guess-you-like panel: header with "换一换", then two columns of small covers. A tile tap goes to the
+// page's controller, which decides where it leads.
 Item {
     id: panel
     required property var list
-    property bool isVideo: false
     property real rightPadding: 50
     signal refresh
     signal tapItem(int index)
@@ -106,14 +104,7 @@ Item {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: {
-                        if (panel.isVideo) {
-                            panel.tapItem(tile.index)
-                            return
-                        }
-                        Router.replace("/video", { dramaKey: tile.modelData.unionKey, dramaName: tile.modelData.title,
-                                                   dramaId: tile.modelData.id })
-                    }
+                    onClicked: panel.tapItem(tile.index)
                 }
             }
         }

@@ -206,7 +206,6 @@ Rectangle {
                 GuessLike {
                     visible: page.logic.guessLikeList.length > 0
                     list: page.logic.guessLikeList
-                    isVideo: true
                     rightPadding: 0
                     onRefresh: page.logic.getGuessLikeList()
                     onTapItem: index => page.logic.tapGuessLike(index)

@@ -284,6 +284,21 @@ TEST_F(SearchLogicTest, OpenAndHotTapsLeadToTheVideoPage) {
     EXPECT_EQ(Router::instance().currentName(), "/video");
     EXPECT_EQ(Router::instance().arguments()["dramaName"].toString(), "热二");
     EXPECT_EQ(Router::instance().arguments()["dramaKey"].toString(), "");
+
+    // A guess-you-like tile replaces the search page with that drama's video page.
+    Router::instance().replace("/search", {{"text", "none"}});
+    logic = ControllerRegistry::instance().find<SearchLogic>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->guessLikeModel().size() == 1; }, 5000));
+    const int depth = int(Router::instance().stack().size());
+    logic->tapGuessLike(1);  // no such tile
+    EXPECT_EQ(Router::instance().currentName(), "/search");
+    logic->tapGuessLike(0);
+    EXPECT_EQ(Router::instance().currentName(), "/video");
+    EXPECT_EQ(int(Router::instance().stack().size()), depth);
+    arguments = Router::instance().arguments();
+    EXPECT_EQ(arguments["dramaKey"].toString(), "g7");
+    EXPECT_EQ(arguments["dramaName"].toString(), "猜");
+    EXPECT_EQ(arguments["dramaId"].toLongLong(), 7);
 }
 
 TEST(SearchResultModelTest, ADramaWithoutEpisodesTagsOrCoverDrawsEmptyPartsAndLaterPagesInsertRows) {
