@@ -31,26 +31,6 @@ PurchaseHelper::LockDialog PurchaseHelper::chooseLockDialog(int lockType, bool c
     }
 }
 
-QVariantList PurchaseHelper::coinPackageList() const {
-    QVariantList list;
-    for (const CoinStoreData& item : coinPackages) {
-        list.append(QVariantMap{{QStringLiteral("coinQty"), item.coinQty.value_or(0)},
-                                {QStringLiteral("freeCoinQty"), item.freeCoinQty.value_or(0)},
-                                {QStringLiteral("price"), item.price.value_or(0)}});
-    }
-    return list;
-}
-
-QVariantList PurchaseHelper::vipPackageList() const {
-    QVariantList list;
-    for (const VipStoreData& item : vipPackages) {
-        list.append(QVariantMap{{QStringLiteral("vipName"), item.vipName.value_or(QString())},
-                                {QStringLiteral("discountPrice"), item.discountPrice.value_or(0)},
-                                {QStringLiteral("price"), item.price.value_or(0)}});
-    }
-    return list;
-}
-
 void PurchaseHelper::setPayAgreed(bool agreed) {
     if (_payAgreed == agreed) return;
     _payAgreed = agreed;
@@ -69,8 +49,8 @@ QCoro::Task<> PurchaseHelper::getCoinList() {
     result.yes([this](const CoinStoreEntity& answer) {
         if (!answer.data || answer.data->isEmpty()) return;
         coinPackages = *answer.data;
+        _coinTiles.setCoinPackages(coinPackages);
         _selectedCoinIndex = 0;
-        emit packagesChanged();
         emit selectionChanged();
     });
 }
@@ -82,8 +62,8 @@ QCoro::Task<> PurchaseHelper::getVIPList() {
     result.yes([this](const VipStoreEntity& answer) {
         if (!answer.data || answer.data->isEmpty()) return;
         vipPackages = *answer.data;
+        _vipTiles.setVipPackages(vipPackages);
         _selectedVipIndex = 0;
-        emit packagesChanged();
         emit selectionChanged();
     });
 }

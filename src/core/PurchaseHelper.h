@@ -5,13 +5,13 @@
 
 #include <QList>
 #include <QObject>
-#include <QVariantList>
 #include <QVariantMap>
 #include <functional>
 
 #include "CoinStoreEntity.h"
 #include "DialogHost.h"
 #include "OrderPipeline.h"
+#include "PackageListModel.h"
 #include "VipStoreEntity.h"
 
 class Session;
@@ -24,8 +24,8 @@ class PurchaseHelper : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Owned by AppControl")
     Q_PROPERTY(OrderPipeline* orders READ orders CONSTANT)
-    Q_PROPERTY(QVariantList coinPackageList READ coinPackageList NOTIFY packagesChanged)
-    Q_PROPERTY(QVariantList vipPackageList READ vipPackageList NOTIFY packagesChanged)
+    Q_PROPERTY(PackageListModel* coinPackageList READ coinPackageList CONSTANT)
+    Q_PROPERTY(PackageListModel* vipPackageList READ vipPackageList CONSTANT)
     Q_PROPERTY(int selectedCoinIndex READ selectedCoinIndex NOTIFY selectionChanged)
     Q_PROPERTY(int selectedVipIndex READ selectedVipIndex NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedVipName READ selectedVipName NOTIFY selectionChanged)
@@ -62,8 +62,8 @@ public:
                    : VipStoreData{};
     }
 
-    QVariantList coinPackageList() const;
-    QVariantList vipPackageList() const;
+    PackageListModel* coinPackageList() { return &_coinTiles; }
+    PackageListModel* vipPackageList() { return &_vipTiles; }
     int selectedCoinIndex() const { return _selectedCoinIndex; }
     int selectedVipIndex() const { return _selectedVipIndex; }
     QString selectedVipName() const { return selectedVip().vipName.value_or(QString()); }
@@ -98,7 +98,6 @@ public:
     Q_INVOKABLE void unlockEpisode();
 
 signals:
-    void packagesChanged();
     void selectionChanged();
     void payStateChanged();
 
@@ -113,6 +112,8 @@ private:
 
     Session& _session;
     OrderPipeline _orders;
+    PackageListModel _coinTiles;
+    PackageListModel _vipTiles;
     int _selectedCoinIndex = -1;
     int _selectedVipIndex = -1;
     bool _buysVip = false;

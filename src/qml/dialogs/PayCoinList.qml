@@ -20,12 +20,12 @@ Item {
         Repeater {
             model: AppControl.store.coinPackageList
             CoinPayItem {
-                required property var modelData
+                required property var model
                 required property int index
                 objectName: "coinTile" + index
-                coinQty: modelData.coinQty
-                freeCoinQty: modelData.freeCoinQty
-                price: modelData.price
+                coinQty: model.coinQty
+                freeCoinQty: model.freeCoinQty
+                price: model.price
                 selected: index === AppControl.store.selectedCoinIndex
                 onTap: AppControl.store.onTapCoinItem(index)
             }

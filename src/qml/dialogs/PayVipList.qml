@@ -20,12 +20,12 @@ Item {
         Repeater {
             model: AppControl.store.vipPackageList
             VipPayItem {
-                required property var modelData
+                required property var model
                 required property int index
                 objectName: "vipTile" + index
-                vipName: modelData.vipName
-                discountPrice: modelData.discountPrice
-                price: modelData.price
+                vipName: model.vipName
+                discountPrice: model.discountPrice
+                price: model.price
                 selected: index === AppControl.store.selectedVipIndex
                 onTap: AppControl.store.onTapVipItem(index)
             }

@@ -72,7 +72,12 @@ TEST_F(PurchaseHelperTest, ListsArriveWithTheirFirstPackagePicked) {
     EXPECT_EQ(app->store()->selectedVipIndex(), 0);
     EXPECT_EQ(app->store()->selectedVipName(), "月卡");
     EXPECT_EQ(selection.count(), 2);
-    EXPECT_EQ(app->store()->coinPackageList().at(1).toMap().value("freeCoinQty").toLongLong(), 300);
+    PackageListModel* coins = app->store()->coinPackageList();
+    ASSERT_EQ(coins->rowCount(), 3);
+    EXPECT_EQ(coins->data(coins->index(1), PackageListModel::FreeCoinQtyRole).toLongLong(), 300);
+    PackageListModel* vips = app->store()->vipPackageList();
+    ASSERT_EQ(vips->rowCount(), 2);
+    EXPECT_EQ(vips->data(vips->index(0), PackageListModel::VipNameRole).toString(), "月卡");
 }
 
 TEST_F(PurchaseHelperTest, EmptyOrFailedListsChangeNothing) {
