@@ -10,17 +10,24 @@ constexpr int aloneHeight = 498;
 constexpr int shortHistoryHeight = 422;
 constexpr int longHistoryHeight = 376;
 
-QVariantList toVariant(const QList<MenuData>& menus) {
-    QVariantList list;
-    for (const MenuData& menu : menus)
-        list.append(QVariantMap{{QStringLiteral("columnId"), menu.columnId.value_or(0)},
-                                {QStringLiteral("name"), menu.name.value_or(QString())}});
-    return list;
-}
 }  // namespace
 
 TopMenuLogic::TopMenuLogic() {
-    connect(&Router::instance(), &Router::currentChanged, this, &TopMenuLogic::pageChanged);
+    connect(&Router::instance(), &Router::currentChanged, this, [this] {
+        _takeMenus();
+        emit pageChanged();
+    });
+    _takeMenus();
+}
+
+void TopMenuLogic::_takeMenus() {
+    AppControl* app = AppControl::instance();
+    const QList<MenuData> all = app ? app->catalogue()->menuList : QList<MenuData>();
+    _menus.setMenus(menuEntries(all));
+    _moreMenus.setMenus(moreEntries(all));
+    if (_hasAll == hasAllEntry(all)) return;
+    _hasAll = hasAllEntry(all);
+    emit menusChanged();
 }
 
 TopMenuLogic::Page TopMenuLogic::pageOf(const QString& routeName) {
@@ -76,18 +83,6 @@ QColor TopMenuLogic::topColor(int rank) {
         default:
             return QColor(255, 255, 255, 77);
     }
-}
-
-QVariantList TopMenuLogic::menus() const {
-    return toVariant(menuEntries(AppControl::instance()->catalogue()->menuList));
-}
-
-bool TopMenuLogic::hasAll() const {
-    return hasAllEntry(AppControl::instance()->catalogue()->menuList);
-}
-
-QVariantList TopMenuLogic::moreMenus() const {
-    return toVariant(moreEntries(AppControl::instance()->catalogue()->menuList));
 }
 
 int TopMenuLogic::hotHeight(int historyCount) const {

@@ -67,26 +67,27 @@ Item {
                 height: parent.height
                 spacing: 36
                 Repeater {
-                    model: root.isHome ? [] : TopMenuLogic.menus()
+                    model: root.isHome ? null : TopMenuLogic.menus
                     delegate: Text {
-                        required property var modelData
+                        required property real columnId
+                        required property string name
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.name
+                        text: name
                         color: "white"
                         font.pixelSize: 22
                         textFormat: Text.PlainText
                         Accessible.role: Accessible.Button
-                        Accessible.name: modelData.name
+                        Accessible.name: name
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: TopMenuLogic.openChannel(parent.modelData.columnId, parent.modelData.name)
+                            onClicked: TopMenuLogic.openChannel(parent.columnId, parent.name)
                         }
                     }
                 }
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: !root.isHome && TopMenuLogic.hasAll()
+                    visible: !root.isHome && TopMenuLogic.hasAll
                     width: 1
                     height: 20
                     color: "#66FFFFFF"
@@ -96,7 +97,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     Accessible.role: Accessible.Button
                     Accessible.name: "全部"
-                    visible: !root.isHome && TopMenuLogic.hasAll()
+                    visible: !root.isHome && TopMenuLogic.hasAll
                     followPointer: true
                     popupContent: Rectangle {
                         objectName: "allMenusPanel"
@@ -111,19 +112,20 @@ Item {
                             width: 410
                             spacing: 24
                             Repeater {
-                                model: TopMenuLogic.moreMenus()
+                                model: TopMenuLogic.moreMenus
                                 delegate: Text {
-                                    required property var modelData
-                                    text: modelData.name
+                                    required property real columnId
+                                    required property string name
+                                    text: name
                                     color: "white"
                                     font.pixelSize: 20
                                     textFormat: Text.PlainText
                                     Accessible.role: Accessible.Button
-                                    Accessible.name: modelData.name
+                                    Accessible.name: name
                                     MouseArea {
                                         anchors.fill: parent
                                         cursorShape: Qt.PointingHandCursor
-                                        onClicked: TopMenuLogic.openChannel(parent.modelData.columnId, parent.modelData.name)
+                                        onClicked: TopMenuLogic.openChannel(parent.columnId, parent.name)
                                     }
                                 }
                             }

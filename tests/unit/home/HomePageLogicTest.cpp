@@ -7,6 +7,7 @@
 #include "HomeFixture.h"
 #include "HomePageLogic.h"
 #include "NetworkIdle.h"
+#include "Router.h"
 #include "ToastUtil.h"
 #include "TopMenuLogic.h"
 
@@ -241,6 +242,33 @@ TEST_F(HomeFixture, TheSearchHistoryModelFollowsAddsAndTheClearInPlace) {
     EXPECT_EQ(history->rowCount(), 0);
     EXPECT_EQ(reset.count(), 1);
     EXPECT_EQ(TopMenuLogic::instance().hotHeight(history->rowCount()), TopMenuLogic::hotListHeight(0));
+}
+
+TEST_F(HomeFixture, TheBarTakesTheSharedMenusWhenThePageChanges) {
+    TopMenuLogic& bar = TopMenuLogic::instance();
+    Router::instance().setRoutes({{"/home", {}, nullptr}, {"/search", {}, nullptr}});
+    Router::instance().push("/home");
+    QList<MenuData> menus;
+    for (int id = 1; id <= 7; ++id) {
+        MenuData menu;
+        menu.columnId = id;
+        menu.name = QString::number(id);
+        menus.append(menu);
+    }
+    app->catalogue()->menuList = menus;
+    QSignalSpy all(&bar, &TopMenuLogic::menusChanged);
+    Router::instance().push("/search");
+    ASSERT_EQ(bar.menus()->rowCount(), 5);
+    EXPECT_EQ(bar.menus()->data(bar.menus()->index(4), MenuListModel::NameRole).toString(), "5");
+    ASSERT_EQ(bar.moreMenus()->rowCount(), 2);
+    EXPECT_EQ(bar.moreMenus()->data(bar.moreMenus()->index(0), MenuListModel::ColumnIdRole).toLongLong(), 6);
+    EXPECT_TRUE(bar.hasAll());
+    EXPECT_EQ(all.count(), 1);
+    app->catalogue()->menuList = menus.mid(0, 3);
+    Router::instance().back();
+    EXPECT_EQ(bar.menus()->rowCount(), 3);
+    EXPECT_EQ(bar.moreMenus()->rowCount(), 0);
+    EXPECT_FALSE(bar.hasAll());
 }
 
 TEST_F(HomePageLogicLoadTest, SigningOutTakesAwayTheContinueWatchingCard) {
