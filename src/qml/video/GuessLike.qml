@@ -7,7 +7,7 @@ import Tangliguo.Widgets
 // tile asks the page to switch in place; elsewhere it opens the video page.
 Item {
     id: panel
-    required property var list
+    required property QtObject list
     property bool isVideo: false
     property real rightPadding: 50
     signal refresh
@@ -57,10 +57,15 @@ Item {
             model: panel.list
             delegate: Item {
                 id: tile
-                required property var modelData
                 required property int index
+                required property var dramaId
+                required property string unionKey
+                required property string title
+                required property string details
+                required property string coverImg
+                required property int totalEp
                 Accessible.role: Accessible.Button
-                Accessible.name: modelData.title || ""
+                Accessible.name: title
                 objectName: "guessTile" + index
                 width: 181
                 height: 302
@@ -75,11 +80,11 @@ Item {
                         objectName: "guessCover"
                         anchors.fill: parent
                         radius: 8
-                        url: tile.modelData.coverImg || ""
+                        url: tile.coverImg
                     }
                     Text {
                         anchors { right: parent.right; bottom: parent.bottom; margins: 8 }
-                        text: tile.modelData.totalEp + "集全"
+                        text: tile.totalEp + "集全"
                         color: "white"
                         font.pixelSize: 14
                         textFormat: Text.PlainText
@@ -88,7 +93,7 @@ Item {
                 Text {
                     anchors { top: cover.bottom; topMargin: 6 }
                     width: 181
-                    text: tile.modelData.title
+                    text: tile.title
                     color: "white"
                     font.pixelSize: 16
                     elide: Text.ElideRight
@@ -97,7 +102,7 @@ Item {
                 Text {
                     anchors { top: cover.bottom; topMargin: 32 }
                     width: 181
-                    text: tile.modelData.details
+                    text: tile.details
                     color: MyTheme.color9E9E9E
                     font.pixelSize: 13
                     elide: Text.ElideRight
@@ -111,8 +116,8 @@ Item {
                             panel.tapItem(tile.index)
                             return
                         }
-                        Router.replace("/video", { dramaKey: tile.modelData.unionKey, dramaName: tile.modelData.title,
-                                                   dramaId: tile.modelData.id })
+                        Router.replace("/video", { dramaKey: tile.unionKey, dramaName: tile.title,
+                                                   dramaId: tile.dramaId })
                     }
                 }
             }

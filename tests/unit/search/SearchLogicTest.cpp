@@ -278,7 +278,7 @@ TEST_F(SearchLogicTest, OpenAndHotTapsLeadToTheVideoPage) {
     Router::instance().push("/search", {{"text", "none"}});
     logic = ControllerRegistry::instance().find<SearchLogic>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return logic->hotTitles() == QStringList({"热一", "热二"}); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->guessLikeModel().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->guessLikeList()->rowCount() == 1; }, 5000));
     logic->tapHot(1);
     EXPECT_EQ(Router::instance().currentName(), "/video");
     EXPECT_EQ(Router::instance().arguments()["dramaName"].toString(), "热二");
