@@ -12,16 +12,3 @@ QCoro::Task<std::optional<QList<ContentData>>> GuessLikeList::load() {
     if (!result.data().data || result.data().data->isEmpty()) co_return std::nullopt;
     co_return *result.data().data;
 }
-
-QVariantList GuessLikeList::tiles(const QList<ContentData>& list) {
-    QVariantList tiles;
-    for (const ContentData& entry : list) {
-        tiles.append(QVariantMap{{QStringLiteral("id"), entry.id.value_or(0)},
-                                 {QStringLiteral("unionKey"), entry.unionKey.value_or(QString())},
-                                 {QStringLiteral("title"), entry.title.value_or(QString())},
-                                 {QStringLiteral("details"), entry.details.value_or(QString())},
-                                 {QStringLiteral("coverImg"), entry.coverImg.value_or(QString())},
-                                 {QStringLiteral("totalEp"), entry.totalEp.value_or(0)}});
-    }
-    return tiles;
-}

@@ -17,7 +17,8 @@ namespace {
 const QString searchView = QStringLiteral("search_view");
 }  // namespace
 
-SearchLogic::SearchLogic(QObject* parent) : Controller(parent), _appControl(AppControl::instance()) {
+SearchLogic::SearchLogic(QObject* parent)
+    : Controller(parent), _appControl(AppControl::instance()), _guessLike(new GuessLikeModel(this)) {
     connect(this, &Controller::refreshed, this, [this](const QString& id) {
         if (id == searchView) emit resultsChanged();
     });
@@ -54,7 +55,7 @@ QCoro::Task<> SearchLogic::_getGuessLikeList() {
     const std::optional<QList<ContentData>> list = co_await GuessLikeList::load();
     if (!self || !list) co_return;
     state.guessLikeList = *list;
-    emit guessLikeListChanged();
+    _guessLike->setList(state.guessLikeList);
 }
 
 void SearchLogic::search() {
@@ -208,10 +209,6 @@ QStringList SearchLogic::hotTitles() const {
     QStringList titles;
     for (const PlayletContentInfoData& drama : state.hotList) titles.append(drama.title.value_or(QString()));
     return titles;
-}
-
-QVariantList SearchLogic::guessLikeModel() const {
-    return GuessLikeList::tiles(state.guessLikeList);
 }
 
 void SearchLogic::_setLoading(bool loading) {

@@ -53,6 +53,7 @@ VideoLogic::VideoLogic(QObject* parent)
       _actions(new DramaActions(state, _session, this)),
       _detail(new DramaDetail(state.detail, this)),
       _tiles(new EpisodeTileModel(this)),
+      _guessLike(new GuessLikeModel(this)),
       _keys(new PlayerKeys(this)) {
     connect(_session, &PlaybackSession::episodeCompleted, this, &VideoLogic::_onEpisodeCompleted);
     connect(_actions, &DramaActions::collectChanged, this, [this] { update({videoView}); });
@@ -281,7 +282,7 @@ QCoro::Task<> VideoLogic::_getGuessLikeList() {
     const std::optional<QList<ContentData>> list = co_await GuessLikeList::load();
     if (!self || !list) co_return;
     state.guessLikeList = *list;
-    emit guessLikeListChanged();
+    _guessLike->setList(state.guessLikeList);
 }
 
 void VideoLogic::tapGuessLike(int index) {
@@ -303,10 +304,6 @@ void VideoLogic::setGroupIndex(int index) {
     if (state.groupIndex == index) return;
     state.groupIndex = index;
     emit groupIndexChanged();
-}
-
-QVariantList VideoLogic::guessLikeModel() const {
-    return GuessLikeList::tiles(state.guessLikeList);
 }
 
 QString VideoLogic::playerTitle() const {

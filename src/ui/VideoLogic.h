@@ -3,13 +3,13 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
-#include <QVariantList>
 #include <optional>
 
 #include "Controller.h"
 #include "DramaActions.h"
 #include "DramaDetail.h"
 #include "EpisodeTileModel.h"
+#include "GuessLikeModel.h"
 #include "PlaybackSession.h"
 #include "PlayerKeys.h"
 #include "ResumeRule.h"
@@ -27,7 +27,7 @@ class VideoLogic : public Controller {
     QML_UNCREATABLE("registered by its route")
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(int groupIndex READ groupIndex WRITE setGroupIndex NOTIFY groupIndexChanged)
-    Q_PROPERTY(QVariantList guessLikeList READ guessLikeModel NOTIFY guessLikeListChanged)
+    Q_PROPERTY(GuessLikeModel* guessLikeList READ guessLikeList CONSTANT)
     Q_PROPERTY(QString playerTitle READ playerTitle NOTIFY titleChanged)
     Q_PROPERTY(DramaDetail* detail READ detail CONSTANT)
     Q_PROPERTY(QStringList groupLabels READ groupLabels NOTIFY groupLabelsChanged)
@@ -63,7 +63,7 @@ public:
     void setCurrentIndex(int index);
     int groupIndex() const { return state.groupIndex; }
     void setGroupIndex(int index);
-    QVariantList guessLikeModel() const;
+    GuessLikeModel* guessLikeList() const { return _guessLike; }
     QString playerTitle() const;
     DramaDetail* detail() const { return _detail; }
     QStringList groupLabels() const;
@@ -77,7 +77,6 @@ public:
 signals:
     void currentIndexChanged();
     void groupIndexChanged();
-    void guessLikeListChanged();
     void titleChanged();
     void groupLabelsChanged();
 
@@ -102,6 +101,7 @@ private:
     DramaActions* _actions;
     DramaDetail* _detail;
     EpisodeTileModel* _tiles;
+    GuessLikeModel* _guessLike;
     PlayerKeys* _keys;
     // The desktop's media controls, while the page is open.
     VideoMediaSession* _mediaSession = nullptr;

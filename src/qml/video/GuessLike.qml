@@ -6,7 +6,7 @@ import Tangliguo.Widgets
 // page's controller, which decides where it leads.
 Item {
     id: panel
-    required property var list
+    required property QtObject list
     property real rightPadding: 50
     signal refresh
     signal tapItem(int index)
@@ -55,10 +55,15 @@ Item {
             model: panel.list
             delegate: Item {
                 id: tile
-                required property var modelData
                 required property int index
+                required property var dramaId
+                required property string unionKey
+                required property string title
+                required property string details
+                required property string coverImg
+                required property int totalEp
                 Accessible.role: Accessible.Button
-                Accessible.name: modelData.title || ""
+                Accessible.name: title
                 objectName: "guessTile" + index
                 width: 181
                 height: 302
@@ -73,11 +78,11 @@ Item {
                         objectName: "guessCover"
                         anchors.fill: parent
                         radius: 8
-                        url: tile.modelData.coverImg || ""
+                        url: tile.coverImg
                     }
                     Text {
                         anchors { right: parent.right; bottom: parent.bottom; margins: 8 }
-                        text: tile.modelData.totalEp + "集全"
+                        text: tile.totalEp + "集全"
                         color: "white"
                         font.pixelSize: 14
                         textFormat: Text.PlainText
@@ -86,7 +91,7 @@ Item {
                 Text {
                     anchors { top: cover.bottom; topMargin: 6 }
                     width: 181
-                    text: tile.modelData.title
+                    text: tile.title
                     color: "white"
                     font.pixelSize: 16
                     elide: Text.ElideRight
@@ -95,7 +100,7 @@ Item {
                 Text {
                     anchors { top: cover.bottom; topMargin: 32 }
                     width: 181
-                    text: tile.modelData.details
+                    text: tile.details
                     color: MyTheme.color9E9E9E
                     font.pixelSize: 13
                     elide: Text.ElideRight

@@ -204,7 +204,7 @@ Rectangle {
                 }
 
                 GuessLike {
-                    visible: page.logic.guessLikeList.length > 0
+                    visible: page.logic.guessLikeList.count > 0
                     list: page.logic.guessLikeList
                     rightPadding: 0
                     onRefresh: page.logic.getGuessLikeList()

@@ -279,7 +279,7 @@ TEST_F(SearchLogicTest, OpenAndHotTapsLeadToTheVideoPage) {
     Router::instance().push("/search", {{"text", "none"}});
     logic = ControllerRegistry::instance().find<SearchLogic>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return logic->hotTitles() == QStringList({"热一", "热二"}); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->guessLikeModel().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->guessLikeList()->rowCount() == 1; }, 5000));
     logic->tapHot(1);
     EXPECT_EQ(Router::instance().currentName(), "/video");
     EXPECT_EQ(Router::instance().arguments()["dramaName"].toString(), "热二");
@@ -288,7 +288,7 @@ TEST_F(SearchLogicTest, OpenAndHotTapsLeadToTheVideoPage) {
     // A guess-you-like tile replaces the search page with that drama's video page.
     Router::instance().replace("/search", {{"text", "none"}});
     logic = ControllerRegistry::instance().find<SearchLogic>();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->guessLikeModel().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->guessLikeList()->rowCount() == 1; }, 5000));
     const int depth = int(Router::instance().stack().size());
     logic->tapGuessLike(1);  // no such tile
     EXPECT_EQ(Router::instance().currentName(), "/search");
