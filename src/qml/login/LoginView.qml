@@ -2,7 +2,7 @@ import QtQuick
 import Tangliguo.Core
 import Tangliguo.Widgets
 
-// The SMS login dialog. The boxes mirror AppControl's phone and code texts; the tick belongs to this dialog
+// The SMS login dialog. The boxes mirror the login form's phone and code texts; the tick belongs to this dialog
 // alone and starts unticked each time it opens.
 Item {
     id: view
@@ -85,7 +85,7 @@ Item {
                         font.pixelSize: 16
                     }
                 }
-                // Non-digits typed or pasted are dropped by AppControl; the box shows what it kept.
+                // Non-digits typed or pasted are dropped by the login form; the box shows what it kept.
                 onTextChanged: {
                     AppControl.loginForm.phoneController = text
                     if (text !== AppControl.loginForm.phoneController) text = AppControl.loginForm.phoneController

@@ -16,7 +16,7 @@ namespace {
 const std::string refreshPath = "/app-api/user/member/auth/refresh-token";
 const std::string userPath = "/app-api/user/member/get";
 
-class UserHelperTest : public HomeFixture {
+class SessionTest : public HomeFixture {
 protected:
     void SetUp() override {
         HomeFixture::SetUp();
@@ -27,7 +27,7 @@ protected:
     void settle() { ASSERT_TRUE(networkIdle()); }
 };
 
-TEST_F(UserHelperTest, ARefusalOfATokenRenewedSinceRefreshesNothing) {
+TEST_F(SessionTest, ARefusalOfATokenRenewedSinceRefreshesNothing) {
     server.answer(refreshPath, ok(R"({"accessToken":"t2","expireTime":5000,"refreshToken":"r2"})"));
     app->session()->onTokenInvalid(QStringLiteral("t1"));
     app->session()->onTokenInvalid(QStringLiteral("t1"));
@@ -48,7 +48,7 @@ TEST_F(UserHelperTest, ARefusalOfATokenRenewedSinceRefreshesNothing) {
     EXPECT_EQ(server.count(refreshPath), 2);
 }
 
-TEST_F(UserHelperTest, ABurstOfRefreshesSendsOneAndStoresTheRotatedSession) {
+TEST_F(SessionTest, ABurstOfRefreshesSendsOneAndStoresTheRotatedSession) {
     server.answer(refreshPath, ok(R"({"accessToken":"t2","expireTime":5000,"refreshToken":"r2"})"));
     QSignalSpy coins(app->session(), &Session::coinBalanceChanged);
     for (int i = 0; i < 5; ++i) app->session()->refreshToken();
@@ -68,7 +68,7 @@ TEST_F(UserHelperTest, ABurstOfRefreshesSendsOneAndStoresTheRotatedSession) {
     EXPECT_EQ(reread.localInfo.refreshToken, "r2");
 }
 
-TEST_F(UserHelperTest, AFailedRefreshIsNotRetriedAndARefusalAlsoEndsTheSessionWithOneLoginDialog) {
+TEST_F(SessionTest, AFailedRefreshIsNotRetriedAndARefusalAlsoEndsTheSessionWithOneLoginDialog) {
     struct Case {
         ScriptedReply reply;
         bool refused;  // the server said no; otherwise the refresh failed on the way
@@ -115,7 +115,7 @@ TEST_F(UserHelperTest, AFailedRefreshIsNotRetriedAndARefusalAlsoEndsTheSessionWi
     }
 }
 
-TEST_F(UserHelperTest, AFailedRefreshKeepsARefreshTokenThatANewLoginBroughtMeanwhile) {
+TEST_F(SessionTest, AFailedRefreshKeepsARefreshTokenThatANewLoginBroughtMeanwhile) {
     server.answer(refreshPath, R"({"code":1007,"msg":"no","data":null})");
     app->session()->refreshToken();
     app->session()->localInfo.refreshToken = QStringLiteral("fresh");
@@ -123,7 +123,7 @@ TEST_F(UserHelperTest, AFailedRefreshKeepsARefreshTokenThatANewLoginBroughtMeanw
     EXPECT_EQ(app->session()->localInfo.refreshToken, "fresh");
 }
 
-TEST_F(UserHelperTest, ARefreshAnswerWithoutARefreshTokenStoresNone) {
+TEST_F(SessionTest, ARefreshAnswerWithoutARefreshTokenStoresNone) {
     server.answer(refreshPath, ok(R"({"accessToken":"t2","expireTime":5000})"));
     app->session()->refreshToken();
     QCoro::waitFor(app->session()->refreshFinished());
@@ -132,7 +132,7 @@ TEST_F(UserHelperTest, ARefreshAnswerWithoutARefreshTokenStoresNone) {
     EXPECT_FALSE(app->session()->isTokenExpired());
 }
 
-TEST_F(UserHelperTest, LoginStateReachesOnlyTheLiveControllersAndCreatesNone) {
+TEST_F(SessionTest, LoginStateReachesOnlyTheLiveControllersAndCreatesNone) {
     auto* home = ControllerRegistry::instance().put<HomePageLogic>([] { return new HomePageLogic; });
     settle();
     QSignalSpy refreshes(home, &HomePageLogic::historyChanged);
@@ -142,7 +142,7 @@ TEST_F(UserHelperTest, LoginStateReachesOnlyTheLiveControllersAndCreatesNone) {
     EXPECT_FALSE(ControllerRegistry::instance().isRegistered<VideoLogic>());
 }
 
-TEST_F(UserHelperTest, LogoutClearsTheSessionButKeepsTheBalance) {
+TEST_F(SessionTest, LogoutClearsTheSessionButKeepsTheBalance) {
     QCoro::waitFor(app->session()->getUserInfo());
     EXPECT_EQ(MarkCacheFileUtils::instance().userId, "42");
     app->session()->logout();
@@ -155,7 +155,7 @@ TEST_F(UserHelperTest, LogoutClearsTheSessionButKeepsTheBalance) {
     EXPECT_FALSE(reread.localInfo.token.has_value());
 }
 
-TEST_F(UserHelperTest, AccountDeletionSignsOutOnlyOnATrueAnswerAndSaysWhenItDidNot) {
+TEST_F(SessionTest, AccountDeletionSignsOutOnlyOnATrueAnswerAndSaysWhenItDidNot) {
     const std::string path = "/app-api/user/member/";
     QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
     QCoro::waitFor(app->session()->getUserInfo());
