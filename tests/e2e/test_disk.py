@@ -2,7 +2,8 @@
 tangliguo-server: the home of the app is a small disk of its own (tmpfs in a mount namespace of the test),
 seeded with a signed-in session and a volume. Full from the start, or made read-only while an episode plays:
 the app starts signed in, draws its covers from memory, plays, says once for the volume and once for the
-positions that they cannot be saved, opens no dialog, and every file it had stored is left as it was."""
+positions that they cannot be saved, opens no dialog, and every file it had stored is left as it was; the
+same on a disk read-only from the start."""
 import os
 import subprocess
 import tempfile
@@ -18,6 +19,7 @@ SERVER = os.environ.get("TANGLIGUO_SERVER", "")
 SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 
 USER = "/app-api/user/member/get"
+SECOND_CHANNEL_ON_TOP_BAR = (320, 70)  # "古装" in the video page's top bar
 COVERS = "1680x360+180+190"  # the first channel's first row of covers
 LOG_RULES = "tangliguo.startup.info=true;tangliguo.toast.info=true;tangliguo.dialog.info=true"
 STORED = (".config/tangliguo/tangliguo.conf", ".config/tangliguo/player.conf")
@@ -143,12 +145,12 @@ class DiskTest(unittest.TestCase):
         self.app.process.wait(15)
         self.app.stop()
 
-    def test_a_full_disk_from_the_start(self):
-        self.disk.fill()
-        self.start("full")
+    def from_the_start(self, name, turn):
+        turn()
+        self.start(name)
         self.play_and_ask_for_volume()
         wait_for(lambda: POSITIONS_TOAST in self.app.log(), 30, interval=0.5, what="the positions' toast")
-        self.shot("full-playing")
+        self.shot(name + "-playing")
         self.quit()
         log = self.app.log()
         self.assertNotIn("Failed to get image", log)
@@ -158,11 +160,17 @@ class DiskTest(unittest.TestCase):
         self.stored_as_seeded()
         self.assertEqual(self.disk.files(".config/tangliguo"), ["player.conf", "tangliguo.conf"])
 
-        # The next start on the same full disk is signed in again, with nothing more to say.
+        # The next start on the same disk is signed in again, with nothing more to say.
         self.proxy.clear()
-        self.start("full-again")
+        self.start(name + "-again")
         time.sleep(3)
         self.assertNotIn("toast:", self.app.log())
+
+    def test_a_full_disk_from_the_start(self):
+        self.from_the_start("full", self.disk.fill)
+
+    def test_a_read_only_disk_from_the_start(self):
+        self.from_the_start("read-only-start", self.disk.make_read_only)
 
     def test_a_disk_made_read_only_while_an_episode_plays(self):
         self.start("read-only")
@@ -177,6 +185,10 @@ class DiskTest(unittest.TestCase):
             time.sleep(0.5)
         wait_for(lambda: POSITIONS_TOAST in self.app.log(), 30, interval=0.5, what="the positions' toast")
         self.shot("read-only-playing")
+        # Covers first seen now, with the cache folder read-only, come from memory.
+        click(SECOND_CHANNEL_ON_TOP_BAR)
+        time.sleep(2)
+        wait_for(lambda: self.covers_drawn("read-only-second-channel"), 20, interval=1, what="the covers")
         self.quit()
         log = self.app.log()
         self.assertNotIn("Failed to get image", log)
