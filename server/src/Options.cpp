@@ -1,5 +1,6 @@
 #include "Options.h"
 
+#include <cctype>
 #include <charconv>
 #include <string_view>
 
@@ -35,6 +36,46 @@ bool parseSize(std::string_view text, int& width, int& height) {
     return true;
 }
 
+// "http(s)://NAME[:PORT]" with nothing after but an optional "/": the addresses handed out are this plus a
+// path, so a path, query or user name here would make them wrong or ambiguous.
+std::optional<std::string> parsePublicUrl(std::string_view text) {
+    while (!text.empty() && text.back() == '/') text.remove_suffix(1);
+    size_t start = 0;
+    if (text.substr(0, 7) == "http://") {
+        start = 7;
+    } else if (text.substr(0, 8) == "https://") {
+        start = 8;
+    } else {
+        return std::nullopt;
+    }
+    std::string_view rest = text.substr(start);
+    std::string_view name = rest;
+    std::string_view port;
+    if (!rest.empty() && rest.front() == '[') {
+        const size_t close = rest.find(']');
+        if (close == std::string_view::npos || close < 2) return std::nullopt;
+        for (char c : rest.substr(1, close - 1))
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return std::nullopt;
+        name = rest.substr(0, close + 1);
+        rest = rest.substr(close + 1);
+        if (!rest.empty() && rest.front() != ':') return std::nullopt;
+        port = rest.empty() ? rest : rest.substr(1);
+        if (!rest.empty() && port.empty()) return std::nullopt;
+    } else {
+        const size_t colon = rest.find(':');
+        if (colon != std::string_view::npos) {
+            name = rest.substr(0, colon);
+            port = rest.substr(colon + 1);
+            if (port.empty()) return std::nullopt;
+        }
+        if (name.empty() || name.front() == '.' || name.front() == '-') return std::nullopt;
+        for (char c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-') return std::nullopt;
+    }
+    if (!port.empty() && !parseInt(port, 1, 65535)) return std::nullopt;
+    return std::string(text);
+}
+
 }  // namespace
 
 std::optional<Options> Options::parse(int argc, char** argv, std::string& error) {
@@ -56,6 +97,13 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
         const std::string_view value = argv[++i];
         if (name == "--host") {
             options.host = value;
+        } else if (name == "--public-url") {
+            const auto url = parsePublicUrl(value);
+            if (!url) {
+                error = "bad value for --public-url (http(s)://NAME[:PORT]): " + std::string(value);
+                return std::nullopt;
+            }
+            options.publicUrl = *url;
         } else if (name == "--data-dir") {
             options.dataDir = value;
         } else if (name == "--clip-size") {
@@ -105,6 +153,10 @@ std::string Options::usage() {
            "  --data-dir DIR        database, pictures and clips; created and seeded on first start\n"
            "  --port N              port to listen on (default 8080; 0 picks a free port)\n"
            "  --host ADDRESS        address to listen on (default 127.0.0.1)\n"
+           "  --public-url URL      the address clients reach the server at (http(s)://NAME[:PORT], a TLS "
+           "front);\n"
+           "                        every address handed out starts with it, and its name passes the Host "
+           "check\n"
            "  --dev                 log SMS codes and enable the /dev/ endpoints for tests (loopback --host "
            "only)\n"
            "  --auto-pay SECONDS    submitted payment orders pay themselves after SECONDS\n"

@@ -9,6 +9,9 @@ struct Options {
     int port = 8080;
     std::string dataDir;
     bool dev = false;
+    // Where clients reach this server (a TLS front, a public name): every address it hands out starts with
+    // it. Empty: the address it listens on.
+    std::string publicUrl;
     std::optional<int> autoPaySeconds;
     int tokenTtlSeconds = 7200;
     int seedExtra = 0;    // more dramas for the first channel, when a new data folder is seeded

@@ -75,13 +75,18 @@ int main(int argc, char** argv) {
         }
 
         HttpServer server;
-        const int port = server.bind(options->host, options->port);
+        const std::string publicAuthority =
+            options->publicUrl.empty() ? std::string()
+                                       : options->publicUrl.substr(options->publicUrl.find("://") + 3);
+        const int port = server.bind(options->host, options->port, publicAuthority);
         if (port < 0) {
             std::cerr << "tangliguo-server: cannot listen on " << options->host << ":" << options->port
                       << std::endl;
             return 1;
         }
-        const std::string baseUrl = "http://" + addressHost(options->host) + ":" + std::to_string(port);
+        const std::string listenUrl = "http://" + addressHost(options->host) + ":" + std::to_string(port);
+        // Every address handed out (media, pictures, pay page) is one the clients can open.
+        const std::string baseUrl = options->publicUrl.empty() ? listenUrl : options->publicUrl;
 
         ClipMaker clips(dataDir + "/media", options->clipSeconds, options->clipWidth, options->clipHeight);
         CaptchaService captcha;
@@ -118,7 +123,8 @@ int main(int argc, char** argv) {
             while (!ended && !server.isRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             server.stop();
         });
-        std::cout << "listening on " << baseUrl << std::endl;
+        if (baseUrl != listenUrl) std::cout << "public address " << baseUrl << std::endl;
+        std::cout << "listening on " << listenUrl << std::endl;
         const bool served = server.listen();
         ended = true;
         // Wake the waiter when serving ended for another reason than a signal.
