@@ -90,6 +90,10 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
             options.dev = true;
             continue;
         }
+        if (name == "--hls-encrypt") {
+            options.hlsEncrypt = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             error = "missing value after " + std::string(name);
             return std::nullopt;
@@ -104,6 +108,12 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
                 return std::nullopt;
             }
             options.publicUrl = *url;
+        } else if (name == "--media") {
+            if (value != "mp4" && value != "hls") {
+                error = "bad value for --media (mp4 or hls): " + std::string(value);
+                return std::nullopt;
+            }
+            options.media = value == "hls" ? Media::Hls : Media::Mp4;
         } else if (name == "--data-dir") {
             options.dataDir = value;
         } else if (name == "--clip-size") {
@@ -112,12 +122,13 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
                 return std::nullopt;
             }
         } else if (name == "--port" || name == "--auto-pay" || name == "--token-ttl" ||
-                   name == "--seed-extra" || name == "--clip-seconds") {
+                   name == "--seed-extra" || name == "--clip-seconds" || name == "--media-ttl") {
             const int high = name == "--port"           ? 65535
                              : name == "--seed-extra"   ? maxSeedExtra
                              : name == "--clip-seconds" ? maxClipSeconds
                                                         : 100000000;
-            const int low = name == "--token-ttl" || name == "--clip-seconds" ? 1 : 0;
+            const int low =
+                name == "--token-ttl" || name == "--clip-seconds" || name == "--media-ttl" ? 1 : 0;
             const auto number = parseInt(value, low, high);
             if (!number) {
                 error = "bad value for " + std::string(name) + ": " + std::string(value);
@@ -128,10 +139,15 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
             if (name == "--token-ttl") options.tokenTtlSeconds = *number;
             if (name == "--seed-extra") options.seedExtra = *number;
             if (name == "--clip-seconds") options.clipSeconds = *number;
+            if (name == "--media-ttl") options.mediaTtlSeconds = *number;
         } else {
             error = "unknown option " + std::string(name);
             return std::nullopt;
         }
+    }
+    if (options.hlsEncrypt && options.media != Media::Hls) {
+        error = "--hls-encrypt needs --media hls";
+        return std::nullopt;
     }
     if (options.dataDir.empty()) {
         error = "--data-dir is required";
@@ -166,6 +182,11 @@ std::string Options::usage() {
            "                        for benchmarks of long lists)\n"
            "  --clip-seconds N      length of the episode clips made (default 4, at most 600)\n"
            "  --clip-size WxH       size of the episode clips made (default 360x640, even sides)\n"
+           "  --media mp4|hls       episodes as MP4 files (default) or as HLS streams of short segments cut "
+           "from them\n"
+           "  --hls-encrypt         HLS segments encrypted with AES-128; the key only through a signed "
+           "address\n"
+           "  --media-ttl SECONDS   lifetime of the signed media addresses handed out (default 3600)\n"
            "  --help                this text\n"
            "\n"
            "Prints \"listening on http://HOST:PORT\" once it accepts requests.\n";

@@ -18,6 +18,11 @@ struct Options {
     int clipSeconds = 4;  // length of the episode clips made
     int clipWidth = 360;
     int clipHeight = 640;
+    // Episodes as MP4 files, or also as HLS streams cut from them (AES-128 encrypted with hlsEncrypt).
+    enum class Media { Mp4, Hls };
+    Media media = Media::Mp4;
+    bool hlsEncrypt = false;
+    int mediaTtlSeconds = 3600;  // lifetime of a signed media address
     bool help = false;
 
     // Options, or nothing with a message in error.

@@ -15,6 +15,8 @@
 #include "Database.h"
 #include "DevApi.h"
 #include "HttpServer.h"
+#include "MediaApi.h"
+#include "MediaSigner.h"
 #include "Options.h"
 #include "PaymentService.h"
 #include "Router.h"
@@ -89,12 +91,17 @@ int main(int argc, char** argv) {
         const std::string baseUrl = options->publicUrl.empty() ? listenUrl : options->publicUrl;
 
         ClipMaker clips(dataDir + "/media", options->clipSeconds, options->clipWidth, options->clipHeight);
+        MediaSigner signer(dataDir + "/media-secret", options->mediaTtlSeconds);
+        const auto form = options->media == Options::Media::Mp4 ? MediaApi::Form::Mp4
+                          : options->hlsEncrypt                 ? MediaApi::Form::HlsEncrypted
+                                                                : MediaApi::Form::Hls;
+        MediaApi media(database, clips, signer, dataDir, baseUrl, form);
         CaptchaService captcha;
         AuthService auth(database, captcha, options->tokenTtlSeconds, options->dev);
         PaymentService payments(database);
         if (options->autoPaySeconds) payments.startAutoPay(*options->autoPaySeconds);
 
-        CatalogueApi catalogue(database, auth, clips, baseUrl);
+        CatalogueApi catalogue(database, auth, media, baseUrl);
         ActionApi actions(database, auth, baseUrl);
         AccountApi account(database, auth, dataDir, baseUrl);
         StoreApi store(database, auth, payments, baseUrl);
@@ -103,6 +110,7 @@ int main(int argc, char** argv) {
 
         Router router;
         catalogue.addRoutes(router);
+        media.addRoutes(router);
         actions.addRoutes(router);
         account.addRoutes(router);
         store.addRoutes(router);
