@@ -171,8 +171,11 @@ TEST_F(AccountContract, SmsCodesExpireAreSingleUseRateLimitedAndLockAfterFiveWro
         << "locked after five wrong tries";
 }
 
-TEST_F(AccountContract, RefreshRotatesBothTokens) {
-    const Json login = api.login(ApiClient::newMobile());
+TEST_F(AccountContract, RefreshRotatesBothTokensAndAReusedOneEndsItsWholeChain) {
+    const std::string mobile = ApiClient::newMobile();
+    const Json login = api.login(mobile);
+    api.post("/dev/expire-sms-code?mobile=" + mobile, Json::object());
+    const Json otherDevice = api.login(mobile);
     const Json refreshed =
         api.post("/app-api/user/member/auth/refresh-token", {{"refreshToken", login["refreshToken"]}}).body;
     ASSERT_EQ(refreshed["code"], 0);
@@ -183,6 +186,18 @@ TEST_F(AccountContract, RefreshRotatesBothTokens) {
     EXPECT_EQ(api.post("/app-api/user/member/auth/refresh-token", {{"refreshToken", login["refreshToken"]}})
                   .body["code"],
               1007);
+    // The spent token came back: someone copied it, so the pair issued for it ends as well.
+    EXPECT_EQ(api.get("/app-api/user/member/get", {}, refreshed["data"]["accessToken"]).body["code"], 401);
+    EXPECT_EQ(
+        api.post("/app-api/user/member/auth/refresh-token", {{"refreshToken", refreshed["data"]["refreshToken"]}})
+            .body["code"],
+        1007);
+    // Another sign-in is another chain.
+    EXPECT_EQ(api.get("/app-api/user/member/get", {}, otherDevice["accessToken"]).body["code"], 0);
+    EXPECT_EQ(
+        api.post("/app-api/user/member/auth/refresh-token", {{"refreshToken", otherDevice["refreshToken"]}})
+            .body["code"],
+        0);
 }
 
 TEST_F(AccountContract, ProfileUpdateStoresTextVerbatim) {
