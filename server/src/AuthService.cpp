@@ -172,7 +172,8 @@ Response AuthService::refreshToken(const Request& request) {
     database_.prepare("DELETE FROM sessions WHERE id = ?").bind(sessionId).run();
     database_
         .prepare(
-            "INSERT INTO refresh_chains(refresh_hash, chain, user_id, spent, refresh_expire) VALUES(?, ?, ?, 1, ?) "
+            "INSERT INTO refresh_chains(refresh_hash, chain, user_id, spent, refresh_expire) VALUES(?, ?, ?, "
+            "1, ?) "
             "ON CONFLICT(refresh_hash) DO UPDATE SET spent = 1")
         .bind(hash)
         .bind(chain)
@@ -272,7 +273,8 @@ Response AuthService::issueTokens(int64_t userId, int64_t now, const std::string
         .run();
     database_
         .prepare(
-            "INSERT INTO refresh_chains(refresh_hash, chain, user_id, spent, refresh_expire) VALUES(?, ?, ?, 0, ?)")
+            "INSERT INTO refresh_chains(refresh_hash, chain, user_id, spent, refresh_expire) VALUES(?, ?, ?, "
+            "0, ?)")
         .bind(Crypto::sha256Hex(refreshToken))
         .bind(chain)
         .bind(userId)
