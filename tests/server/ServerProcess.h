@@ -15,6 +15,7 @@ public:
 
     const std::string& baseUrl() const { return baseUrl_; }
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
     const std::string& dataDir() const { return dataDir_; }
 
 private:
