@@ -43,9 +43,14 @@ bool makePrivate(const QString& path) {
         info.refresh();
     }
     if (info.isSymLink() || !info.isDir() || !ownedByMe(info)) return false;
+#ifdef Q_OS_UNIX
     const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     return !(info.permissions() & others) || QFile::setPermissions(path, ownerOnly);
+#else
+    // Windows: the user's profile folder is the user's; the pipe itself is limited to the user.
+    return true;
+#endif
 }
 
 // What another user left under our names (in a folder that was open once) is removed, never trusted.
