@@ -1,8 +1,6 @@
 #include "SettingLogic.h"
 
 #include <QDir>
-#include <QFile>
-#include <QImageReader>
 #include <QPointer>
 #include <QStandardPaths>
 
