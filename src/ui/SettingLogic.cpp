@@ -1,8 +1,6 @@
 #include "SettingLogic.h"
 
 #include <QDir>
-#include <QFile>
-#include <QImageReader>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -10,6 +8,7 @@
 #include "ApiUserService.h"
 #include "AppControl.h"
 #include "AreaData.h"
+#include "AvatarFile.h"
 #include "DateUtil.h"
 #include "PickerUtil.h"
 #include "ToastUtil.h"
@@ -28,16 +27,7 @@ void SettingLogic::onInit() {
 }
 
 std::optional<QString> SettingLogic::avatarProblem(const QString& path) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return QStringLiteral("图片文件不存在或无法读取");
-    if (file.size() == 0) return QStringLiteral("图片文件是空的");
-    if (file.size() > avatarMaxBytes) return QStringLiteral("图片不能超过5MB");
-    // The content decides, not the name: the server takes these five kinds.
-    static const QList<QByteArray> accepted{"png", "jpeg", "gif", "webp", "bmp"};
-    if (!accepted.contains(QImageReader::imageFormat(&file))) {
-        return QStringLiteral("只能上传图片文件（PNG、JPG、GIF、WEBP、BMP）");
-    }
-    return std::nullopt;
+    return AvatarFile::readNow(path).problem;
 }
 
 void SettingLogic::uploadAvatar() {
@@ -52,13 +42,15 @@ void SettingLogic::avatarChosen(const QUrl& file) {
 }
 
 QCoro::Task<> SettingLogic::_uploadAvatar(QString path) {
-    if (const auto problem = avatarProblem(path)) {
-        ToastUtil::showToast(*problem);
+    QPointer<SettingLogic> self(this);
+    const AvatarFile::Read chosen = co_await AvatarFile::read(path);
+    if (!self) co_return;
+    if (chosen.problem) {
+        ToastUtil::showToast(*chosen.problem);
         emit uploadFinished();
         co_return;
     }
-    QPointer<SettingLogic> self(this);
-    const auto result = co_await ApiCommonService::instance().uploadFile(path);
+    const auto result = co_await ApiCommonService::instance().uploadFile(path, chosen.content);
     if (!self) co_return;
     if (result.hasError) {
         ToastUtil::showToast(QStringLiteral("上传失败：") + result.error->toString());

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <qcoro/qcorotask.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -8,7 +11,10 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "HomeFixture.h"
 #include "PickerHost.h"
@@ -309,7 +315,7 @@ TEST_F(SettingLogicTest, OnlyAReadablePictureOfAtMostFiveMegabytesIsUploaded) {
         toasts.clear();
         QSignalSpy finished(logic, &SettingLogic::uploadFinished);
         logic->avatarChosen(QUrl::fromLocalFile(c.path));
-        ASSERT_EQ(finished.size(), 1);
+        ASSERT_TRUE(finished.wait(5000));
         EXPECT_EQ(toastTexts(), QStringList{c.toast}) << c.path.toStdString();
     }
     // A cancelled choice does nothing at all.
@@ -322,6 +328,26 @@ TEST_F(SettingLogicTest, OnlyAReadablePictureOfAtMostFiveMegabytesIsUploaded) {
     // A picture with a misleading name is judged by its content.
     const QString picture = writeFile("photo.txt", png());
     EXPECT_FALSE(SettingLogic::avatarProblem(picture));
+}
+
+TEST_F(SettingLogicTest, AFifoChosenAsTheAvatarIsRefusedWithoutHoldingTheWindow) {
+    const QString fifo = clean.filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Opening a FIFO to read waits for a writer: this one comes after a second and goes at once.
+    std::atomic<bool> writerCame = false;
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        writerCame = true;
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+    QSignalSpy finished(logic, &SettingLogic::uploadFinished);
+    logic->avatarChosen(QUrl::fromLocalFile(fifo));
+    EXPECT_FALSE(writerCame) << "the window's thread waited in open() for a writer";
+    ASSERT_TRUE(finished.wait(5000));
+    writer.join();
+    EXPECT_EQ(toastTexts(), QStringList{"图片文件不存在或无法读取"});
+    EXPECT_EQ(server.count(uploadPath), 0);
 }
 
 TEST_F(SettingLogicTest, AnUploadedPictureBecomesTheAvatarOnlyWhenTheServerNamesItsAddress) {
