@@ -292,6 +292,41 @@ TEST_F(AbuseServer, SlowAndIdleClientsCostAConnectionEachNotAWorker) {
     EXPECT_EQ(closedAtOnce, 200 - 128);
 }
 
+TEST_F(AbuseServer, SilentConnectionsBeyondTheWholeCapMakeRoomForNewOnes) {
+    constexpr int silentCount = 8192 + 400;
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < silentCount + 1000) GTEST_SKIP() << "needs " << silentCount + 1000 << " descriptors";
+    ServerProcess server;
+    const ServerMemory memory(server.pid());
+    // From 70 addresses, each under its own cap: together more than the server holds.
+    std::vector<int> silent;
+    for (int i = 0; i < silentCount; ++i)
+        silent.push_back(connectFrom("127.0.5." + std::to_string(1 + i % 70), server.port()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string request = get("/app-api/business/home/baseColumn/getList");
+    std::vector<double> ms;
+    for (int i = 0; i < 20; ++i) {
+        const auto start = Clock::now();
+        const int fd = connectFrom("127.0.0.1", server.port());
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        EXPECT_EQ(statusOf(readAll(fd)), 200);
+        ::close(fd);
+        ms.push_back(msSince(start));
+    }
+    std::sort(ms.begin(), ms.end());
+    int evicted = 0;
+    for (int fd : silent) {
+        if (fd >= 0 && readable(fd, 0) && readAll(fd, 100).empty()) ++evicted;
+        ::close(fd);
+    }
+    EXPECT_GE(evicted, silentCount - 8192);
+    figure(std::to_string(silentCount) + " silent connections from 70 addresses: " + std::to_string(evicted) +
+           " of the oldest closed to make room; normal requests " + tenths(ms[ms.size() / 2]) +
+           " ms median, " + tenths(ms.back()) + " ms worst; server peak +" +
+           std::to_string(memory.peakGrowthMiB()) + " MiB");
+}
+
 TEST_F(AbuseServer, TrackingFloodsGrowStorageByABoundedAmount) {
     ServerProcess server;
     const std::string path = "/app-api/report/data/tracking-single";
