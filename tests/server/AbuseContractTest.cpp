@@ -183,6 +183,9 @@ TEST_F(AbuseServer, BodyAndHeaderFloodsAreRefusedBeforeTheyAreRead) {
          "POST /pay/" + std::string(64, 'a') +
              "/confirm HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n",
          flood512MiB, true, 411},
+        {"chunked 1 MiB, that line ending in LF alone",
+         "POST " + tracking + " HTTP/1.1\r\n" + json + "Transfer-Encoding: chunked\n\r\n", 1024 * 1024, true,
+         411},
         {"declared 512 MiB",
          "POST " + tracking + " HTTP/1.1\r\n" + json + "Content-Length: 536870912\r\n\r\n", flood512MiB,
          false, 413},
