@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <chrono>
 #include <regex>
@@ -11,17 +10,6 @@
 #include "ServerProcess.h"
 
 namespace {
-
-// A real picture of that size, encoded by Qt ("PNG" or "JPEG").
-std::string pictureBytes(int width, int height, const char* format) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format);
-    return bytes.toStdString();
-}
 
 // Width and height from a PNG's header.
 std::pair<int, int> pngSize(const std::string& png) {
@@ -234,7 +222,7 @@ TEST_F(AccountContract, ProfileUpdateStoresTextVerbatim) {
 TEST_F(AccountContract, UploadStoresOnlyWhatDecodesAsAPicture) {
     const std::string token = api.login(ApiClient::newMobile())["accessToken"];
     // A real picture with a script behind it: the picture is kept, the script is not.
-    const std::string png = pictureBytes(8, 6, "PNG");
+    const std::string png = ApiClient::pictureBytes(8, 6, "PNG");
     const Answer stored = api.upload(png + "\n#!/bin/sh\necho planted\n", "avatar.txt", token);
     ASSERT_EQ(stored.body["code"], 0) << stored.text;
     const std::string url = stored.body["data"];
@@ -245,7 +233,7 @@ TEST_F(AccountContract, UploadStoresOnlyWhatDecodesAsAPicture) {
                   .size(),
               QSize(8, 6));
     EXPECT_EQ(served.text.find("planted"), std::string::npos);
-    const Answer photo = api.upload(pictureBytes(8, 6, "JPEG"), "photo.png", token);
+    const Answer photo = api.upload(ApiClient::pictureBytes(8, 6, "JPEG"), "photo.png", token);
     EXPECT_TRUE(std::regex_match(photo.body["data"].get<std::string>(), std::regex(".*\\.jpg")))
         << photo.text;
 
@@ -266,7 +254,7 @@ TEST_F(AccountContract, UploadStoresOnlyWhatDecodesAsAPicture) {
 
 TEST_F(AccountContract, AUserKeepsTheAvatarInUseAndTheLatestUploadOnly) {
     const std::string token = api.login(ApiClient::newMobile())["accessToken"];
-    const std::string png = pictureBytes(4, 4, "PNG");
+    const std::string png = ApiClient::pictureBytes(4, 4, "PNG");
     const std::string inUse = api.upload(png, "a.png", token).body["data"];
     Json profile = api.get("/app-api/user/member/get", {}, token).body["data"];
     profile["avatar"] = inUse;
@@ -281,7 +269,7 @@ TEST_F(AccountContract, AUserKeepsTheAvatarInUseAndTheLatestUploadOnly) {
 TEST_F(AccountContract, DeletingTheAccountRemovesItsData) {
     const std::string mobile = ApiClient::newMobile();
     const std::string token = api.login(mobile)["accessToken"];
-    const std::string picture = api.upload(pictureBytes(4, 4, "PNG"), "a.png", token).body["data"];
+    const std::string picture = api.upload(ApiClient::pictureBytes(4, 4, "PNG"), "a.png", token).body["data"];
     const int dramaId = api.get("/app-api/business/search/playlet/getHotList").body["data"][0]["id"];
     api.post("/app-api/business/action/collect/submit", {{"targetId", dramaId}, {"targetType", 1}}, token);
 
