@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <atomic>
@@ -429,6 +430,31 @@ TEST_F(AbuseServer, UploadFloodsAreBoundedPerUser) {
     figure("upload flood of one user: 30 pictures of " + std::to_string(picture.size() / 1024) + " KiB in " +
            std::to_string(static_cast<int>(seconds * 1000)) + " ms, 20 taken, " + std::to_string(files) +
            " files kept, storage +" + std::to_string((folderBytes(uploads) - before) / 1024) + " KiB");
+
+    // Fresh accounts from the same address share that address's allowance.
+    int fromAddress = accepted;
+    for (int account = 0; account < 3; ++account) {
+        const std::string other = api.login(ApiClient::newMobile())["accessToken"];
+        for (int i = 0; i < 20; ++i)
+            fromAddress += api.upload(ApiClient::pictureBytes(4, 4, "PNG"), "p.png", other).body["code"] == 0;
+    }
+    EXPECT_EQ(fromAddress, 60);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(uploads), {}), 3) << "one file per account";
+
+    // A lossy picture under the limit that would be stored losslessly far above it.
+    if (QImageWriter::supportedImageFormats().contains("webp")) {
+        QByteArray webp;
+        QBuffer out(&webp);
+        out.open(QIODevice::WriteOnly);
+        noise.scaled(3000, 3000).save(&out, "WEBP", 5);
+        ASSERT_LT(webp.size(), 5 * 1024 * 1024);
+        ServerProcess fresh;
+        ApiClient freshApi(fresh);
+        const std::string freshToken = freshApi.login(ApiClient::newMobile())["accessToken"];
+        const Json refused = freshApi.upload(webp.toStdString(), "small.webp", freshToken).body;
+        EXPECT_EQ(refused["code"], 4001);
+        EXPECT_EQ(refused["msg"], "图片不能超过5MB");
+    }
 }
 
 TEST_F(AbuseServer, ManyRangesAreAnsweredWithTheFileOnce) {
