@@ -227,8 +227,16 @@ void VideoLogic::initPlay() {
     made->onCompleted([self](bool completed) {
         if (self && !self->_closed) self->onCompleted(completed);
     });
-    made->onFailed([self](const QString&) {
-        if (self && !self->_closed) self->_onPlayerFailed();
+    made->onFailed([self](const QString& reason) {
+        if (!self || self->_closed) return;
+        // A refused certificate stays refused: the page shows it instead of reconnecting.
+        if (reason == VideoPlayer::certificateRefusedReason) {
+            self->_dropPrefetch();
+            self->_setRetrying(false);
+            self->_refused = true;
+        } else {
+            self->_onPlayerFailed();
+        }
     });
     made->onStalled([self](bool stalled) {
         if (self && !self->_closed) self->_onStalled(stalled);
@@ -294,6 +302,7 @@ QCoro::Task<> VideoLogic::_getVideoUrl(QString videoKey, qint64 startSeconds) {
         _prefetchDecided = false;
         _lastPosition = startSeconds;
         _failures = 0;
+        _refused = false;
         _setResumeHint(QString());
         QPointer<VideoLogic> owner(this);
         const qint64 videoId = state.videoId.value_or(0);
@@ -640,6 +649,7 @@ QCoro::Task<> VideoLogic::_waitToRetry(int attempt) {
 }
 
 void VideoLogic::_onPlayTapped() {
+    if (_refused) ToastUtil::showToast(playbackFailed);
     if (!_retrying) return;
     // A tap tries again at once (the back end may be back); only if that try fails too does the user hear
     // why nothing plays.

@@ -159,6 +159,7 @@ private:
     bool _tappedWhileDown = false;
     QString _failureText;
     int _failures = 0;         // failed reopens in a row
+    bool _refused = false;     // the episode's certificate was refused
     qint64 _lastPosition = 0;  // the opened episode's last second seen, where a reopen starts
     bool _stallShown = false;
     QTimer* _stallTimer;

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -21,9 +22,19 @@ bool setOption(mpv_handle* handle, const char* name, const char* value) {
     return false;
 }
 
-// Nothing the engine could read from disk or the network may change what it runs. False when the engine
-// refused any of them: it then plays nothing.
-bool setHardenedOptions(mpv_handle* handle) {
+// What a file may open besides itself (an HLS playlist names segments and keys): everything a plain http
+// address needs, and only https for an https address, so that a verified playlist cannot send its
+// segments over plain http.
+const char* const httpWhitelist = "protocol_whitelist=[http,https,tls,tcp,crypto,data]";
+const char* const httpsWhitelist = "protocol_whitelist=[https,tls,tcp,crypto,data]";
+
+bool isHttps(const QString& url) {
+    return QUrl(url).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
+// Nothing the engine could read from disk or the network may change what it runs, and every https
+// certificate is verified. False when the engine refused any of them: it then plays nothing.
+bool setHardenedOptions(mpv_handle* handle, const QString& authoritiesFile) {
     const std::pair<const char*, const char*> options[] = {
         {"config", "no"},
         {"load-scripts", "no"},
@@ -35,11 +46,20 @@ bool setHardenedOptions(mpv_handle* handle) {
         {"input-default-bindings", "no"},
         {"input-vo-keyboard", "no"},
         {"network-timeout", "15"},
-        {"demuxer-lavf-o", "protocol_whitelist=[http,https,tls,tcp,crypto,data]"},
+        {"demuxer-lavf-o", httpWhitelist},
+        // The engine's default is no: any certificate would do.
+        {"tls-verify", "yes"},
+        // A redirect is the one way an https address could hand the stream on to plain http: the TLS layer
+        // follows any scheme. Media addresses answer themselves.
+        {"stream-lavf-o", "max_redirects=0"},
         {"terminal", "no"},
     };
     bool all = true;
     for (const auto& [name, value] : options) all = setOption(handle, name, value) && all;
+    // The TLS layer reads this file in place of the system store, never beside it: it holds the system's
+    // authorities as well as the added ones.
+    if (!authoritiesFile.isEmpty())
+        all = setOption(handle, "tls-ca-file", authoritiesFile.toLocal8Bit().constData()) && all;
     return all;
 }
 
@@ -60,17 +80,6 @@ void setPlaybackOptions(mpv_handle* handle) {
     setOption(handle, "zimg-scaler", "bilinear");
 }
 
-// Options first, then the engine: false when it is not hardened (and must play nothing).
-bool startCore(mpv_handle* handle) {
-    bool hardened = setHardenedOptions(handle);
-    setPlaybackOptions(handle);
-    if (mpv_initialize(handle) < 0) {
-        qCWarning(lcPlayer) << "engine did not start";
-        hardened = false;
-    }
-    return hardened;
-}
-
 constexpr double cutShortSeconds = 2.0;
 // The core left at the end of a file goes this long after the next one took over, once that one's first
 // frames are on screen: freeing an engine on the render thread would hold them up.
@@ -82,7 +91,9 @@ void setFlag(mpv_handle* handle, const char* name, bool on) {
 }
 
 // Runs a loadfile command; the playlist entry it made, -1 when refused.
-int64_t loadEntry(mpv_handle* handle, const char** load) {
+int64_t loadEntry(mpv_handle* handle, const QString& url, const char** load) {
+    if (mpv_set_property_string(handle, "demuxer-lavf-o", isHttps(url) ? httpsWhitelist : httpWhitelist) < 0)
+        return -1;
     mpv_node result{};
     if (mpv_command_ret(handle, load, &result) < 0) return -1;
     int64_t entry = -1;
@@ -98,12 +109,26 @@ int64_t loadEntry(mpv_handle* handle, const char** load) {
 }
 }  // namespace
 
-MpvPlayer::MpvPlayer(QObject* parent) : QObject(parent) {
+MpvPlayer::MpvPlayer(QString authoritiesFile, QObject* parent)
+    : QObject(parent), _authoritiesFile(std::move(authoritiesFile)) {
     _core = std::make_shared<MpvCore>(mpv_create());
     _activeSlot().core = _core;
-    _hardened = startCore(_core->handle);
+    _hardened = _startCore(_core->handle);
     _observe(_core->handle);
     _listen(_core->handle);
+}
+
+// Options first, then the engine: false when it is not hardened (and must play nothing).
+bool MpvPlayer::_startCore(mpv_handle* handle) {
+    bool hardened = setHardenedOptions(handle, _authoritiesFile);
+    setPlaybackOptions(handle);
+    if (mpv_initialize(handle) < 0) {
+        qCWarning(lcPlayer) << "engine did not start";
+        hardened = false;
+    }
+    // The TLS layer says why it refused a server only in its log.
+    mpv_request_log_messages(handle, "error");
+    return hardened;
 }
 
 void MpvPlayer::_observe(mpv_handle* handle) {
@@ -187,7 +212,7 @@ bool MpvPlayer::prefetch(const QString& url) {
     setOption(handle, "pause", "yes");
     setOption(handle, "volume", QByteArray::number(_volume).constData());
     setOption(handle, "mute", _muted ? "yes" : "no");
-    if (!startCore(handle)) return false;
+    if (!_startCore(handle)) return false;
     _listen(handle);
     _standbySlot() = Slot{standby, false};
     _nextUrl = url;
@@ -232,6 +257,8 @@ void MpvPlayer::_takeOverStandby() {
     _startedId = _wantedId;
     _nextLoaded = false;
     _wentOnTo = std::exchange(_nextUrl, QString());
+    _refusalLogged = false;
+    _setCertificateRefused(false);
     _fileLoaded = true;
     _lastPosition = 0;
     _lastDuration = 0;
@@ -279,7 +306,7 @@ void MpvPlayer::_loadStandby() {
     const QByteArray target = _nextUrl.toUtf8();
     const char* load[] = {"loadfile", target.constData(), "replace", nullptr};
     // An idle engine of its own: nothing it waits for needs this thread yet.
-    _nextId = loadEntry(standby->handle, load);
+    _nextId = loadEntry(standby->handle, _nextUrl, load);
     if (_nextId >= 0) return;
     qCWarning(lcPlayer) << "next file refused";
     _dropStandby();
@@ -290,7 +317,9 @@ void MpvPlayer::_loadPending() {
     const QByteArray target = _pendingTarget.toUtf8();
     // Per-file option: the next file starts at 0 again.
     const QByteArray start = "start=" + QByteArray::number(_pendingStart);
-    _pendingTarget.clear();
+    const QString url = std::exchange(_pendingTarget, QString());
+    _setCertificateRefused(false);
+    _refusalLogged = false;
     _fileLoaded = false;
     _startedId = -1;
     _lastPosition = 0;
@@ -298,7 +327,7 @@ void MpvPlayer::_loadPending() {
     int paused = 1;
     mpv_set_property(_core->handle, "pause", MPV_FORMAT_FLAG, &paused);
     const char* load[] = {"loadfile", target.constData(), "replace", start.constData(), nullptr};
-    _wantedId = loadEntry(_core->handle, load);
+    _wantedId = loadEntry(_core->handle, url, load);
     if (_wantedId >= 0) return;
     qCWarning(lcPlayer) << "load refused";
     if (_failed) _failed(QStringLiteral("load refused"));
@@ -406,6 +435,13 @@ void MpvPlayer::_drainEvents() {
             case MPV_EVENT_END_FILE:
                 _handleEndFile(*static_cast<mpv_event_end_file*>(event->data));
                 break;
+            case MPV_EVENT_LOG_MESSAGE: {
+                const auto* message = static_cast<mpv_event_log_message*>(event->data);
+                // "Unable to verify peer certificate", "The certificate's owner does not match hostname".
+                if (qstrncmp(message->prefix, "ffmpeg", 6) == 0 && std::strstr(message->text, "certificate"))
+                    _refusalLogged = true;
+                break;
+            }
             default:
                 break;
         }
@@ -517,11 +553,21 @@ void MpvPlayer::_handleEndFile(const mpv_event_end_file& end) {
         if (_failed) _failed(QStringLiteral("stream cut short"));
     } else if (end.reason == MPV_END_FILE_REASON_EOF) {
         if (_completed) _completed(true);
+    } else if (end.reason == MPV_END_FILE_REASON_ERROR && _refusalLogged) {
+        qCWarning(lcPlayer) << "certificate refused";
+        _setCertificateRefused(true);
+        if (_failed) _failed(VideoPlayer::certificateRefusedReason);
     } else if (end.reason == MPV_END_FILE_REASON_ERROR) {
         const QString reason = QString::fromUtf8(mpv_error_string(end.error));
         qCWarning(lcPlayer) << "playback failed:" << reason;
         if (_failed) _failed(reason);
     }
+}
+
+void MpvPlayer::_setCertificateRefused(bool refused) {
+    if (_certificateRefused == refused) return;
+    _certificateRefused = refused;
+    emit certificateRefusedChanged();
 }
 
 void MpvPlayer::_setPlaying() {
