@@ -103,9 +103,9 @@ HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) {
 
 HttpServer::~HttpServer() = default;
 
-int HttpServer::bind(const std::string& host, int port) {
+int HttpServer::bind(const std::string& host, int port, const std::string& publicHost) {
     server_->set_pre_routing_handler(
-        [gate = RequestGate(host)](const httplib::Request& request, httplib::Response& target) {
+        [gate = RequestGate(host, publicHost)](const httplib::Request& request, httplib::Response& target) {
             const auto refused = gate.refuse(request.method, request.path, request.get_header_value("Host"),
                                              request.get_header_value("Content-Type"));
             if (!refused) return httplib::Server::HandlerResponse::Unhandled;

@@ -17,8 +17,8 @@ public:
     ~HttpServer();
 
     // The bound port (the chosen one when port is 0), or -1 when the address cannot be bound. Requests from
-    // then on pass the RequestGate for that host.
-    int bind(const std::string& host, int port);
+    // then on pass the RequestGate for that host and the public one (the name clients reach it by).
+    int bind(const std::string& host, int port, const std::string& publicHost = {});
     void setRoutes(const Router& router);
     // Serves until stop(); false when serving failed.
     bool listen();

@@ -31,12 +31,14 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 
 }  // namespace
 
-RequestGate::RequestGate(std::string boundHost) : boundHost_(lower(std::move(boundHost))) {}
+RequestGate::RequestGate(std::string boundHost, std::string publicHost)
+    : boundHost_(lower(std::move(boundHost))), publicHost_(lower(hostName(publicHost))) {}
 
 bool RequestGate::knownHost(const std::string& host) const {
     const std::string name = lower(hostName(host));
     // An address cannot be repointed; a name can, so only this machine's own and the configured one pass.
-    return isAddressLiteral(name) || name == "localhost" || name == boundHost_;
+    return isAddressLiteral(name) || name == "localhost" || name == boundHost_ ||
+           (!publicHost_.empty() && name == publicHost_);
 }
 
 std::optional<Response> RequestGate::refuse(const std::string& method, const std::string& path,

@@ -11,8 +11,8 @@
 // name).
 class RequestGate {
 public:
-    // `boundHost` is the --host the server listens on.
-    explicit RequestGate(std::string boundHost);
+    // `boundHost` is the --host the server listens on, `publicHost` the name of its --public-url.
+    explicit RequestGate(std::string boundHost, std::string publicHost = {});
 
     // An error answer for a refused request, nothing for one that may pass.
     std::optional<Response> refuse(const std::string& method, const std::string& path,
@@ -22,4 +22,5 @@ private:
     bool knownHost(const std::string& host) const;
 
     std::string boundHost_;
+    std::string publicHost_;
 };

@@ -42,7 +42,8 @@ void allowSlowAnswers(httplib::Client& client) {
 
 }  // namespace
 
-ApiClient::ApiClient(const ServerProcess& server) : host_("127.0.0.1"), port_(server.port()) {}
+ApiClient::ApiClient(const ServerProcess& server)
+    : host_("127.0.0.1"), port_(server.port()), publicUrl_(server.publicUrl()) {}
 
 Answer ApiClient::get(const std::string& path, const std::map<std::string, std::string>& query,
                       const std::string& token) const {
@@ -83,6 +84,7 @@ Answer ApiClient::bare(const std::string& method, const std::string& pathOrUrl,
     std::string path = pathOrUrl;
     const std::string origin = "http://" + host_ + ":" + std::to_string(port_);
     if (path.rfind(origin, 0) == 0) path = path.substr(origin.size());
+    if (path.rfind(publicUrl_, 0) == 0) path = path.substr(publicUrl_.size());
     httplib::Client client(host_, port_);
     allowSlowAnswers(client);
     if (method == "GET") return toAnswer(client.Get(path));

@@ -285,9 +285,11 @@ TEST_F(CatalogueContract, PicturesPagesAndNothingElseFromTheDataFolder) {
         EXPECT_NE(answer.text.find("<h1>"), std::string::npos) << page;
     }
     for (const std::string path : {"/pictures/../tangliguo.db", "/pictures/covers/999.jpg",
-                                   "/media/clip-1.mp4", "/uploads/..%2Ftangliguo.db", "/tangliguo.db"}) {
+                                   "/uploads/..%2Ftangliguo.db", "/tangliguo.db", "/media/../tangliguo.db"}) {
         EXPECT_EQ(api.bare("GET", path).status, 404) << path;
     }
+    // Media only through a signed address.
+    EXPECT_EQ(api.bare("GET", "/media/clip-1.mp4").status, 403);
 }
 
 class SeedExtraContract : public testing::Test {};
