@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,9 @@ bool setHardenedOptions(mpv_handle* handle, const QString& authoritiesFile) {
         {"load-osd-console", "no"},
         {"load-auto-profiles", "no"},
         {"load-unsafe-playlists", "no"},
+        // An address is one file read by libavformat: where its HLS reader gives up, the engine's own
+        // playlist reader would take over and play whatever the file names, over any scheme.
+        {"demuxer", "lavf"},
         {"input-default-bindings", "no"},
         {"input-vo-keyboard", "no"},
         {"network-timeout", "15"},
@@ -414,9 +418,15 @@ void MpvPlayer::setMuted(bool muted) {
 
 void MpvPlayer::_drainEvents() {
     _drainStandby();
+    // The engine hands out log messages after its events: a failed end is judged once the log lines before
+    // it (why the TLS layer gave up) have been read.
+    std::optional<mpv_event_end_file> ended;
     for (;;) {
         mpv_event* event = mpv_wait_event(_core->handle, 0);
-        if (event->event_id == MPV_EVENT_NONE) return;
+        if (event->event_id == MPV_EVENT_NONE) {
+            if (ended) _handleEndFile(*ended);
+            return;
+        }
         switch (event->event_id) {
             case MPV_EVENT_PROPERTY_CHANGE:
                 _handleProperty(*static_cast<mpv_event_property*>(event->data), event->reply_userdata);
@@ -432,9 +442,16 @@ void MpvPlayer::_drainEvents() {
                 _setPlaying();
                 if (auto opened = std::exchange(_onOpened, nullptr)) opened();
                 break;
-            case MPV_EVENT_END_FILE:
-                _handleEndFile(*static_cast<mpv_event_end_file*>(event->data));
+            case MPV_EVENT_END_FILE: {
+                const auto& end = *static_cast<mpv_event_end_file*>(event->data);
+                if (end.reason != MPV_END_FILE_REASON_ERROR) {
+                    _handleEndFile(end);
+                    break;
+                }
+                if (ended) _handleEndFile(*ended);
+                ended = end;
                 break;
+            }
             case MPV_EVENT_LOG_MESSAGE: {
                 const auto* message = static_cast<mpv_event_log_message*>(event->data);
                 // "Unable to verify peer certificate", "The certificate's owner does not match hostname".
