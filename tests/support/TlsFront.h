@@ -21,6 +21,10 @@ public:
     QString url(const QString& kind, const QString& path) const;
     // The PEM file of the front's authority.
     QString authorityFile() const { return _authority; }
+    // The PEM file of the certificate a port presents.
+    QString certificateFile(const QString& kind) const {
+        return _dir.filePath(kind + QStringLiteral(".pem"));
+    }
     // The requests a port has served so far, as "METHOD PATH STATUS" lines.
     QStringList requestsOn(const QString& kind) const;
 
