@@ -17,8 +17,9 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import test_login  # noqa: E402  (module only: its test class must not run here)
-from e2e import App, RecordingProxy, Server, screenshot, wait_for  # noqa: E402
-from test_playback import FIRST_CHANNEL, FIRST_CHANNEL_COVER, SERVER, SHOTS, Playback, park_mouse  # noqa: E402
+from e2e import App, RecordingProxy, Server, pixels, rgb, screenshot, wait_for  # noqa: E402
+from test_playback import (BINARY, FIRST_CHANNEL, FIRST_CHANNEL_COVER, LOG_RULES, SERVER, SHOTS, Playback,  # noqa: E402
+                           park_mouse)
 from test_video import BACK, PLAYER_CENTRE, click, spread  # noqa: E402
 from tls_front import TlsFront  # noqa: E402
 
@@ -68,8 +69,12 @@ class TlsFrontTest(Playback):
                      "--picture-host", public, "--ca-certificates", self.front.authority]
 
     def start(self, name, args=None):
-        super().start(name, args or self.args)
+        self.log_path = os.path.join(SHOTS, f"tls-{name}.log")
+        self.app = App(BINARY, args or self.args, log_path=self.log_path,
+                       extra_env={"QT_LOGGING_RULES": LOG_RULES + ";tangliguo.web.info=true"})
+        self.home = self.app.home
         self.window = self.app.window()
+        App.place(self.window)
         self.origin = App.geometry(self.window)[:2]
         wait_for(lambda: spread(screenshot(os.path.join(SHOTS, f"tls-{name}-home.png")), "120x600+0+105") >= 0.01,
                  30, interval=1, what="the home page's channel column")
@@ -190,11 +195,30 @@ class TlsFrontTest(Playback):
         App.place(self.window, 1920, 1080)
         time.sleep(1.5)
 
-        # Home and sign-in still work.
+        # Home and sign-in still work, and the terms page, whose certificate only the added authority vouches
+        # for, opens in the web view.
         self.back_home()
         wait_for(lambda: spread(screenshot(os.path.join(SHOTS, "tls-refused-back-home.png")), "120x600+0+105")
                  >= 0.01, 15, interval=1, what="home again")
+        self.open_login_dialog()
+        self.click_dialog(test_login.TERMS_LINK)
+        self.assert_terms_drawn()
         self.sign_in("refused")
+
+    def assert_terms_drawn(self):
+        def terms_window():
+            found = subprocess.run(["xdotool", "search", "--name", "^用户协议$"], capture_output=True, text=True)
+            return found.stdout.split()
+        window = wait_for(terms_window, 30, 0.5, "the terms window")[0]
+
+        def page_drawn():
+            # The heading: dark text on the page's white, near its top-left corner.
+            image = pixels(screenshot(os.path.join(SHOTS, "tls-terms.png"), window))
+            return any(sum(rgb(image, x, y)) < 200 for x in range(20, 140, 2) for y in range(35, 70, 2))
+        wait_for(page_drawn, 30, 0.5, "the terms page")
+        self.assertIn("taken through an added authority", self.log())
+        # Out of the way of the main window (there is no window manager to stack them).
+        subprocess.run(["xdotool", "windowunmap", window], check=True)
 
 
 if __name__ == "__main__":

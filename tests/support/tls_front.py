@@ -95,6 +95,7 @@ class TlsFront:
             self.ports["trusted"] = public_port
         self.authority = os.path.join(folder, "ca.pem")
         self.process = None
+        self._log = None
 
     def url(self, kind="trusted", path="/"):
         scheme = "http" if kind == "plain" else "https"
@@ -187,6 +188,9 @@ http {{
             self.process.terminate()
             self.process.wait(10)
         self.process = None
+        if self._log:
+            self._log.close()
+            self._log = None
 
 
 def main():
