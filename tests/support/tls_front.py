@@ -5,8 +5,9 @@ http port. Each port serves a folder of files, or passes everything on to a back
 certificates, configuration, logs, nginx's own temporary folders) lives in the folder given; nginx runs in the
 foreground as a child of this process, never as the system's service.
 
-Imported by the end-to-end walks; run as a program (python3 tls_front.py --folder DIR --root FILES) it starts
-a front, prints one JSON line with its ports and authority file, and stops the front when stdin closes.
+Imported by the end-to-end walks; run as a program (python3 tls_front.py --folder DIR --root FILES, or
+--backend URL [--port PORT] [--media-from KIND]) it starts a front, prints one JSON line with its ports and
+authority file, and stops the front when its input closes (Ctrl-D, or Ctrl-C).
 """
 import argparse
 import json
@@ -196,16 +197,26 @@ http {{
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--folder", required=True)
-    parser.add_argument("--root", required=True)
+    parser.add_argument("--root", help="a folder of files to serve")
+    parser.add_argument("--backend", help="an http://HOST:PORT to pass everything on to")
+    parser.add_argument("--port", type=int, help="the trusted port (default: a free one)")
+    parser.add_argument("--media-from", choices=KINDS, help="move play addresses to this kind's port")
     options = parser.parse_args()
-    front = TlsFront(options.folder, root=options.root)
+    if bool(options.root) == bool(options.backend):
+        parser.error("give one of --root and --backend")
+    os.makedirs(options.folder, exist_ok=True)
+    front = TlsFront(options.folder, root=options.root, backend=options.backend, public_port=options.port,
+                     media_from=options.media_from)
     try:
         front.start()
     except (RuntimeError, subprocess.CalledProcessError) as failure:
         print(json.dumps({"error": str(failure)}), flush=True)
         return 1
     print(json.dumps({"ports": front.ports, "authority": front.authority}), flush=True)
-    sys.stdin.read()
+    try:
+        sys.stdin.read()
+    except KeyboardInterrupt:
+        pass
     front.stop()
     return 0
 
