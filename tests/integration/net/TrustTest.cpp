@@ -53,13 +53,14 @@ protected:
         HttpManager::baseUrl = server->url(kind, QString());
         return !QCoro::waitFor(HttpManager::requestData(QStringLiteral("/answer.json"), {}, {})).failed;
     }
-    static bool pictureArrives(const QString& kind, const TlsFront* server = front) {
+    static bool pictureArrives(const QString& kind, const TlsFront* server = front,
+                               const QString& path = QStringLiteral("/a.png")) {
         QTemporaryDir folder;
         PictureCache& cache = PictureCache::instance();
         cache.setFolder(folder.path());
         cache.forgetMemory();
         cache.retries = 0;
-        return !QCoro::waitFor(cache.fetch(server->url(kind, QStringLiteral("/a.png")))).isEmpty();
+        return !QCoro::waitFor(cache.fetch(server->url(kind, path))).isEmpty();
     }
 
     static inline QTemporaryDir* root = nullptr;
@@ -98,6 +99,7 @@ TEST_F(TrustTest, EveryClientTrustsTheSystemStoreAndTheAddedAuthoritiesOnly) {
     EXPECT_FALSE(pictureArrives("trusted", stranger));
     // A redirect from https to plain http is not followed.
     EXPECT_FALSE(apiAnswers("trusted", QStringLiteral("/to-plain/answer.json")));
+    EXPECT_FALSE(pictureArrives("trusted", front, QStringLiteral("/to-plain/a.png")));
     EXPECT_EQ(front->requestsOn("plain"), QStringList());
 }
 
