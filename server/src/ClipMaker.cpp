@@ -64,11 +64,15 @@ std::optional<ClipMaker::Stream> ClipMaker::streamFor(int64_t episodeId, const s
         std::error_code ignored;
         std::filesystem::remove_all(part, ignored);
         std::filesystem::create_directory(part);
+        // Without the clip's edit list both streams start at the same time: a demuxer that takes the first
+        // packet's time for the stream's start refuses seeks to 0 when the audio starts a frame earlier.
         std::vector<std::string> arguments = {"-nostdin",
                                               "-hide_banner",
                                               "-loglevel",
                                               "error",
                                               "-y",
+                                              "-ignore_editlist",
+                                              "1",
                                               "-i",
                                               "../" + clipName,
                                               "-c",

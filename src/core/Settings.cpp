@@ -65,7 +65,8 @@ Settings::Result Settings::apply(const QStringList& arguments) {
         *o.target = current;
         parser.addOption(QCommandLineOption(QString::fromLatin1(o.name),
                                             QString::fromUtf8(o.description) + QStringLiteral(" [env ") +
-                                                envName(o.name) + QStringLiteral(", default ") + current +
+                                                envName(o.name) + QStringLiteral(", default ") +
+                                                (current.isEmpty() ? QStringLiteral("none") : current) +
                                                 QLatin1Char(']'),
                                             QStringLiteral("value"), current));
     }

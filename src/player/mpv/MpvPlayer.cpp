@@ -53,9 +53,10 @@ bool setHardenedOptions(mpv_handle* handle, const QString& authoritiesFile) {
         {"demuxer-lavf-o", httpWhitelist},
         // The engine's default is no: any certificate would do.
         {"tls-verify", "yes"},
-        // A redirect is the one way an https address could hand the stream on to plain http: the TLS layer
-        // follows any scheme. Media addresses answer themselves.
-        {"stream-lavf-o", "max_redirects=0"},
+        // The engine's own streams have a whitelist of their own. A redirect is the one way an https address
+        // could hand the stream on to plain http (the TLS layer follows any scheme): media addresses answer
+        // themselves.
+        {"stream-lavf-o", "protocol_whitelist=[http,https,tls,tcp,crypto,data],max_redirects=0"},
         {"terminal", "no"},
     };
     bool all = true;
@@ -82,6 +83,20 @@ void setPlaybackOptions(mpv_handle* handle) {
     // path uses, instead of the default bicubic and lanczos.
     setOption(handle, "sws-scaler", "bilinear");
     setOption(handle, "zimg-scaler", "bilinear");
+}
+
+// The stream demuxer goes on past a segment it could not fetch, or got only part of, and plays what follows:
+// the picture would jump and the episode count as seen. These are its words for it.
+bool tellsOfALostPart(const mpv_event_log_message& message) {
+    const char* text = message.text;
+    return std::strstr(text, "Failed to open segment") || std::strstr(text, "Stream ends prematurely") ||
+           (qstrcmp(message.prefix, "ffmpeg/demuxer") == 0 && qstrncmp(text, "hls: Packet corrupt", 19) == 0);
+}
+
+// The TLS layer's words for a server it does not trust: "Unable to verify peer certificate", "Peer
+// certificate failed verification", "The certificate's owner does not match hostname".
+bool tellsOfARefusedCertificate(const mpv_event_log_message& message) {
+    return qstrncmp(message.prefix, "ffmpeg", 6) == 0 && std::strstr(message.text, "certificate");
 }
 
 constexpr double cutShortSeconds = 2.0;
@@ -130,8 +145,9 @@ bool MpvPlayer::_startCore(mpv_handle* handle) {
         qCWarning(lcPlayer) << "engine did not start";
         hardened = false;
     }
-    // The TLS layer says why it refused a server only in its log.
-    mpv_request_log_messages(handle, "error");
+    // A stream that loses a part, and the TLS layer why it refused a server, say so only in the log (see
+    // _handleLog).
+    mpv_request_log_messages(handle, "warn");
     return hardened;
 }
 
@@ -452,13 +468,9 @@ void MpvPlayer::_drainEvents() {
                 ended = end;
                 break;
             }
-            case MPV_EVENT_LOG_MESSAGE: {
-                const auto* message = static_cast<mpv_event_log_message*>(event->data);
-                // "Unable to verify peer certificate", "The certificate's owner does not match hostname".
-                if (qstrncmp(message->prefix, "ffmpeg", 6) == 0 && std::strstr(message->text, "certificate"))
-                    _refusalLogged = true;
+            case MPV_EVENT_LOG_MESSAGE:
+                _handleLog(*static_cast<mpv_event_log_message*>(event->data));
                 break;
-            }
             default:
                 break;
         }
@@ -564,6 +576,8 @@ void MpvPlayer::_handleEndFile(const mpv_event_end_file& end) {
         // A failed file does not hand over to the next one: the page decides what comes after a failure.
         // Nor does a next file not loaded yet: the page opens it.
         _dropStandby();
+        // Over: what its demuxer still says about it changes nothing.
+        _wantedId = -1;
     }
     if (end.reason == MPV_END_FILE_REASON_EOF && cutShort) {
         qCWarning(lcPlayer) << "stream ended at" << _lastPosition << "of" << _lastDuration;
@@ -585,6 +599,28 @@ void MpvPlayer::_setCertificateRefused(bool refused) {
     if (_certificateRefused == refused) return;
     _certificateRefused = refused;
     emit certificateRefusedChanged();
+}
+
+// A part lost is a failure of the file, like a connection that broke: it stops where it is, and the page
+// opens it again there. A part lost to a refused certificate (a segment or key on an untrusted host) is the
+// refusal, which no second try mends.
+void MpvPlayer::_handleLog(const mpv_event_log_message& message) {
+    if (tellsOfARefusedCertificate(message)) _refusalLogged = true;
+    if (_wantedId < 0 || !tellsOfALostPart(message)) return;
+    qCWarning(lcPlayer) << "stream lost a part:" << QByteArray(message.text).trimmed();
+    // Its end, which follows, is not reported again.
+    _wantedId = -1;
+    _fileLoaded = false;
+    _wentOnTo.clear();
+    _dropStandby();
+    _command({"stop"});
+    _setPlaying();
+    if (_refusalLogged) {
+        _setCertificateRefused(true);
+        if (_failed) _failed(VideoPlayer::certificateRefusedReason);
+        return;
+    }
+    if (_failed) _failed(QStringLiteral("stream lost a part"));
 }
 
 void MpvPlayer::_setPlaying() {

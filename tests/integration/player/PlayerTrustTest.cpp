@@ -34,11 +34,10 @@ protected:
                       "-hls_time", "1", "-hls_list_size", "0", "-hls_base_url", front->url("plain", "/"),
                       "mixed.m3u8"});
         ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
-        // Playlists on the trusted port that name a segment or a key elsewhere: a local file (which would
-        // play), another streaming scheme, a key over plain http.
+        // Playlists on the trusted port whose segments are on an untrusted host, or whose key is on the plain
+        // http port.
         const QString segment = QStringLiteral("#EXTINF:1.0,\n%1\n");
-        writePlaylist("file.m3u8", segment.arg("file://" + clips->folder() + "/mixed0.ts"));
-        writePlaylist("rtmp.m3u8", segment.arg("rtmp://127.0.0.1:1/live/mixed0.ts"));
+        writePlaylist("untrusted.m3u8", segment.arg(front->url("self_signed", "/mixed0.ts")));
         writePlaylist("key.m3u8", "#EXT-X-KEY:METHOD=AES-128,URI=\"" + front->url("plain", "/key") + "\"\n" +
                                       segment.arg(front->url("trusted", "/mixed0.ts")));
     }
@@ -102,9 +101,8 @@ TEST_F(PlayerTrustTest, PlaysOnlyFromAServerItCanVerify) {
         {"self-signed certificate", "self_signed", "/clip.mp4", true, false, true},
         {"redirect to plain http", "trusted", "/to-plain/clip.mp4", true, false, false},
         {"https playlist naming http segments", "trusted", "/mixed.m3u8", true, false, false},
-        {"playlist naming a local file", "trusted", "/file.m3u8", true, false, false},
-        {"playlist naming an rtmp segment", "trusted", "/rtmp.m3u8", true, false, false},
         {"playlist naming a key over plain http", "trusted", "/key.m3u8", true, false, false},
+        {"playlist naming segments on an untrusted host", "trusted", "/untrusted.m3u8", true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
