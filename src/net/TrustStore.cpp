@@ -1,10 +1,12 @@
 #include "TrustStore.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QSslConfiguration>
 #include <QSslError>
-#include <QTemporaryFile>
-#include <memory>
+#include <QStandardPaths>
 
 namespace {
 QList<QSslCertificate>& addedList() {
@@ -12,19 +14,33 @@ QList<QSslCertificate>& addedList() {
     return list;
 }
 
-std::unique_ptr<QTemporaryFile>& bundle() {
-    static std::unique_ptr<QTemporaryFile> file;
-    return file;
+QString& bundlePath() {
+    static QString path;
+    return path;
 }
 
+// Named by its content in the user's cache: a run that ends without cleaning up leaves nothing new behind,
+// and a second run with other authorities cannot change the file the first one reads.
 QString writeBundle(const QList<QSslCertificate>& authorities) {
-    auto file = std::make_unique<QTemporaryFile>(QStringLiteral("tangliguo-authorities-XXXXXX.pem"));
-    if (!file->open())
-        return QStringLiteral("cannot write the player's authority file: ") + file->errorString();
-    for (const QSslCertificate& authority : authorities) file->write(authority.toPem());
-    if (!file->flush())
-        return QStringLiteral("cannot write the player's authority file: ") + file->errorString();
-    bundle() = std::move(file);
+    QByteArray pem;
+    for (const QSslCertificate& authority : authorities) pem += authority.toPem();
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/tangliguo");
+    const QByteArray digest = QCryptographicHash::hash(pem, QCryptographicHash::Sha256).toHex().left(16);
+    const QString path =
+        folder + QStringLiteral("/authorities-") + QString::fromLatin1(digest) + QStringLiteral(".pem");
+    QFile existing(path);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == pem) {
+        bundlePath() = path;
+        return {};
+    }
+    QSaveFile file(path);
+    if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(pem) != pem.size() ||
+        !file.commit()) {
+        return QStringLiteral("cannot write the player's authority file ") + path + QStringLiteral(": ") +
+               file.errorString();
+    }
+    bundlePath() = path;
     return {};
 }
 }  // namespace
@@ -61,7 +77,7 @@ const QList<QSslCertificate>& TrustStore::added() {
 }
 
 QString TrustStore::bundleFile() {
-    return bundle() ? bundle()->fileName() : QString();
+    return bundlePath();
 }
 
 bool TrustStore::acceptsThroughAdded(const QList<QSslCertificate>& chain, const QString& host) {
