@@ -46,7 +46,7 @@ protected:
         ApiBase<CommonBoolEntity> api;
         const ExtResult<CommonBoolEntity> result = QCoro::waitFor(api.get(server->url(kind, path)));
         QCoreApplication::sendPostedEvents();
-        return result.hasSuccess;
+        return result.hasSuccess();
     }
     // Any HTTP answer (the static front refuses the captcha's POST) means the connection was trusted.
     static bool captchaAnswers(const QString& kind, const TlsFront* server = front) {
