@@ -15,10 +15,12 @@
 #include "HttpManager.h"
 #include "MyApp.h"
 #include "PictureCache.h"
+#include "PlayerFactory.h"
 #include "QmlPlugins.h"
 #include "SceneBackend.h"
 #include "Settings.h"
 #include "SingleInstance.h"
+#include "TrustStore.h"
 #include "WindowUtil.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "tangliguo.startup", QtWarningMsg)
@@ -66,6 +68,9 @@ int main(int argc, char** argv) {
                    settings.outcome == Settings::Outcome::ExitOk ? stdout : stderr);
         return settings.outcome == Settings::Outcome::ExitOk ? 0 : 2;
     }
+    // The request pipeline, pictures and the captcha read the added authorities from Qt's default TLS
+    // configuration; the player reads them from a file.
+    PlayerFactory::authoritiesFile = TrustStore::bundleFile();
 
     // With OpenGL the web view shares the windows' contexts. The software renderer needs no OpenGL until an
     // agreement opens (see WebUtils): a shared context made here would load the GL driver on every start.

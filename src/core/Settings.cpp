@@ -9,6 +9,7 @@
 #include "Config.h"
 #include "HttpAddress.h"
 #include "SceneBackend.h"
+#include "TrustStore.h"
 
 namespace {
 struct Option {
@@ -38,6 +39,7 @@ constexpr int maxTimeoutSeconds = 24 * 60 * 60;
 Settings::Result Settings::apply(const QStringList& arguments) {
     Config& config = Config::instance();
     QString timeout = QString::number(config.requestTimeoutMs / 1000);
+    QString authorities;
     const Option options[] = {
         {"api-host", "Address of the API server.", &config.host},
         {"app-key", "Application key sent with every request.", &config.appKey},
@@ -46,6 +48,8 @@ Settings::Result Settings::apply(const QStringList& arguments) {
         {"picture-host", "Address serving stored pictures such as the default avatar.", &config.pictureHost},
         {"request-timeout", "Seconds before an unanswered request fails.", &timeout},
         {"renderer", "How windows draw: auto, opengl or software.", &config.renderer},
+        {"ca-certificates", "PEM file of certificate authorities to trust besides the system's.",
+         &authorities},
     };
 
     QCommandLineParser parser;
@@ -62,7 +66,8 @@ Settings::Result Settings::apply(const QStringList& arguments) {
         *o.target = current;
         parser.addOption(QCommandLineOption(QString::fromLatin1(o.name),
                                             QString::fromUtf8(o.description) + QStringLiteral(" [env ") +
-                                                envName(o.name) + QStringLiteral(", default ") + current +
+                                                envName(o.name) + QStringLiteral(", default ") +
+                                                (current.isEmpty() ? QStringLiteral("none") : current) +
                                                 QLatin1Char(']'),
                                             QStringLiteral("value"), current));
     }
@@ -111,6 +116,11 @@ Settings::Result Settings::apply(const QStringList& arguments) {
     config.requestTimeoutMs = seconds * 1000;
     if (!SceneBackend::isName(config.renderer)) {
         return {Outcome::ExitError, QStringLiteral("--renderer needs auto, opengl or software\n\n") + usage};
+    }
+    if (!authorities.isEmpty()) {
+        if (const QString failure = TrustStore::addAuthorities(authorities); !failure.isEmpty()) {
+            return {Outcome::ExitError, QStringLiteral("--ca-certificates: ") + failure};
+        }
     }
     return {};
 }
