@@ -92,6 +92,9 @@ int main(int argc, char** argv) {
         case SingleInstance::Role::Failed:
             std::fputs("tangliguo is already running but does not answer\n", stderr);
             return 1;
+        case SingleInstance::Role::Unsafe:
+            std::fputs("tangliguo cannot make a private folder for its lock and socket\n", stderr);
+            return 1;
         case SingleInstance::Role::Primary:
             break;
     }

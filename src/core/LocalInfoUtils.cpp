@@ -20,6 +20,8 @@ std::unique_ptr<QSettings> openStore() {
     auto store = LocalInfoUtils::storePath.isEmpty()
                      ? std::make_unique<QSettings>(QStringLiteral("tangliguo"), QStringLiteral("tangliguo"))
                      : std::make_unique<QSettings>(LocalInfoUtils::storePath, QSettings::IniFormat);
+    // Written beside the file and renamed over it: a crash or a full disk leaves the old record whole.
+    store->setAtomicSyncRequired(true);
     store->sync();  // take what another instance wrote since
     return store;
 }

@@ -3,7 +3,12 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QSettings>
+
+#include "ToastUtil.h"
+
+Q_LOGGING_CATEGORY(lcPositions, "tangliguo.positions")
 
 PlayPositionStore& PlayPositionStore::instance() {
     static PlayPositionStore store;
@@ -19,9 +24,12 @@ PlayPositionStore::PlayPositionStore() {
 }
 
 std::unique_ptr<QSettings> PlayPositionStore::_open() const {
-    return storePath.isEmpty()
-               ? std::make_unique<QSettings>(QStringLiteral("tangliguo"), QStringLiteral("positions"))
-               : std::make_unique<QSettings>(storePath, QSettings::IniFormat);
+    auto settings = storePath.isEmpty() ? std::make_unique<QSettings>(QStringLiteral("tangliguo"),
+                                                                      QStringLiteral("positions"))
+                                        : std::make_unique<QSettings>(storePath, QSettings::IniFormat);
+    // Written beside the file and renamed over it: a crash or a full disk leaves the old file whole.
+    settings->setAtomicSyncRequired(true);
+    return settings;
 }
 
 void PlayPositionStore::reload() {
@@ -59,8 +67,8 @@ void PlayPositionStore::record(qint64 videoId, qint64 seconds, qint64 duration) 
     _dirty = true;
 }
 
-void PlayPositionStore::save() {
-    if (!_dirty) return;
+bool PlayPositionStore::save() {
+    if (!_dirty) return true;
     QJsonArray stored;
     for (const Entry& entry : _entries)
         stored.append(QJsonArray{entry.videoId, entry.seconds, entry.duration});
@@ -68,4 +76,10 @@ void PlayPositionStore::save() {
     settings->setValue(key, QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
     settings->sync();
     _dirty = settings->status() != QSettings::NoError;
+    if (_dirty && !_toldSaveFailed) {
+        _toldSaveFailed = true;
+        qCWarning(lcPositions) << "play positions not stored:" << settings->status();
+        ToastUtil::showToast(QStringLiteral("无法在本机保存观看进度"));
+    }
+    return !_dirty;
 }

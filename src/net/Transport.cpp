@@ -116,18 +116,25 @@ QCoro::Task<ExtResult<QJsonObject>> Transport::request(QString url, bool isPost,
 
     QHttpMultiPart* multiPart = nullptr;
     if (form) {
-        auto file = std::make_unique<QFile>(form->filePath);
-        if (!file->open(QIODevice::ReadOnly)) {
-            qCWarning(lcHttp) << "cannot read upload file" << form->filePath << file->errorString();
-            co_return ExtResult<QJsonObject>::failure({-2, QStringLiteral("文件读取失败")});
+        std::unique_ptr<QFile> file;
+        if (form->content.isEmpty()) {
+            file = std::make_unique<QFile>(form->filePath);
+            if (!file->open(QIODevice::ReadOnly)) {
+                qCWarning(lcHttp) << "cannot read upload file" << form->filePath << file->errorString();
+                co_return ExtResult<QJsonObject>::failure({-2, QStringLiteral("文件读取失败")});
+            }
         }
         multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         QHttpPart part;
         part.setRawHeader("Content-Disposition", "form-data; name=\"" + form->field.toUtf8() +
                                                      "\"; filename=" + quotedFileName(form->filePath));
         part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
-        part.setBodyDevice(file.get());
-        file.release()->setParent(multiPart);
+        if (file) {
+            part.setBodyDevice(file.get());
+            file.release()->setParent(multiPart);
+        } else {
+            part.setBody(form->content);
+        }
         multiPart->append(part);
     }
     const QByteArray* body = std::get_if<QByteArray>(&data);

@@ -18,11 +18,9 @@ void MineLogic::onInit() {
     _appControl->onEnterPage(QStringLiteral("mine-0"), QStringLiteral("mine-") + state.menuTitles.first());
 }
 
-QString MineLogic::vipLine(const std::optional<qint64>& vipExpireDate, bool isVip) {
+QString MineLogic::vipLine(const std::optional<qint64>& vipExpireDate) {
     if (!vipExpireDate) return {};
-    const QString date = DateUtil::int2TimeStr(*vipExpireDate);
-    return isVip ? QStringLiteral("会员") + date + QStringLiteral("到期")
-                 : QStringLiteral("会员已于") + date + QStringLiteral("到期");
+    return QStringLiteral("会员") + DateUtil::int2TimeStr(*vipExpireDate) + QStringLiteral("到期");
 }
 
 void MineLogic::selectMenu(int index) {
@@ -91,7 +89,7 @@ QString MineLogic::avatar() const {
 }
 
 QString MineLogic::vipText() const {
-    return vipLine(_appControl->userInfo().vipExpireDate, _appControl->isVip());
+    return vipLine(_appControl->userInfo().vipExpireDate);
 }
 
 bool MineLogic::isVip() const {

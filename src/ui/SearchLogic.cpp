@@ -87,7 +87,12 @@ QCoro::Task<> SearchLogic::_getSearchList(QString keyword, int page) {
     // A newer search has started since: this answer belongs to results no longer on screen.
     if (!self || serial != _searchSerial) co_return;
     if (result.hasError) {
-        // The results on screen stay; the footer may be scrolled to again.
+        // The results on screen stay; the footer may be scrolled to again. With none on screen the empty
+        // view names the keyword just searched.
+        if (first && state.resultList.isEmpty() && state.keyword != keyword) {
+            state.keyword = keyword;
+            emit resultsChanged();
+        }
         if (first) _setLoading(false);
         _setLoadingMore(false);
         co_return;

@@ -1,14 +1,14 @@
 #include "SettingLogic.h"
 
 #include <QDir>
-#include <QFile>
-#include <QImageReader>
 #include <QPointer>
 #include <QStandardPaths>
 
 #include "ApiCommonService.h"
 #include "ApiUserService.h"
 #include "AppControl.h"
+#include "AreaData.h"
+#include "AvatarFile.h"
 #include "DateUtil.h"
 #include "PickerUtil.h"
 #include "ToastUtil.h"
@@ -27,24 +27,7 @@ void SettingLogic::onInit() {
 }
 
 std::optional<QString> SettingLogic::avatarProblem(const QString& path) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return QStringLiteral("图片文件不存在或无法读取");
-    if (file.size() == 0) return QStringLiteral("图片文件是空的");
-    if (file.size() > avatarMaxBytes) return QStringLiteral("图片不能超过5MB");
-    // The content decides, not the name: the server takes these five kinds.
-    static const QList<QByteArray> accepted{"png", "jpeg", "gif", "webp", "bmp"};
-    if (!accepted.contains(QImageReader::imageFormat(&file))) {
-        return QStringLiteral("只能上传图片文件（PNG、JPG、GIF、WEBP、BMP）");
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> SettingLogic::nicknameProblem(const QString& nickname) {
-    if (nickname.isEmpty()) return QStringLiteral("昵称不能为空");
-    if (nickname.toUcs4().size() > nicknameMaxLength) {
-        return QStringLiteral("昵称不能超过%1个字").arg(nicknameMaxLength);
-    }
-    return std::nullopt;
+    return AvatarFile::readNow(path).problem;
 }
 
 void SettingLogic::uploadAvatar() {
@@ -59,13 +42,15 @@ void SettingLogic::avatarChosen(const QUrl& file) {
 }
 
 QCoro::Task<> SettingLogic::_uploadAvatar(QString path) {
-    if (const auto problem = avatarProblem(path)) {
-        ToastUtil::showToast(*problem);
+    QPointer<SettingLogic> self(this);
+    const AvatarFile::Read chosen = co_await AvatarFile::read(path);
+    if (!self) co_return;
+    if (chosen.problem) {
+        ToastUtil::showToast(*chosen.problem);
         emit uploadFinished();
         co_return;
     }
-    QPointer<SettingLogic> self(this);
-    const auto result = co_await ApiCommonService::instance().uploadFile(path);
+    const auto result = co_await ApiCommonService::instance().uploadFile(path, chosen.content);
     if (!self) co_return;
     if (result.hasError) {
         ToastUtil::showToast(QStringLiteral("上传失败：") + result.error->toString());
@@ -90,14 +75,10 @@ void SettingLogic::cancelNickname() {
 }
 
 void SettingLogic::saveNickname() {
-    const QString nickname = state.nicknameController.trimmed();
-    if (const auto problem = nicknameProblem(nickname)) {
-        ToastUtil::showToast(*problem);
-        return;
-    }
+    // Taken as typed: the server decides what a nickname may be, and its refusal is shown as for any save.
     _setEditing(&SettingState::nicknameEditing, false);
     UserInfoData edited = _appControl->userInfo();
-    edited.nickname = nickname;
+    edited.nickname = state.nicknameController;
     updateUserInfo(edited);
 }
 
@@ -155,7 +136,9 @@ void SettingLogic::showAreaPicker() {
             self->state.areaCode = pick.code;
             emit self->pendingChanged();
         },
-        state.areaCode ? state.areaCode : _appControl->userInfo().areaId);
+        state.areaCode
+            ? state.areaCode
+            : AreaData::instance().districtCode(_appControl->userInfo().detailAddress.value_or(QString())));
 }
 
 void SettingLogic::cancelArea() {
@@ -165,16 +148,14 @@ void SettingLogic::cancelArea() {
 void SettingLogic::saveArea() {
     _setEditing(&SettingState::areaEditing, false);
     if (!state.areaCode) return;
+    // The record's areaId goes back as it came: the picker's codes are not the server's numbering.
     UserInfoData edited = _appControl->userInfo();
     edited.detailAddress = state.areaText;
-    edited.areaId = state.areaCode;
     updateUserInfo(edited);
 }
 
 void SettingLogic::editSex() {
-    // Each edit starts from the record: saving without a choice made in it sends nothing.
-    state.sexChoice.reset();
-    emit sexShownChanged();
+    // A choice made earlier stays with the editor, so that "保存" sends what it shows.
     _setEditing(&SettingState::sexEditing, true);
 }
 
@@ -282,8 +263,7 @@ void SettingLogic::setNicknameController(const QString& text) {
 
 int SettingLogic::sexShown() const {
     if (state.sexChoice) return *state.sexChoice ? 1 : 2;
-    const auto& sex = _appControl->userInfo().sex;
-    return sex == 1 || sex == 2 ? int(*sex) : 0;
+    return _appControl->userInfo().sex == 1 ? 1 : 2;
 }
 
 void SettingLogic::_setConfirmOpen(bool open) {

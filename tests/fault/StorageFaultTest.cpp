@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 #include "AppControl.h"
 #include "ControllerRegistry.h"
@@ -17,6 +18,8 @@
 #include "LocalInfoUtils.h"
 #include "MisbehavingServer.h"
 #include "PictureCache.h"
+#include "PlayPositionStore.h"
+#include "PlayerPreferences.h"
 #include "RoundedPictureProvider.h"
 #include "SealKeyStore.h"
 #include "TestDisk.h"
@@ -104,6 +107,171 @@ TEST_F(StorageFaultTest, ASignOutTheDiskRefusesIsNotUndoneOnTheNextStart) {
     app->logout();
     QTest::qWait(300);
     EXPECT_EQ(toasts.size(), 1);
+}
+
+// Every file the app keeps between runs, each through its own writer and reader. A store holds version n of
+// its content; reading gives n back, or none for the defaults (signed out, no positions, full volume).
+struct Store {
+    const char* name;
+    QString* path;
+    std::function<bool(int)> write;
+    std::function<std::optional<int>()> read;
+};
+
+class StoreFaultTest : public StorageFaultTest {
+protected:
+    void SetUp() override {
+        StorageFaultTest::SetUp();
+        PlayerPreferences::storePath = dir.filePath("player/player.ini");
+        PlayPositionStore::storePath = dir.filePath("positions/positions.ini");
+        PlayPositionStore::instance().reload();
+    }
+    void TearDown() override {
+        PlayerPreferences::storePath.clear();
+        PlayPositionStore::storePath.clear();
+        StorageFaultTest::TearDown();
+    }
+
+    static std::vector<Store> stores() {
+        return {
+            {"session", &LocalInfoUtils::storePath,
+             [](int n) {
+                 return QCoro::waitFor(LocalInfoUtils::setLocalInfo(
+                     LocalInfoEntity{QStringLiteral("tok%1").arg(n), 9000, QStringLiteral("ref")}));
+             },
+             []() -> std::optional<int> {
+                 const auto token = reread().token;
+                 if (!token) return std::nullopt;
+                 return token->mid(3).toInt();
+             }},
+            // Volumes of one digit: a number cut short is still a number, which no reader can tell.
+            {"player", &PlayerPreferences::storePath, [](int n) { return PlayerPreferences::setVolume(n); },
+             []() -> std::optional<int> {
+                 const int volume = PlayerPreferences::volume();
+                 if (volume == PlayerPreferences::defaultVolume) return std::nullopt;
+                 return volume;
+             }},
+            // Many entries, so the file is more than a page.
+            {"positions", &PlayPositionStore::storePath,
+             [](int n) {
+                 for (int id = 1; id <= PlayPositionStore::capacity; ++id)
+                     PlayPositionStore::instance().record(id, n * 1000 + id, 3600);
+                 return PlayPositionStore::instance().save();
+             },
+             []() -> std::optional<int> {
+                 PlayPositionStore::instance().reload();
+                 const auto& entries = PlayPositionStore::instance().entries();
+                 if (entries.isEmpty()) return std::nullopt;
+                 const int n = int(entries.first().seconds / 1000);
+                 // Every entry of the same version, or the file was read half.
+                 for (const auto& entry : entries) EXPECT_EQ(entry.seconds / 1000, n);
+                 EXPECT_EQ(entries.size(), PlayPositionStore::capacity);
+                 return n;
+             }},
+        };
+    }
+
+    // A path this process has not read yet: the preference store keeps what it read of a file in memory.
+    QString fresh() { return dir.filePath(QStringLiteral("copies/%1.ini").arg(++copies)); }
+    // The store's file as a new start reads it.
+    std::optional<int> readAsNextStart(const Store& store) {
+        const QString copy = fresh();
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        if (!QFile::copy(*store.path, copy)) return std::nullopt;
+        const QString original = *store.path;
+        *store.path = copy;
+        const auto read = store.read();
+        *store.path = original;
+        return read;
+    }
+
+    static QByteArray bytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void put(const QString& path, const QByteArray& content) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+    }
+
+    int copies = 0;
+};
+
+TEST_F(StoreFaultTest, AWriteTheDiskRefusesLeavesTheOldFileWholeAndReadable) {
+    if (!TestDisk::available()) GTEST_SKIP() << "this process may not mount a test disk";
+    for (const Store& store : stores()) {
+        for (const bool full : {true, false}) {
+            SCOPED_TRACE(std::string(store.name) + (full ? ", full disk" : ", read-only disk"));
+            const QString folder = dir.filePath(QStringLiteral("%1-%2").arg(store.name).arg(full));
+            TestDisk disk(folder, 256 * 1024);
+            ASSERT_TRUE(disk.mounted());
+            *store.path = folder + QStringLiteral("/store.ini");
+            ASSERT_TRUE(store.write(1));
+            const QByteArray before = bytes(*store.path);
+            ASSERT_FALSE(before.isEmpty());
+            if (full) {
+                disk.fill();
+            } else {
+                disk.makeReadOnly();
+            }
+
+            EXPECT_FALSE(store.write(2));
+            EXPECT_EQ(bytes(*store.path), before);
+            QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+            left.removeAll("filler");
+            EXPECT_EQ(left, QStringList{"store.ini"}) << "nothing half-written left beside it";
+            // This run keeps what it could not store; the next start reads the old file.
+            EXPECT_EQ(store.read(), 2);
+            EXPECT_EQ(readAsNextStart(store), 1);
+        }
+    }
+}
+
+TEST_F(StoreFaultTest, ATornOrForeignFileReadsAsTheOldContentOrTheDefaultsAndAsksNothing) {
+    QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
+    for (const Store& store : stores()) {
+        SCOPED_TRACE(store.name);
+        ASSERT_TRUE(store.write(3));
+        const QByteArray whole = bytes(*store.path);
+        QList<QByteArray> contents;
+        for (qsizetype cut = 0; cut < whole.size(); ++cut) contents.append(whole.first(cut));
+        contents.append(QByteArray(whole.size(), '\0'));  // what a crash can leave of a file never flushed
+        QByteArray noise(whole.size(), Qt::Uninitialized);
+        for (char& c : noise) c = char(QRandomGenerator::global()->bounded(256));
+        contents.append(noise);
+        for (const QByteArray& content : contents) {
+            put(*store.path, content);
+            const auto read = readAsNextStart(store);
+            EXPECT_TRUE(!read || *read == 3) << content.size() << " bytes: read " << *read;
+        }
+        // A folder where the file should be.
+        *store.path = fresh();
+        ASSERT_TRUE(QDir().mkpath(*store.path));
+        EXPECT_EQ(store.read(), std::nullopt);
+    }
+    EXPECT_TRUE(toasts.isEmpty());
+}
+
+TEST_F(StoreFaultTest, ThePreferencesAndPositionsTheDiskRefusesAreToldOnceEach) {
+    if (!TestDisk::available()) GTEST_SKIP() << "this process may not mount a test disk";
+    TestDisk disk(dir.filePath("full"), 64 * 1024);
+    ASSERT_TRUE(disk.mounted());
+    PlayerPreferences::storePath = dir.filePath("full/player.ini");
+    PlayPositionStore::storePath = dir.filePath("full/positions.ini");
+    disk.fill();
+    QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_FALSE(PlayerPreferences::setVolume(i));
+        EXPECT_FALSE(PlayerPreferences::setMuted(true));
+        PlayPositionStore::instance().record(5, i, 60);
+        EXPECT_FALSE(PlayPositionStore::instance().save());
+    }
+    QStringList told;
+    for (const auto& toast : toasts) told.append(toast.at(0).toString());
+    EXPECT_EQ(told, QStringList({"无法在本机保存音量设置", "无法在本机保存观看进度"}));
+    // What was not stored is still played by this run.
+    EXPECT_EQ(PlayPositionStore::instance().find(5)->seconds, 3);
 }
 
 // Noise, so the file is as large as its pixels: a full disk still takes a few hundred bytes.

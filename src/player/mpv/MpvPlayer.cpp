@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -36,6 +37,10 @@ bool setHardenedOptions(mpv_handle* handle) {
         {"input-vo-keyboard", "no"},
         {"network-timeout", "15"},
         {"demuxer-lavf-o", "protocol_whitelist=[http,https,tls,tcp,crypto,data]"},
+        // The engine's own streams have a whitelist of their own.
+        {"stream-lavf-o", "protocol_whitelist=[http,https,tls,tcp,crypto,data]"},
+        // A playlist the media demuxer cannot read is not read again as a list of addresses to open.
+        {"demuxer", "lavf"},
         {"terminal", "no"},
     };
     bool all = true;
@@ -68,7 +73,17 @@ bool startCore(mpv_handle* handle) {
         qCWarning(lcPlayer) << "engine did not start";
         hardened = false;
     }
+    // A stream that loses a part says so only in the log (see _handleLog).
+    mpv_request_log_messages(handle, "warn");
     return hardened;
+}
+
+// The stream demuxer goes on past a segment it could not fetch, or got only part of, and plays what follows:
+// the picture would jump and the episode count as seen. These are its words for it.
+bool tellsOfALostPart(const mpv_event_log_message& message) {
+    const char* text = message.text;
+    return std::strstr(text, "Failed to open segment") || std::strstr(text, "Stream ends prematurely") ||
+           (qstrcmp(message.prefix, "ffmpeg/demuxer") == 0 && qstrncmp(text, "hls: Packet corrupt", 19) == 0);
 }
 
 constexpr double cutShortSeconds = 2.0;
@@ -406,6 +421,9 @@ void MpvPlayer::_drainEvents() {
             case MPV_EVENT_END_FILE:
                 _handleEndFile(*static_cast<mpv_event_end_file*>(event->data));
                 break;
+            case MPV_EVENT_LOG_MESSAGE:
+                _handleLog(*static_cast<mpv_event_log_message*>(event->data));
+                break;
             default:
                 break;
         }
@@ -511,6 +529,8 @@ void MpvPlayer::_handleEndFile(const mpv_event_end_file& end) {
         // A failed file does not hand over to the next one: the page decides what comes after a failure.
         // Nor does a next file not loaded yet: the page opens it.
         _dropStandby();
+        // Over: what its demuxer still says about it changes nothing.
+        _wantedId = -1;
     }
     if (end.reason == MPV_END_FILE_REASON_EOF && cutShort) {
         qCWarning(lcPlayer) << "stream ended at" << _lastPosition << "of" << _lastDuration;
@@ -522,6 +542,21 @@ void MpvPlayer::_handleEndFile(const mpv_event_end_file& end) {
         qCWarning(lcPlayer) << "playback failed:" << reason;
         if (_failed) _failed(reason);
     }
+}
+
+// A part lost is a failure of the file, like a connection that broke: it stops where it is, and the page
+// opens it again there.
+void MpvPlayer::_handleLog(const mpv_event_log_message& message) {
+    if (_wantedId < 0 || !tellsOfALostPart(message)) return;
+    qCWarning(lcPlayer) << "stream lost a part:" << QByteArray(message.text).trimmed();
+    // Its end, which follows, is not reported again.
+    _wantedId = -1;
+    _fileLoaded = false;
+    _wentOnTo.clear();
+    _dropStandby();
+    _command({"stop"});
+    _setPlaying();
+    if (_failed) _failed(QStringLiteral("stream lost a part"));
 }
 
 void MpvPlayer::_setPlaying() {

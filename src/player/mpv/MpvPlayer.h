@@ -118,6 +118,7 @@ private:
     void _drainStandby();
     void _handleProperty(const mpv_event_property& property, uint64_t id);
     void _handleEndFile(const mpv_event_end_file& end);
+    void _handleLog(const mpv_event_log_message& message);
     // The standby takes over from the file that just ended; the core left is stopped and goes shortly.
     void _takeOverStandby();
     void _dropStandby();

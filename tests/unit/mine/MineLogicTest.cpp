@@ -52,13 +52,11 @@ protected:
     }
 };
 
-TEST_F(MineLogicTest, VipLineForARunningAPastAndNoMembership) {
+TEST_F(MineLogicTest, VipLineNamesTheExpiryWhetherItHasPassedOrNot) {
     const qint64 expiry = QDateTime(QDate(2030, 5, 17), QTime(12, 0)).toMSecsSinceEpoch();
-    EXPECT_EQ(MineLogic::vipLine(expiry, true), "会员2030-05-17到期");
-    EXPECT_EQ(MineLogic::vipLine(expiry, false), "会员已于2030-05-17到期");
-    EXPECT_EQ(MineLogic::vipLine(std::nullopt, false), "");
+    EXPECT_EQ(MineLogic::vipLine(std::nullopt), "");
 
-    // Through the page: the clock decides whether the same date is still running.
+    // Through the page: the clock decides the card, not the line.
     server.answer(userPath,
                   ok(QStringLiteral(R"({"nickname":"阿糖","vipExpireDate":%1})").arg(expiry).toUtf8()));
     MineLogic* logic = open();
@@ -68,7 +66,7 @@ TEST_F(MineLogicTest, VipLineForARunningAPastAndNoMembership) {
     EXPECT_EQ(logic->vipText(), "会员2030-05-17到期");
     app->now = [] { return QDateTime(QDate(2030, 5, 18), QTime(9, 0)); };
     EXPECT_FALSE(logic->isVip());
-    EXPECT_EQ(logic->vipText(), "会员已于2030-05-17到期");
+    EXPECT_EQ(logic->vipText(), "会员2030-05-17到期");
 }
 
 TEST_F(MineLogicTest, TheCardsShowTheReloadedRecordAndDefaultsForWhatItLacks) {

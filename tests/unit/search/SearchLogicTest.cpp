@@ -170,6 +170,36 @@ TEST_F(SearchLogicTest, FirstPagesThatBringNothingEndThePlaceholder) {
     EXPECT_EQ(logic->resultCount(), 0);
 }
 
+TEST_F(SearchLogicTest, AFailedSearchWithNothingOnScreenStillNamesItsKeyword) {
+    open("fail");
+    EXPECT_EQ(logic->resultCount(), 0);
+    EXPECT_EQ(logic->emptyText(), "抱歉，未搜到“fail”相关结果");
+
+    // After an empty answer, the next failure names its own keyword.
+    logic->setSearchText("none");
+    logic->search();
+    waitLoaded();
+    Config::instance().host = QStringLiteral("http://127.0.0.1:9");
+    logic->setSearchText("gone");
+    logic->search();
+    waitLoaded();
+    EXPECT_EQ(logic->emptyText(), "抱歉，未搜到“gone”相关结果");
+
+    // With results on screen a failure leaves them, and load-more, with their keyword.
+    Config::instance().host = backend.url();
+    logic->setSearchText("many");
+    logic->search();
+    waitLoaded();
+    logic->setSearchText("fail");
+    logic->search();
+    waitLoaded();
+    EXPECT_EQ(logic->resultCount(), 18);
+    logic->loadMore();
+    waitMore();
+    EXPECT_EQ(backend.searchesMade().last().keyword, "many");
+    EXPECT_EQ(backend.searchesMade().last().page, 2);
+}
+
 TEST_F(SearchLogicTest, KeywordsReachTheServerIntactAndComeBackAsTheyWere) {
     const QString keywords[] = {
         QStringLiteral("two words"),       QStringLiteral("\"quoted\" 'single'"),
