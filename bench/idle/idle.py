@@ -9,7 +9,8 @@ PART is home, covered, unmapped or paused (default all four). The window is made
 - covered: the same view under a second window (the start-up benchmark's bare window) as large as the screen.
 - unmapped: the same view with its window unmapped, which is what a window manager does to a minimised one
   (Xvfb runs none, so the benchmark unmaps it itself).
-- paused: the video page with its first episode paused and the controls faded out.
+- paused: the video page with its first episode paused and the controls faded out; with covered and
+  unmapped among the parts, that page covered and unmapped as well.
 Each part measures N rounds (default 5) of S seconds (default 20): the CPU time of the app's process over the
 round (utime + stime of /proc/PID/stat) as a share of one core, and the window frames drawn per second
 (QSG_RENDER_TIMING's "frame rendered" lines); it prints the median and the range. Nothing passes or fails.
@@ -48,6 +49,30 @@ def rounds(app, what, count, seconds):
           f"   load {load[0]:.1f}")
 
 
+def covered(app, build, what, args):
+    cover = subprocess.Popen([f"{build}/bench/startup/bench_minimal_window", "--software"], stderr=subprocess.DEVNULL)
+    try:
+        found = wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^minimal$"],
+                                                capture_output=True, text=True).stdout.split(),
+                         10, what="the covering window")
+        xdo("windowmove", found[0], 0, 0)
+        xdo("windowsize", found[0], 1920, 1080)
+        time.sleep(2)
+        rounds(app, what, args.rounds, args.seconds)
+    finally:
+        cover.terminate()
+        cover.wait(10)
+    time.sleep(2)
+
+
+def unmapped(app, window, what, args):
+    xdo("windowunmap", window)
+    time.sleep(2)
+    rounds(app, what, args.rounds, args.seconds)
+    xdo("windowmap", window)
+    time.sleep(2)
+
+
 def featured_app(build, server, home):
     app = App(build, server, home, RULES, {"QSG_RENDER_TIMING": "1"})
     window = app.window()
@@ -79,25 +104,9 @@ def main():
                 if "home" in args.parts:
                     rounds(app, "home, slideshow turning", args.rounds, args.seconds)
                 if "covered" in args.parts:
-                    cover = subprocess.Popen([f"{build}/bench/startup/bench_minimal_window", "--software"],
-                                             stderr=subprocess.DEVNULL)
-                    try:
-                        found = wait_for(lambda: subprocess.run(
-                            ["xdotool", "search", "--onlyvisible", "--name", "^minimal$"],
-                            capture_output=True, text=True).stdout.split(), 10, what="the covering window")
-                        xdo("windowmove", found[0], 0, 0)
-                        xdo("windowsize", found[0], 1920, 1080)
-                        time.sleep(2)
-                        rounds(app, "home, covered by another window", args.rounds, args.seconds)
-                    finally:
-                        cover.terminate()
-                        cover.wait(10)
-                    time.sleep(2)
+                    covered(app, build, "home, covered by another window", args)
                 if "unmapped" in args.parts:
-                    xdo("windowunmap", window)
-                    time.sleep(2)
-                    rounds(app, "home, window unmapped", args.rounds, args.seconds)
-                    xdo("windowmap", window)
+                    unmapped(app, window, "home, window unmapped", args)
             finally:
                 app.stop()
         if "paused" in args.parts:
@@ -111,6 +120,10 @@ def main():
                 xdo("mousemove", *PARKED)
                 time.sleep(5)  # the controls fade out 3 s after the last move
                 rounds(app, "video page, paused", args.rounds, args.seconds)
+                if "covered" in args.parts:
+                    covered(app, build, "video page, paused, covered", args)
+                if "unmapped" in args.parts:
+                    unmapped(app, app.window(), "video page, paused, unmapped", args)
             finally:
                 app.stop()
     finally:

@@ -16,6 +16,7 @@ WindowExposure::~WindowExposure() {
 void WindowExposure::setWindow(QWindow* window) {
     if (window == m_window) return;
     if (m_window) m_window->removeEventFilter(this);
+    QCoreApplication::instance()->removeNativeEventFilter(this);
     m_window = window;
     m_covered = false;
     if (m_window) {
