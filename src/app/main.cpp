@@ -36,9 +36,9 @@ QCoro::Task<> startUp(QQmlApplicationEngine* engine, MyApp* app) {
     HttpManager::baseUrl = Config::instance().host;
     AppControl* appControl =
         ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
-    Config::instance().tokenSource = [appControl] { return appControl->localInfo.token; };
-    co_await appControl->initLocalInfo();
-    appControl->tokenExpired();
+    Config::instance().tokenSource = [appControl] { return appControl->session()->localInfo.token; };
+    co_await appControl->session()->initLocalInfo();
+    appControl->session()->tokenExpired();
 
     app->initState();
     QQuickWindow* window = app->build(*engine);

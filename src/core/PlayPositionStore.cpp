@@ -4,11 +4,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QSettings>
 
+#include "PreferenceFile.h"
 #include "ToastUtil.h"
 
 Q_LOGGING_CATEGORY(lcPositions, "tangliguo.positions")
+
+namespace {
+PreferenceFile file() {
+    return PreferenceFile(PlayPositionStore::storePath, QStringLiteral("positions"));
+}
+}  // namespace
 
 PlayPositionStore& PlayPositionStore::instance() {
     static PlayPositionStore store;
@@ -23,20 +29,11 @@ PlayPositionStore::PlayPositionStore() {
                          [] { PlayPositionStore::instance().save(); });
 }
 
-std::unique_ptr<QSettings> PlayPositionStore::_open() const {
-    auto settings = storePath.isEmpty() ? std::make_unique<QSettings>(QStringLiteral("tangliguo"),
-                                                                      QStringLiteral("positions"))
-                                        : std::make_unique<QSettings>(storePath, QSettings::IniFormat);
-    // Written beside the file and renamed over it: a crash or a full disk leaves the old file whole.
-    settings->setAtomicSyncRequired(true);
-    return settings;
-}
-
 void PlayPositionStore::reload() {
     _entries.clear();
     _dirty = false;
     // Each entry is [videoId, seconds, duration]; anything else on disk is skipped.
-    const QJsonArray stored = QJsonDocument::fromJson(_open()->value(key).toString().toUtf8()).array();
+    const QJsonArray stored = QJsonDocument::fromJson(file().value(key).toUtf8()).array();
     for (const QJsonValue& value : stored) {
         const QJsonArray entry = value.toArray();
         const qint64 videoId = entry.at(0).toInteger(0);
@@ -72,13 +69,10 @@ bool PlayPositionStore::save() {
     QJsonArray stored;
     for (const Entry& entry : _entries)
         stored.append(QJsonArray{entry.videoId, entry.seconds, entry.duration});
-    auto settings = _open();
-    settings->setValue(key, QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
-    settings->sync();
-    _dirty = settings->status() != QSettings::NoError;
+    _dirty = !file().write({{key, QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact))}});
     if (_dirty && !_toldSaveFailed) {
         _toldSaveFailed = true;
-        qCWarning(lcPositions) << "play positions not stored:" << settings->status();
+        qCWarning(lcPositions) << "play positions not stored in" << file().path();
         ToastUtil::showToast(QStringLiteral("无法在本机保存观看进度"));
     }
     return !_dirty;

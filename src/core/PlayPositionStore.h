@@ -2,10 +2,7 @@
 
 #include <QList>
 #include <QString>
-#include <memory>
 #include <optional>
-
-class QSettings;
 
 // Where each episode was last seen on this machine, in a small file beside the preferences (never in the
 // session record). Bounded: the newest entries are kept. The file is replaced whole or not at all; the first
@@ -38,7 +35,6 @@ public:
 
 private:
     PlayPositionStore();
-    std::unique_ptr<QSettings> _open() const;
 
     QList<Entry> _entries;  // newest first
     bool _dirty = false;

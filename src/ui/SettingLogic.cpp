@@ -20,7 +20,7 @@ const QString unset = QStringLiteral("未设置");
 SettingLogic::SettingLogic(QObject* parent) : Controller(parent), _appControl(AppControl::instance()) {}
 
 void SettingLogic::onInit() {
-    connect(_appControl, &AppControl::userInfoChanged, this, [this] {
+    connect(_appControl->session(), &Session::userInfoChanged, this, [this] {
         emit userChanged();
         emit sexShownChanged();
     });
@@ -52,13 +52,13 @@ QCoro::Task<> SettingLogic::_uploadAvatar(QString path) {
     }
     const auto result = co_await ApiCommonService::instance().uploadFile(path, chosen.content);
     if (!self) co_return;
-    if (result.hasError) {
-        ToastUtil::showToast(QStringLiteral("上传失败：") + result.error->toString());
-    } else if (!result.data.data || result.data.data->isEmpty()) {
+    if (result.hasError()) {
+        ToastUtil::showToast(QStringLiteral("上传失败：") + result.error().toString());
+    } else if (!result.data().data || result.data().data->isEmpty()) {
         ToastUtil::showToast(QStringLiteral("上传失败：服务器没有返回图片地址"));
     } else {
-        UserInfoData edited = _appControl->userInfo();
-        edited.avatar = *result.data.data;
+        UserInfoData edited = _appControl->session()->userInfo();
+        edited.avatar = *result.data().data;
         updateUserInfo(edited);
         ToastUtil::showToast(QStringLiteral("上传成功"));
     }
@@ -66,7 +66,7 @@ QCoro::Task<> SettingLogic::_uploadAvatar(QString path) {
 }
 
 void SettingLogic::editNickname() {
-    setNicknameController(_appControl->userInfo().nickname.value_or(QString()));
+    setNicknameController(_appControl->session()->userInfo().nickname.value_or(QString()));
     _setEditing(&SettingState::nicknameEditing, true);
 }
 
@@ -77,13 +77,13 @@ void SettingLogic::cancelNickname() {
 void SettingLogic::saveNickname() {
     // Taken as typed: the server decides what a nickname may be, and its refusal is shown as for any save.
     _setEditing(&SettingState::nicknameEditing, false);
-    UserInfoData edited = _appControl->userInfo();
+    UserInfoData edited = _appControl->session()->userInfo();
     edited.nickname = state.nicknameController;
     updateUserInfo(edited);
 }
 
 void SettingLogic::editBirthday() {
-    const auto& birthday = _appControl->userInfo().birthday;
+    const auto& birthday = _appControl->session()->userInfo().birthday;
     state.birthdayText = birthday ? DateUtil::int2TimeStr(*birthday) : QString();
     state.birthdayPicked = false;
     emit pendingChanged();
@@ -113,13 +113,13 @@ void SettingLogic::saveBirthday() {
     _setEditing(&SettingState::birthdayEditing, false);
     const QDate date = QDate::fromString(state.birthdayText, QStringLiteral("yyyy-MM-dd"));
     if (!state.birthdayPicked || !date.isValid()) return;
-    UserInfoData edited = _appControl->userInfo();
+    UserInfoData edited = _appControl->session()->userInfo();
     edited.birthday = PickerUtil::localMidnight(date);
     updateUserInfo(edited);
 }
 
 void SettingLogic::editArea() {
-    state.areaText = _appControl->userInfo().detailAddress.value_or(QString());
+    state.areaText = _appControl->session()->userInfo().detailAddress.value_or(QString());
     state.areaCode.reset();
     emit pendingChanged();
     _setEditing(&SettingState::areaEditing, true);
@@ -136,9 +136,9 @@ void SettingLogic::showAreaPicker() {
             self->state.areaCode = pick.code;
             emit self->pendingChanged();
         },
-        state.areaCode
-            ? state.areaCode
-            : AreaData::instance().districtCode(_appControl->userInfo().detailAddress.value_or(QString())));
+        state.areaCode ? state.areaCode
+                       : AreaData::instance().districtCode(
+                             _appControl->session()->userInfo().detailAddress.value_or(QString())));
 }
 
 void SettingLogic::cancelArea() {
@@ -149,7 +149,7 @@ void SettingLogic::saveArea() {
     _setEditing(&SettingState::areaEditing, false);
     if (!state.areaCode) return;
     // The record's areaId goes back as it came: the picker's codes are not the server's numbering.
-    UserInfoData edited = _appControl->userInfo();
+    UserInfoData edited = _appControl->session()->userInfo();
     edited.detailAddress = state.areaText;
     updateUserInfo(edited);
 }
@@ -171,28 +171,28 @@ void SettingLogic::cancelSex() {
 void SettingLogic::saveSex() {
     _setEditing(&SettingState::sexEditing, false);
     if (!state.sexChoice) return;
-    UserInfoData edited = _appControl->userInfo();
+    UserInfoData edited = _appControl->session()->userInfo();
     edited.sex = *state.sexChoice ? 1 : 2;
     updateUserInfo(edited);
 }
 
 void SettingLogic::updateUserInfo(UserInfoData edited) {
-    _updateUserInfo(_appControl->userInfo(), std::move(edited));
+    _updateUserInfo(_appControl->session()->userInfo(), std::move(edited));
 }
 
 QCoro::Task<> SettingLogic::_updateUserInfo(UserInfoData before, UserInfoData edited) {
-    _appControl->setUserInfo(edited);
+    _appControl->session()->setUserInfo(edited);
     QPointer<SettingLogic> self(this);
     const auto result = co_await ApiUserService::instance().updateUserInfo(
         edited.areaId, edited.avatar, edited.birthday, edited.detailAddress, edited.nickname, edited.sex);
     if (!self) co_return;
-    const bool accepted = result.hasSuccess && result.data.data == true;
+    const bool accepted = result.hasSuccess() && result.data().data == true;
     if (!accepted) {
-        ToastUtil::showToast(result.hasError ? result.error->toString() : QStringLiteral("保存失败"));
+        ToastUtil::showToast(result.hasError() ? result.error().toString() : QStringLiteral("保存失败"));
         // Until the reload answers, the rows show the record as it was before the refused change.
-        if (_appControl->userInfo() == edited) _appControl->setUserInfo(before);
+        if (_appControl->session()->userInfo() == edited) _appControl->session()->setUserInfo(before);
     }
-    co_await _appControl->getUserInfo(false);
+    co_await _appControl->session()->getUserInfo(false);
     if (!self) co_return;
     emit updateFinished(accepted);
 }
@@ -214,7 +214,7 @@ QCoro::Task<> SettingLogic::_deleteAccount() {
     _deleting = true;
     emit deletingChanged();
     QPointer<SettingLogic> self(this);
-    const bool deleted = co_await _appControl->delUser();
+    const bool deleted = co_await _appControl->session()->delUser();
     // A deletion signs out and leaves the user centre, which takes this controller with it.
     if (!self) co_return;
     _deleting = false;
@@ -223,29 +223,29 @@ QCoro::Task<> SettingLogic::_deleteAccount() {
 }
 
 QString SettingLogic::avatar() const {
-    return _appControl->userInfo().avatar.value_or(QString());
+    return _appControl->session()->userInfo().avatar.value_or(QString());
 }
 
 QString SettingLogic::nickname() const {
-    return _appControl->userInfo().nickname.value_or(QString());
+    return _appControl->session()->userInfo().nickname.value_or(QString());
 }
 
 QString SettingLogic::uid() const {
-    const auto& id = _appControl->userInfo().accountId;
+    const auto& id = _appControl->session()->userInfo().accountId;
     return id ? QString::number(*id) : QString();
 }
 
 QString SettingLogic::birthday() const {
-    const auto& birthday = _appControl->userInfo().birthday;
+    const auto& birthday = _appControl->session()->userInfo().birthday;
     return birthday ? DateUtil::int2TimeStr(*birthday) : unset;
 }
 
 QString SettingLogic::residence() const {
-    return _appControl->userInfo().detailAddress.value_or(unset);
+    return _appControl->session()->userInfo().detailAddress.value_or(unset);
 }
 
 QString SettingLogic::sex() const {
-    const auto& sex = _appControl->userInfo().sex;
+    const auto& sex = _appControl->session()->userInfo().sex;
     if (!sex) return unset;
     return *sex == 1 ? QStringLiteral("男") : QStringLiteral("女");
 }
@@ -263,7 +263,7 @@ void SettingLogic::setNicknameController(const QString& text) {
 
 int SettingLogic::sexShown() const {
     if (state.sexChoice) return *state.sexChoice ? 1 : 2;
-    return _appControl->userInfo().sex == 1 ? 1 : 2;
+    return _appControl->session()->userInfo().sex == 1 ? 1 : 2;
 }
 
 void SettingLogic::_setConfirmOpen(bool open) {

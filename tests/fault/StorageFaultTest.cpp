@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include "Figures.h"
 #include "LocalInfoUtils.h"
 #include "MisbehavingServer.h"
+#include "NetworkIdle.h"
 #include "PictureCache.h"
 #include "PlayPositionStore.h"
 #include "PlayerPreferences.h"
@@ -93,10 +95,10 @@ TEST_F(StorageFaultTest, ASignOutTheDiskRefusesIsNotUndoneOnTheNextStart) {
 
     ControllerRegistry::instance().clear();
     AppControl* app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
-    QCoro::waitFor(app->initLocalInfo());
+    QCoro::waitFor(app->session()->initLocalInfo());
     ASSERT_TRUE(app->isLogin());
     QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
-    app->logout();
+    app->session()->logout();
     QTRY_COMPARE_WITH_TIMEOUT(toasts.size(), 1, 3000);
     EXPECT_EQ(toasts.at(0).at(0).toString(), "无法在本机保存登录状态");
     // The record is still on the read-only disk, but nothing opens it any more.
@@ -104,8 +106,8 @@ TEST_F(StorageFaultTest, ASignOutTheDiskRefusesIsNotUndoneOnTheNextStart) {
     EXPECT_FALSE(reread().token.has_value());
 
     // Told once per run, however many saves fail.
-    app->logout();
-    QTest::qWait(300);
+    app->session()->logout();
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(toasts.size(), 1);
 }
 
@@ -198,32 +200,37 @@ protected:
     int copies = 0;
 };
 
-TEST_F(StoreFaultTest, AWriteTheDiskRefusesLeavesTheOldFileWholeAndReadable) {
+TEST_F(StoreFaultTest, AWriteOnAFailingDiskLeavesTheOldFileOrTheNewOneAndSaysWhich) {
     if (!TestDisk::available()) GTEST_SKIP() << "this process may not mount a test disk";
+    enum class Disk { Full, OnePageFree, ReadOnly };
+    const struct {
+        const char* name;
+        Disk disk;
+    } disks[] = {{"full", Disk::Full}, {"one page free", Disk::OnePageFree}, {"read-only", Disk::ReadOnly}};
     for (const Store& store : stores()) {
-        for (const bool full : {true, false}) {
-            SCOPED_TRACE(std::string(store.name) + (full ? ", full disk" : ", read-only disk"));
-            const QString folder = dir.filePath(QStringLiteral("%1-%2").arg(store.name).arg(full));
+        for (const auto& d : disks) {
+            SCOPED_TRACE(std::string(store.name) + ", " + d.name);
+            const QString folder = dir.filePath(QStringLiteral("%1-%2").arg(store.name, d.name));
             TestDisk disk(folder, 256 * 1024);
             ASSERT_TRUE(disk.mounted());
             *store.path = folder + QStringLiteral("/store.ini");
             ASSERT_TRUE(store.write(1));
             const QByteArray before = bytes(*store.path);
             ASSERT_FALSE(before.isEmpty());
-            if (full) {
-                disk.fill();
-            } else {
+            if (d.disk == Disk::ReadOnly) {
                 disk.makeReadOnly();
+            } else {
+                disk.fill(d.disk == Disk::OnePageFree ? 4096 : 0);
             }
 
-            EXPECT_FALSE(store.write(2));
-            EXPECT_EQ(bytes(*store.path), before);
+            const bool stored = store.write(2);
+            EXPECT_EQ(readAsNextStart(store), stored ? 2 : 1);
+            if (!stored) {
+                EXPECT_EQ(bytes(*store.path), before);
+            }
             QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
             left.removeAll("filler");
             EXPECT_EQ(left, QStringList{"store.ini"}) << "nothing half-written left beside it";
-            // This run keeps what it could not store; the next start reads the old file.
-            EXPECT_EQ(store.read(), 2);
-            EXPECT_EQ(readAsNextStart(store), 1);
         }
     }
 }
@@ -270,8 +277,10 @@ TEST_F(StoreFaultTest, ThePreferencesAndPositionsTheDiskRefusesAreToldOnceEach) 
     QStringList told;
     for (const auto& toast : toasts) told.append(toast.at(0).toString());
     EXPECT_EQ(told, QStringList({"无法在本机保存音量设置", "无法在本机保存观看进度"}));
-    // What was not stored is still played by this run.
+    // What was not stored still holds for this run.
     EXPECT_EQ(PlayPositionStore::instance().find(5)->seconds, 3);
+    EXPECT_EQ(PlayerPreferences::volume(), 3);
+    EXPECT_TRUE(PlayerPreferences::muted());
 }
 
 // Noise, so the file is as large as its pixels: a full disk still takes a few hundred bytes.
@@ -304,27 +313,47 @@ protected:
 TEST_F(PictureStorageFaultTest, AFullOrReadOnlyDiskStillShowsPicturesFetchedOnce) {
     if (!TestDisk::available()) GTEST_SKIP() << "this process may not mount a test disk";
     for (const bool full : {true, false}) {
-        SCOPED_TRACE(full ? "full disk" : "read-only disk");
-        const QString folder = dir.filePath(full ? "full" : "readonly");
-        TestDisk disk(folder, 64 * 1024);
-        ASSERT_TRUE(disk.mounted());
-        if (full) {
-            disk.fill();
-        } else {
-            disk.makeReadOnly();
-        }
-        cache.setFolder(folder + QStringLiteral("/pictures"));
-        const std::string path = full ? "/full.png" : "/readonly.png";
-        server.route(path, 200, png(100, 100).toStdString());
+        // A picture smaller than a file's write buffer too: its bytes reach the disk only when it is closed.
+        for (const int side : {100, 12}) {
+            SCOPED_TRACE((full ? "full disk, " : "read-only disk, ") + std::to_string(side) + " px");
+            const QString folder = dir.filePath(QStringLiteral("%1-%2").arg(full).arg(side));
+            TestDisk disk(folder, 64 * 1024);
+            ASSERT_TRUE(disk.mounted());
+            if (full) {
+                disk.fill();
+            } else {
+                disk.makeReadOnly();
+            }
+            cache.setFolder(folder + QStringLiteral("/pictures"));
+            const std::string path = "/" + std::to_string(full) + "-" + std::to_string(side) + ".png";
+            server.route(path, 200, png(side, side).toStdString());
 
-        const QUrl source = fetch(path);
-        ASSERT_EQ(source.scheme(), "held");
-        EXPECT_EQ(fetch(path), source);
-        EXPECT_EQ(server.requestCount(path), 1) << "not fetched again";
-        const QImage shown =
-            RoundedPictureProvider().requestImage("0/" + source.toString(), nullptr, QSize(50, 50));
-        EXPECT_EQ(shown.size(), QSize(50, 50));
+            const QUrl source = fetch(path);
+            ASSERT_EQ(source.scheme(), "held");
+            EXPECT_EQ(fetch(path), source);
+            EXPECT_EQ(server.requestCount(path), 1) << "not fetched again";
+            const QImage shown =
+                RoundedPictureProvider().requestImage("0/" + source.toString(), nullptr, QSize(50, 50));
+            EXPECT_EQ(shown.size(), QSize(50, 50));
+            EXPECT_TRUE(QDir(folder + QStringLiteral("/pictures")).isEmpty(QDir::Files))
+                << "no empty file kept";
+        }
     }
+}
+
+TEST_F(PictureStorageFaultTest, AnEmptyFileInTheCacheIsFetchedAgain) {
+    cache.setFolder(dir.filePath("pictures"));
+    server.route("/empty.png", 200, png(12, 12).toStdString());
+    const QString url = QString::fromStdString(server.url("/empty.png"));
+    QDir().mkpath(dir.filePath("pictures"));
+    QFile empty(dir.filePath("pictures/") +
+                QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex());
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+
+    const QUrl source = fetch("/empty.png");
+    EXPECT_EQ(server.requestCount("/empty.png"), 1);
+    EXPECT_GT(QFileInfo(source.toLocalFile()).size(), 0);
 }
 
 TEST_F(PictureStorageFaultTest, TheDiskBudgetHoldsAfterEveryWrite) {

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "HomeFixture.h"
+#include "NetworkIdle.h"
 #include "PickerHost.h"
 #include "SettingLogic.h"
 #include "ToastUtil.h"
@@ -36,7 +37,8 @@ class SettingLogicTest : public HomeFixture {
 protected:
     void SetUp() override {
         HomeFixture::SetUp();
-        app->localInfo = LocalInfoEntity{QStringLiteral("t1"), 4102444800000, QStringLiteral("r1")};
+        app->session()->localInfo =
+            LocalInfoEntity{QStringLiteral("t1"), 4102444800000, QStringLiteral("r1")};
         held = QJsonDocument::fromJson(R"({"accountId":7,"nickname":"小明","avatar":"http://127.0.0.1/a.png",
             "sex":2,"areaId":9001,"birthday":null,"detailAddress":"北京市-市辖区-东城区","coinQty":3})")
                    .object();
@@ -53,11 +55,11 @@ protected:
             for (const QString& key : profileKeys) held[key] = body[key];
             return ScriptedReply(ok("true"));
         });
-        QCoro::waitFor(app->getUserInfo());
+        QCoro::waitFor(app->session()->getUserInfo());
         logic = ControllerRegistry::instance().put<SettingLogic>([] { return new SettingLogic; });
     }
     // A fresh record from the server, as after a reload by another page.
-    void reload() { QCoro::waitFor(app->getUserInfo()); }
+    void reload() { QCoro::waitFor(app->session()->getUserInfo()); }
     void TearDown() override {
         PickerHost::instance().cancel();
         HomeFixture::TearDown();
@@ -251,7 +253,7 @@ TEST_F(SettingLogicTest, AnEditWithoutAUsableValueSendsNothing) {
     logic->saveSex();
     EXPECT_FALSE(logic->sexEditing());
 
-    QTest::qWait(100);
+    ASSERT_TRUE(networkIdle());
     EXPECT_TRUE(server.count(updatePath) == 0);
 }
 
@@ -277,7 +279,7 @@ TEST_F(SettingLogicTest, ARefusedOrFailedUpdateShowsWhyAndTheRowsShowWhatTheServ
         EXPECT_EQ(toastTexts(), QStringList{c.toast});
         EXPECT_EQ(server.count(getPath), reloads + 1);
         EXPECT_EQ(logic->nickname(), "小明");
-        EXPECT_EQ(app->userInfo().nickname, "小明");
+        EXPECT_EQ(app->session()->userInfo().nickname, "小明");
     }
 
     // The back end is gone: neither the update nor the reload is answered; the record is put back.
@@ -322,7 +324,7 @@ TEST_F(SettingLogicTest, OnlyAReadablePictureOfAtMostFiveMegabytesIsUploaded) {
     toasts.clear();
     logic->avatarChosen(QUrl());
     EXPECT_TRUE(toasts.isEmpty());
-    QTest::qWait(100);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(server.count(uploadPath), 0);
 
     // A picture with a misleading name is judged by its content.
@@ -423,7 +425,7 @@ TEST_F(SettingLogicTest, TheConfirmationStaysWhileTheDeletionRunsAndSaysWhyItFai
     logic->confirmDeletion();
     QTRY_VERIFY_WITH_TIMEOUT(!app->isLogin(), 5000);
     EXPECT_EQ(toastTexts(), QStringList{"注销成功"});
-    EXPECT_FALSE(app->userInfo().accountId);
+    EXPECT_FALSE(app->session()->userInfo().accountId);
     if (alive) {
         EXPECT_FALSE(logic->confirmOpen());
     }
