@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSslConfiguration>
@@ -11,6 +10,7 @@
 
 #include "ClipFolder.h"
 #include "PlayerFactory.h"
+#include "PlayerWindow.h"
 #include "TlsFront.h"
 #include "TrustStore.h"
 #include "VideoPlayer.h"
@@ -60,15 +60,9 @@ protected:
         ASSERT_NE(player, nullptr);
         player->setNoRepeat();
         player->onFailed([this](const QString& reason) { failure = reason; });
-        view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Player/PlayerView.qml")));
-        ASSERT_NE(view->rootObject(), nullptr);
-        view->rootObject()->setProperty("player", QVariant::fromValue(player->object()));
-        view->resize(360, 640);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        QString error;
+        view = showPlayerView(player->object(), error);
+        ASSERT_NE(view, nullptr) << error.toStdString();
     }
     void TearDown() override {
         view.reset();
