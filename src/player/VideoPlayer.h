@@ -11,7 +11,8 @@ public:
     virtual ~VideoPlayer() = default;
 
     // The QObject the video view binds to. It signals pausedChanged(), positionChanged(), durationChanged(),
-    // volumeChanged() and mutedChanged().
+    // volumeChanged(), mutedChanged(), speedChanged() and
+    // speedHeldChanged().
     virtual QObject* object() = 0;
 
     // Stops what plays and loads the address paused at startSeconds. onOpened runs once the file is loaded,
@@ -62,6 +63,14 @@ public:
     virtual void setMuted(bool muted) = 0;
     // Runs when the volume or mute is asked to change (the controls, a key), not when the engine reports it.
     virtual void onVolumeAsked(std::function<void()> handler) = 0;
+    // The chosen speed, one of PlaybackSpeed::steps (others are taken to the nearest); pitch is kept. While
+    // held, playback runs at PlaybackSpeed::held and the chosen speed stays as it was.
+    virtual double speed() const = 0;
+    virtual void setSpeed(double speed) = 0;
+    virtual bool speedHeld() const = 0;
+    virtual void setSpeedHeld(bool held) = 0;
+    // Runs when the chosen speed is asked to change, not for a hold.
+    virtual void onSpeedAsked(std::function<void()> handler) = 0;
 };
 
 #define VideoPlayer_iid "tangliguo.VideoPlayer/1.0"

@@ -85,13 +85,15 @@ void PlaybackSession::replacePlayer() {
     }
     shared->adopt(made);
     made->setNoRepeat();
-    // Volume and mute carry over from the last player, and from the last run.
+    // Volume, mute and speed carry over from the last player, and from the last run.
     made->setVolume(PlayerPreferences::volume());
     made->setMuted(PlayerPreferences::muted());
+    made->setSpeed(PlayerPreferences::speed());
     made->onVolumeAsked([made] {
         PlayerPreferences::setVolume(made->volume());
         PlayerPreferences::setMuted(made->muted());
     });
+    made->onSpeedAsked([made] { PlayerPreferences::setSpeed(made->speed()); });
     QPointer<PlaybackSession> self(this);
     made->onCompleted([self](bool completed) {
         if (self && !self->_closed) self->_onCompleted(completed);

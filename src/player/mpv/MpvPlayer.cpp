@@ -79,6 +79,8 @@ void setPlaybackOptions(mpv_handle* handle) {
     // Without it rendering blocks until each frame's display time.
     setOption(handle, "video-timing-offset", "0");
     setOption(handle, "hwdec", "auto-safe");
+    // Faster or slower speech keeps its pitch.
+    setOption(handle, "audio-pitch-correction", "yes");
     // Drawing into memory (the software renderer) scales on the CPU: the same bilinear filter the OpenGL
     // path uses, instead of the default bicubic and lanczos.
     setOption(handle, "sws-scaler", "bilinear");
@@ -232,6 +234,7 @@ bool MpvPlayer::prefetch(const QString& url) {
     setOption(handle, "pause", "yes");
     setOption(handle, "volume", QByteArray::number(_volume).constData());
     setOption(handle, "mute", _muted ? "yes" : "no");
+    setOption(handle, "speed", QByteArray::number(_speedHeld ? PlaybackSpeed::held : _speed).constData());
     if (!_startCore(handle)) return false;
     _listen(handle);
     _standbySlot() = Slot{standby, false};
@@ -430,6 +433,36 @@ void MpvPlayer::setMuted(bool muted) {
         emit mutedChanged();
     }
     if (_volumeAsked) _volumeAsked();
+}
+
+void MpvPlayer::setSpeed(double speed) {
+    const double allowed = PlaybackSpeed::nearest(speed);
+    if (_speed != allowed) {
+        _speed = allowed;
+        _applySpeed();
+        emit speedChanged();
+    }
+    if (_speedAsked) _speedAsked();
+}
+
+void MpvPlayer::setSpeedHeld(bool held) {
+    if (_speedHeld == held) return;
+    _speedHeld = held;
+    _applySpeed();
+    emit speedHeldChanged();
+}
+
+QVariantList MpvPlayer::speedSteps() const {
+    QVariantList steps;
+    for (double step : PlaybackSpeed::steps) steps.append(step);
+    return steps;
+}
+
+// Both slots: the file prepared next plays on at the same speed.
+void MpvPlayer::_applySpeed() {
+    double value = _speedHeld ? PlaybackSpeed::held : _speed;
+    for (const Slot& slot : _slots)
+        if (slot.core) mpv_set_property_async(slot.core->handle, 0, "speed", MPV_FORMAT_DOUBLE, &value);
 }
 
 void MpvPlayer::_drainEvents() {

@@ -5,9 +5,12 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 
+#include "HoldGesture.h"
 #include "MpvCore.h"
+#include "PlaybackSpeed.h"
 #include "ScreenAwake.h"
 #include "VideoPlayer.h"
 
@@ -25,6 +28,10 @@ class MpvPlayer : public QObject, public VideoPlayer {
     Q_PROPERTY(double duration READ duration NOTIFY durationChanged)
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
+    Q_PROPERTY(double speed READ speed WRITE setSpeed NOTIFY speedChanged)
+    Q_PROPERTY(bool speedHeld READ speedHeld NOTIFY speedHeldChanged)
+    // The speeds the controls offer, slowest first.
+    Q_PROPERTY(QVariantList speedSteps READ speedSteps CONSTANT)
     Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY hasVideoChanged)
     // The picture's size on a square-pixel screen; empty until a file's first frame is decoded.
     Q_PROPERTY(QSize videoSize READ videoSize NOTIFY videoSizeChanged)
@@ -58,9 +65,14 @@ public:
     void onPlayTapped(std::function<void()> handler) override { _playTapped = std::move(handler); }
 
     void onVolumeAsked(std::function<void()> handler) override { _volumeAsked = std::move(handler); }
+    void onSpeedAsked(std::function<void()> handler) override { _speedAsked = std::move(handler); }
 
     Q_INVOKABLE void togglePause() override;
     Q_INVOKABLE void seekBy(double seconds) override;
+    // A mouse button on the picture: a click plays or pauses, holding it plays at the held speed.
+    Q_INVOKABLE void pressPicture() { _pictureHold.press(); }
+    Q_INVOKABLE void releasePicture() { _pictureHold.release(); }
+    Q_INVOKABLE void cancelPicturePress() { _pictureHold.cancel(); }
 
     bool paused() const override { return _paused; }
     double position() const { return _position; }
@@ -69,6 +81,11 @@ public:
     void setVolume(int volume) override;
     bool muted() const override { return _muted; }
     void setMuted(bool muted) override;
+    double speed() const override { return _speed; }
+    void setSpeed(double speed) override;
+    bool speedHeld() const override { return _speedHeld; }
+    void setSpeedHeld(bool held) override;
+    QVariantList speedSteps() const;
     bool hasVideo() const { return _hasVideo; }
     QSize videoSize() const { return _videoSize; }
     QString clockText() const;
@@ -89,6 +106,8 @@ signals:
     void durationChanged();
     void volumeChanged();
     void mutedChanged();
+    void speedChanged();
+    void speedHeldChanged();
     void hasVideoChanged();
     void videoSizeChanged();
     void clockTextChanged();
@@ -131,6 +150,7 @@ private:
     void _retire(int slot);
     void _command(std::initializer_list<const char*> words);
     void _setPlaying();
+    void _applySpeed();
     void _setCertificateRefused(bool refused);
     bool _startCore(mpv_handle* handle);
     Slot& _activeSlot() { return _slots[_active]; }
@@ -154,6 +174,7 @@ private:
     std::function<void(bool)> _stalled;
     std::function<void()> _playTapped;
     std::function<void()> _volumeAsked;
+    std::function<void()> _speedAsked;
     bool _waitingForCache = false;
     // Last known values of the file playing, kept while the engine reports none (at its end).
     double _lastPosition = 0;
@@ -164,6 +185,9 @@ private:
     double _duration = 0;
     int _volume = 100;
     bool _muted = false;
+    double _speed = PlaybackSpeed::normal;
+    bool _speedHeld = false;
+    HoldGesture _pictureHold{[this] { togglePause(); }, [this](bool held) { setSpeedHeld(held); }};
     bool _hasVideo = false;
     QSize _videoSize;
     bool _fileLoaded = false;
