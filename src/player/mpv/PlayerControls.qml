@@ -102,9 +102,9 @@ FocusScope {
     Rectangle {
         id: speedMenu
         objectName: "speedMenu"
-        visible: false
+        property bool open: false
+        visible: open && bottomBar.visible
         z: 1
-        onVisibleChanged: if (visible) controls.poke()
         readonly property point anchor: speedButton.mapToItem(controls, speedButton.width / 2, 0)
         x: Math.round(anchor.x - width / 2)
         y: Math.round(anchor.y - height - 20)
@@ -113,10 +113,10 @@ FocusScope {
         radius: 8
         color: "#CC1A1A1A"
         Connections {
-            target: controls
-            function onShownChanged() {
-                if (!controls.shown)
-                    speedMenu.visible = false
+            target: bottomBar
+            function onVisibleChanged() {
+                if (!bottomBar.visible)
+                    speedMenu.open = false
             }
         }
         Column {
@@ -139,7 +139,7 @@ FocusScope {
                         anchors.fill: parent
                         onClicked: {
                             controls.player.speed = modelData
-                            speedMenu.visible = false
+                            speedMenu.open = false
                             controls.poke()
                         }
                     }
@@ -279,7 +279,7 @@ FocusScope {
                         anchors.fill: parent
                         anchors.margins: -10
                         onClicked: {
-                            speedMenu.visible = !speedMenu.visible
+                            speedMenu.open = !speedMenu.open
                             controls.poke()
                         }
                     }
