@@ -98,56 +98,6 @@ FocusScope {
         }
     }
 
-    // The speeds, fastest on top, over the speed button; closes once one is picked or the bars hide.
-    Rectangle {
-        id: speedMenu
-        objectName: "speedMenu"
-        property bool open: false
-        visible: open && bottomBar.visible
-        z: 1
-        readonly property point anchor: speedButton.mapToItem(controls, speedButton.width / 2, 0)
-        x: Math.round(anchor.x - width / 2)
-        y: Math.round(anchor.y - height - 20)
-        width: 96
-        height: speedColumn.implicitHeight + 16
-        radius: 8
-        color: "#CC1A1A1A"
-        Connections {
-            target: bottomBar
-            function onVisibleChanged() {
-                if (!bottomBar.visible)
-                    speedMenu.open = false
-            }
-        }
-        Column {
-            id: speedColumn
-            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
-            Repeater {
-                model: controls.player ? controls.player.speedSteps.slice().reverse() : []
-                Text {
-                    objectName: "speedStep" + modelData
-                    Accessible.role: Accessible.Button
-                    Accessible.name: modelData + " 倍速"
-                    width: speedColumn.width
-                    height: 40
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                    text: modelData + "×"
-                    color: controls.player && controls.player.speed === modelData ? "#FF6A3D" : "white"
-                    font.pixelSize: 18
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: {
-                            controls.player.speed = modelData
-                            speedMenu.open = false
-                            controls.poke()
-                        }
-                    }
-                }
-            }
-        }
-    }
-
     // Bottom: the seek bar over the button bar.
     Rectangle {
         id: bottomBar
@@ -281,6 +231,54 @@ FocusScope {
                         onClicked: {
                             speedMenu.open = !speedMenu.open
                             controls.poke()
+                        }
+                    }
+
+                    // The speeds, fastest on top, over the speed button; closes once one is picked or the bars hide.
+                    Rectangle {
+                        id: speedMenu
+                        objectName: "speedMenu"
+                        property bool open: false
+                        visible: open
+                        x: Math.round((speedButton.width - width) / 2)
+                        y: -height - 20
+                        width: 96
+                        height: speedColumn.implicitHeight + 16
+                        radius: 8
+                        color: "#CC1A1A1A"
+                        Connections {
+                            target: bottomBar
+                            function onVisibleChanged() {
+                                if (!bottomBar.visible)
+                                    speedMenu.open = false
+                            }
+                        }
+                        Column {
+                            id: speedColumn
+                            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
+                            Repeater {
+                                model: controls.player ? controls.player.speedSteps.slice().reverse() : []
+                                Text {
+                                    objectName: "speedStep" + modelData
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: modelData + " 倍速"
+                                    width: speedColumn.width
+                                    height: 40
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                    text: modelData + "×"
+                                    color: controls.player && controls.player.speed === modelData ? "#FF6A3D" : "white"
+                                    font.pixelSize: 18
+                                    MouseArea {
+                                        anchors.fill: parent
+                                        onClicked: {
+                                            controls.player.speed = modelData
+                                            speedMenu.open = false
+                                            controls.poke()
+                                        }
+                                    }
+                                }
+                            }
                         }
                     }
                 }
