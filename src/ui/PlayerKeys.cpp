@@ -1,5 +1,7 @@
 #include "PlayerKeys.h"
 
+#include <QGuiApplication>
+
 #include "HoldGesture.h"
 #include "PlaybackSpeed.h"
 #include "SharedPlayer.h"
@@ -62,7 +64,14 @@ PlayerKeys::PlayerKeys(QObject* parent)
           },
           [](bool held) {
               if (VideoPlayer* player = SharedPlayer::instance()->player()) player->setSpeedHeld(held);
-          })) {}
+          })) {
+    // A key let go in another window never comes back here: a hold ends when the app loses the keyboard.
+    if (qGuiApp) {
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive) _forwardHold->cancel();
+        });
+    }
+}
 
 PlayerKeys::~PlayerKeys() = default;
 

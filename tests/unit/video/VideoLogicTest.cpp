@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -895,6 +896,14 @@ TEST_F(VideoLogicFlowTest, TheSpeedKeysStepTheRememberedSpeedAndHoldingForwardPl
     EXPECT_EQ(player()->position, 10);
     EXPECT_EQ(player()->chosenSpeed, 1.5);
     EXPECT_EQ(PlayerPreferences::speed(), 1.5);
+
+    // Let go in another window: the release never comes, and the hold ends as the app loses the keyboard.
+    keys->press(Qt::Key_Right, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->held; }, 1000));
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(player()->held);
+    keys->release(Qt::Key_Right, 0);
+    EXPECT_EQ(player()->position, 10);
 
     // The next episode plays in a new player at the chosen speed, and so does the next run.
     keys->press(Qt::Key_N, 0);
