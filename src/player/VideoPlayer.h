@@ -11,8 +11,7 @@ public:
     virtual ~VideoPlayer() = default;
 
     // The QObject the video view binds to. It signals pausedChanged(), positionChanged(), durationChanged(),
-    // volumeChanged(), mutedChanged(), speedChanged() and
-    // speedHeldChanged().
+    // volumeChanged(), mutedChanged(), speedChanged() and speedHeldChanged().
     virtual QObject* object() = 0;
 
     // Stops what plays and loads the address paused at startSeconds. onOpened runs once the file is loaded,
