@@ -59,7 +59,7 @@ QCoro::Task<> LinkOpener::_open(QString text) {
             _show(drama, index, target.seconds);
             co_return;
         case EpisodeUnlock::Action::Login:
-            _pause();
+            // A tile tap signed out leaves the episode on screen playing under the dialog; so does a link.
             appControl->showLoginDialog();
             co_return;
         case EpisodeUnlock::Action::Purchase:

@@ -68,82 +68,62 @@ Rectangle {
                         }
                     }
                 }
-                // Favourite | report, and the episode's link.
-                Row {
-                    spacing: 8
-                    Rectangle {
-                        width: 233
-                        height: 32
-                        radius: 6
-                        color: "transparent"
-                        border.color: "#33FFFFFF"
-                        Row {
-                            anchors.fill: parent
-                            Repeater {
-                                model: [
-                                    { name: card.detail.isCollect ? "icon_collect_vsinfo" : "icon_collect_vinfo",
-                                      caption: card.detail.isCollect ? "已收藏" : "收藏", id: "collectButton" },
-                                    { name: "icon_report", caption: "举报", id: "reportButton" }
-                                ]
-                                delegate: Item {
-                                    id: half
-                                    required property var modelData
-                                    required property int index
-                                    objectName: modelData.id
-                                    Accessible.role: Accessible.Button
-                                    Accessible.name: modelData.caption
-                                    width: 233 / 2
-                                    height: 32
-                                    Row {
-                                        anchors.centerIn: parent
-                                        spacing: 4
-                                        Image {
-                                            source: "qrc:/assets/images/" + half.modelData.name + ".png"
-                                            width: 24
-                                            height: 24
-                                        }
-                                        Text {
-                                            anchors.verticalCenter: parent.verticalCenter
-                                            text: half.modelData.caption
-                                            color: "white"
-                                            font.pixelSize: 14
-                                        }
+                // Favourite | report | the episode's link.
+                Rectangle {
+                    width: 233
+                    height: 32
+                    radius: 6
+                    color: "transparent"
+                    border.color: "#33FFFFFF"
+                    Row {
+                        anchors.fill: parent
+                        Repeater {
+                            model: [
+                                { name: card.detail.isCollect ? "icon_collect_vsinfo" : "icon_collect_vinfo",
+                                  caption: card.detail.isCollect ? "已收藏" : "收藏", id: "collectButton" },
+                                { name: "icon_report", caption: "举报", id: "reportButton" },
+                                { name: "", caption: "复制链接", id: "copyLinkButton" }
+                            ]
+                            delegate: Item {
+                                id: half
+                                required property var modelData
+                                required property int index
+                                objectName: modelData.id
+                                Accessible.role: Accessible.Button
+                                Accessible.name: modelData.caption
+                                width: 233 / 3
+                                height: 32
+                                Row {
+                                    anchors.centerIn: parent
+                                    spacing: 4
+                                    Image {
+                                        visible: half.modelData.name !== ""
+                                        source: visible ? "qrc:/assets/images/" + half.modelData.name + ".png" : ""
+                                        width: 24
+                                        height: 24
                                     }
-                                    Rectangle {
-                                        visible: half.index === 0
-                                        anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                                        width: 1
-                                        height: 16
-                                        color: "#33FFFFFF"
-                                    }
-                                    MouseArea {
-                                        anchors.fill: parent
-                                        cursorShape: Qt.PointingHandCursor
-                                        onClicked: half.index === 0 ? card.logic.actions.tapCollect() : card.logic.actions.tapReport()
+                                    Text {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: half.modelData.caption
+                                        color: "white"
+                                        font.pixelSize: 14
                                     }
                                 }
+                                Rectangle {
+                                    visible: half.index < 2
+                                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                                    width: 1
+                                    height: 16
+                                    color: "#33FFFFFF"
+                                }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: half.index === 0 ? card.logic.actions.tapCollect()
+                                             : half.index === 1 ? card.logic.actions.tapReport()
+                                             : card.logic.actions.tapCopyLink()
+                                }
                             }
-                        }
-                    }
-                    Rectangle {
-                        objectName: "copyLinkButton"
-                        Accessible.role: Accessible.Button
-                        Accessible.name: "复制链接"
-                        width: 100
-                        height: 32
-                        radius: 6
-                        color: "transparent"
-                        border.color: "#33FFFFFF"
-                        Text {
-                            anchors.centerIn: parent
-                            text: "复制链接"
-                            color: "white"
-                            font.pixelSize: 14
-                        }
-                        MouseArea {
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: card.logic.actions.tapCopyLink()
                         }
                     }
                 }
