@@ -60,10 +60,17 @@ void setPlaybackOptions(mpv_handle* handle) {
     setOption(handle, "zimg-scaler", "bilinear");
 }
 
+// Memory an engine may hold. A decoder thread per core (the engine's default) is far more than a short clip
+// needs, and every thread that allocates can leave its own arena of freed buffers behind.
+void setMemoryOptions(mpv_handle* handle) {
+    setOption(handle, "vd-lavc-threads", "4");
+}
+
 // Options first, then the engine: false when it is not hardened (and must play nothing).
 bool startCore(mpv_handle* handle) {
     bool hardened = setHardenedOptions(handle);
     setPlaybackOptions(handle);
+    setMemoryOptions(handle);
     if (mpv_initialize(handle) < 0) {
         qCWarning(lcPlayer) << "engine did not start";
         hardened = false;
