@@ -324,6 +324,9 @@ def main():
         if args.out:
             os.makedirs(args.out, exist_ok=True)
             shutil.copy(binge.app.log_path, os.path.join(args.out, "app.log"))
+            with sqlite3.connect(binge.db_path, timeout=30) as db, \
+                    sqlite3.connect(os.path.join(args.out, "server.db")) as copy:
+                db.backup(copy)
         binge.close()
     if args.out and binge.rows:
         with open(os.path.join(args.out, "minutes.csv"), "w", newline="") as out:
