@@ -61,9 +61,14 @@ void setPlaybackOptions(mpv_handle* handle) {
 }
 
 // Memory an engine may hold. A decoder thread per core (the engine's default) is far more than a short clip
-// needs, and every thread that allocates can leave its own arena of freed buffers behind.
+// needs, and every thread that allocates can leave its own arena of freed buffers behind. The file is read
+// ahead as far as the demuxer's bytes allow (a short episode in full, also in the standby), so playback goes
+// on through an outage; what has played is kept only for a short step back.
 void setMemoryOptions(mpv_handle* handle) {
     setOption(handle, "vd-lavc-threads", "4");
+    setOption(handle, "cache", "yes");
+    setOption(handle, "cache-secs", "3600");
+    setOption(handle, "demuxer-max-back-bytes", "8MiB");
 }
 
 // Options first, then the engine: false when it is not hardened (and must play nothing).
