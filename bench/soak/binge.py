@@ -333,6 +333,8 @@ def main():
             writer = csv.DictWriter(out, fieldnames=list(binge.rows[0]))
             writer.writeheader()
             writer.writerows(binge.rows)
+        with open(os.path.join(args.out, "events.json"), "w") as out:
+            json.dump({"stalls": binge.stalls, "restarts": binge.restarts, "dramas": binge.dramas}, out)
         plot.draw(os.path.join(args.out, "binge.png"), binge.rows, binge.stalls, binge.restarts,
                   binge.dramas[0][1] if binge.dramas else 0)
 
