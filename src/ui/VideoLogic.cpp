@@ -31,9 +31,9 @@ Q_LOGGING_CATEGORY(lcVideo, "tangliguo.video", QtInfoMsg)
 
 namespace {
 const QString videoView = QStringLiteral("video_view");
-// Positions are read each second and written to disk every few.
+// Positions are read each second and written to disk every other: a crash loses at most two seconds.
 constexpr int positionTickMs = 1000;
-constexpr int ticksPerSave = 5;
+constexpr int ticksPerSave = 2;
 constexpr int resumeHintMs = 5000;
 // A short wait for data is normal; longer, the user is told.
 constexpr int stallShownAfterMs = 1000;
