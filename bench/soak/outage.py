@@ -69,6 +69,8 @@ def one_run(build, clip_seconds, at, outage):
 
         def episode_starts():
             shown = frames()
+            if not shown:
+                return []
             return [shown[0][0]] + [b[0] for a, b in zip(shown, shown[1:]) if b[1] < a[1] - 1]
 
         # Episode 2, AT seconds in.
