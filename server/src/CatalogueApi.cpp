@@ -2,9 +2,9 @@
 
 #include "AccessPolicy.h"
 #include "AuthService.h"
-#include "ClipMaker.h"
 #include "Database.h"
 #include "ErrorCodes.h"
+#include "MediaApi.h"
 #include "Router.h"
 
 namespace {
@@ -37,8 +37,8 @@ std::string trimmed(const std::string& text) {
 const char* const CatalogueApi::dramaColumns =
     "d.id, d.drama_key, d.title, d.details, d.tags, d.cover, d.total_ep";
 
-CatalogueApi::CatalogueApi(Database& database, AuthService& auth, ClipMaker& clips, std::string baseUrl)
-    : database_(database), auth_(auth), clips_(clips), baseUrl_(std::move(baseUrl)) {}
+CatalogueApi::CatalogueApi(Database& database, AuthService& auth, MediaApi& media, std::string baseUrl)
+    : database_(database), auth_(auth), media_(media), baseUrl_(std::move(baseUrl)) {}
 
 void CatalogueApi::addRoutes(Router& router) {
     router.get("/app-api/business/home/theater/getBannerList",
@@ -270,19 +270,15 @@ Response CatalogueApi::playUrl(const Request& request) {
         title = episode.text(4);
         freeEpisodes = static_cast<int>(episode.integer(5));
     }
-    const AccessPolicy access(database_, auth_.authenticate(request), dramaId, freeEpisodes);
+    const auto userId = auth_.authenticate(request);
+    const AccessPolicy access(database_, userId, dramaId, freeEpisodes);
     if (access.isLocked(episodeId, sortId))
         return Reply::error(ErrorCode::episodeLocked, "该集尚未解锁，请先解锁");
 
-    const auto clip = clips_.clipFor(episodeId, title, sortId, static_cast<int>(dramaId) * 47);
-    if (!clip) return Reply::error(ErrorCode::internal, "视频暂时无法播放，请稍后再试");
-    const std::string urlPath = "/media/" + mediaKey + ".mp4";
-    database_
-        .prepare("INSERT OR REPLACE INTO files(url_path, file_path, content_type) VALUES(?, ?, 'video/mp4')")
-        .bind(urlPath)
-        .bind("media/" + clips_.fileName(episodeId))
-        .run();
-    return Reply::ok(Json{{"playUrl", baseUrl_ + urlPath}});
+    const auto url = media_.playUrl(episodeId, mediaKey, title, sortId, static_cast<int>(dramaId) * 47,
+                                    userId.value_or(0));
+    if (!url) return Reply::error(ErrorCode::internal, "视频暂时无法播放，请稍后再试");
+    return Reply::ok(Json{{"playUrl", *url}});
 }
 
 Response CatalogueApi::likeList(const Request& request) {

@@ -8,15 +8,15 @@
 #include "Reply.h"
 
 class AuthService;
-class ClipMaker;
 class Database;
+class MediaApi;
 class Router;
 class Statement;
 
 // Home page, channels, search, drama detail, play addresses and guesses.
 class CatalogueApi {
 public:
-    CatalogueApi(Database& database, AuthService& auth, ClipMaker& clips, std::string baseUrl);
+    CatalogueApi(Database& database, AuthService& auth, MediaApi& media, std::string baseUrl);
 
     void addRoutes(Router& router);
 
@@ -42,7 +42,7 @@ private:
 
     Database& database_;
     AuthService& auth_;
-    ClipMaker& clips_;
+    MediaApi& media_;
     std::string baseUrl_;
     std::mutex cacheMutex_;
     std::string contentListCache_;  // the home sections never change while the server runs

@@ -11,9 +11,14 @@
 #include <fstream>
 #include <thread>
 
+#include "Crypto.h"
+
 extern char** environ;
 
 namespace {
+
+// Short, so that a resume or a reconnect fetches little before the picture comes back.
+constexpr int segmentSeconds = 2;
 
 const char* const fontCandidates[] = {
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
@@ -40,11 +45,72 @@ std::string ClipMaker::fileName(int64_t episodeId) const {
 
 std::optional<std::string> ClipMaker::clipFor(int64_t episodeId, const std::string& title, int sortId,
                                               int hue) {
+    const std::shared_ptr<std::mutex> episode = episodeLock(episodeId);
+    std::lock_guard lock(*episode);
+    return makeClip(episodeId, title, sortId, hue);
+}
+
+std::optional<ClipMaker::Stream> ClipMaker::streamFor(int64_t episodeId, const std::string& title, int sortId,
+                                                      int hue, bool encrypted) {
+    const std::shared_ptr<std::mutex> episode = episodeLock(episodeId);
+    std::lock_guard lock(*episode);
+    const auto clip = makeClip(episodeId, title, sortId, hue);
+    if (!clip) return std::nullopt;
+    const std::string clipName = fileName(episodeId);
+    const std::string name = "hls-" + clipName.substr(5, clipName.size() - 9) + (encrypted ? "-aes" : "");
+    const std::string folder = mediaDir_ + "/" + name;
+    if (!std::filesystem::exists(folder)) {
+        const std::string part = folder + ".part";
+        std::error_code ignored;
+        std::filesystem::remove_all(part, ignored);
+        std::filesystem::create_directory(part);
+        // Without the clip's edit list both streams start at the same time: a demuxer that takes the first
+        // packet's time for the stream's start refuses seeks to 0 when the audio starts a frame earlier.
+        std::vector<std::string> arguments = {"-nostdin",
+                                              "-hide_banner",
+                                              "-loglevel",
+                                              "error",
+                                              "-y",
+                                              "-ignore_editlist",
+                                              "1",
+                                              "-i",
+                                              "../" + clipName,
+                                              "-c",
+                                              "copy",
+                                              "-f",
+                                              "hls",
+                                              "-hls_time",
+                                              std::to_string(segmentSeconds),
+                                              "-hls_playlist_type",
+                                              "vod",
+                                              "-hls_segment_filename",
+                                              "seg-%d.ts"};
+        if (encrypted) {
+            // Key file and key address are both "key": the playlist names it relative to itself.
+            std::ofstream(part + "/key", std::ios::binary) << Crypto::randomBytes(16);
+            std::ofstream(part + "/key.info") << "key\nkey\n" << Crypto::randomHex(16) << "\n";
+            arguments.insert(arguments.end(), {"-hls_key_info_file", "key.info"});
+        }
+        arguments.push_back("index.m3u8");
+        const bool made = runFfmpeg(arguments, part);
+        std::filesystem::remove(part + "/key.info", ignored);
+        if (!made) {
+            std::filesystem::remove_all(part, ignored);
+            return std::nullopt;
+        }
+        std::filesystem::rename(part, folder);
+    }
+    Stream stream{folder, {}};
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        stream.files.push_back(entry.path().filename().string());
+    return stream;
+}
+
+std::optional<std::string> ClipMaker::makeClip(int64_t episodeId, const std::string& title, int sortId,
+                                               int hue) {
     const std::string file = fileName(episodeId);
     const std::string name = file.substr(0, file.size() - 4);
     const std::string path = mediaDir_ + "/" + file;
-    const std::shared_ptr<std::mutex> episode = episodeLock(episodeId);
-    std::lock_guard lock(*episode);
     if (std::filesystem::exists(path)) return path;
 
     // The label goes through a file so that no catalogue text is ever parsed as filter syntax.
@@ -66,38 +132,15 @@ std::optional<std::string> ClipMaker::clipFor(int64_t episodeId, const std::stri
     const std::string duration = std::to_string(seconds_);
     const std::string partName = name + ".part.mp4";
     const bool made =
-        runFfmpeg({"-nostdin",
-                   "-hide_banner",
-                   "-loglevel",
-                   "error",
-                   "-y",
-                   "-f",
-                   "lavfi",
-                   "-i",
+        runFfmpeg({"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                    "testsrc2=size=" + std::to_string(width_) + "x" + std::to_string(height_) +
                        ":rate=25:duration=" + duration,
-                   "-f",
-                   "lavfi",
-                   "-i",
+                   "-f", "lavfi", "-i",
                    "sine=frequency=" + std::to_string(300 + sortId * 20 % 500) + ":duration=" + duration,
-                   "-vf",
-                   filters,
-                   "-c:v",
-                   "libx264",
-                   "-preset",
-                   "ultrafast",
-                   "-crf",
-                   "30",
-                   "-pix_fmt",
-                   "yuv420p",
-                   "-c:a",
-                   "aac",
-                   "-b:a",
-                   "64k",
-                   "-shortest",
-                   "-movflags",
-                   "+faststart",
-                   partName},
+                   "-vf", filters, "-c:v", "libx264", "-preset", "ultrafast", "-crf", "30",
+                   // A key frame at each segment boundary of the stream cut from it.
+                   "-g", std::to_string(25 * segmentSeconds), "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a",
+                   "64k", "-shortest", "-movflags", "+faststart", partName},
                   mediaDir_);
     std::error_code ignored;
     std::filesystem::remove(mediaDir_ + "/" + labelName, ignored);

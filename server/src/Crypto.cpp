@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <memory>
@@ -10,12 +11,14 @@
 
 namespace {
 
-std::string randomBytes(int count) {
-    std::string bytes(static_cast<size_t>(count), '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), count) != 1) {
-        throw std::runtime_error("no random bytes");
+std::string hexText(const unsigned char* bytes, size_t count) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 0x0f];
     }
-    return bytes;
+    return text;
 }
 
 const EVP_CIPHER* cipherFor(const std::string& key) {
@@ -54,6 +57,14 @@ std::optional<std::string> runCipher(const std::string& input, const std::string
 }
 
 }  // namespace
+
+std::string Crypto::randomBytes(int count) {
+    std::string bytes(static_cast<size_t>(count), '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), count) != 1) {
+        throw std::runtime_error("no random bytes");
+    }
+    return bytes;
+}
 
 std::string Crypto::randomHex(int bytes) {
     static const char digits[] = "0123456789abcdef";
@@ -102,6 +113,14 @@ std::string Crypto::sha256Hex(const std::string& data) {
         text += digits[digest[i] & 0x0f];
     }
     return text;
+}
+
+std::string Crypto::hmacSha256Hex(const std::string& key, const std::string& data) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+         reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest, &length);
+    return hexText(digest, length);
 }
 
 bool Crypto::equalConstantTime(const std::string& a, const std::string& b) {

@@ -7,15 +7,26 @@
 #include <thread>
 
 #include "ErrorCodes.h"
+#include "PrefetchedStream.h"
 #include "Reply.h"
 #include "RequestGate.h"
 #include "Router.h"
 
+// The library's request handling, run on a connection the front has accepted and read the head of.
+class RoutedServer : public httplib::Server {
+public:
+    // The library sends files only while it has a listening socket of its own: it gets the front's.
+    void listeningOn(int socket) { svr_sock_ = socket; }
+
+    void serve(httplib::Stream& stream) {
+        bool closed = true;
+        process_request(stream, true, closed, nullptr);
+    }
+};
+
 namespace {
 
-// Above the 5 MB picture limit, so an oversized picture still gets a readable answer.
-constexpr size_t maxBodyBytes = 6 * 1024 * 1024;
-// Keep-alive connections hold a worker each (media players, load tests): more workers than cores.
+// A worker is held while a request is answered (a clip sent to a slow player): more workers than cores.
 constexpr size_t workerCount = 32;
 
 Request toRequest(const httplib::Request& source) {
@@ -66,15 +77,11 @@ void apply(const Response& response, httplib::Response& target) {
 
 }  // namespace
 
-HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) {
-    server_->new_task_queue = [] { return new httplib::ThreadPool(workerCount); };
-    server_->set_payload_max_length(maxBodyBytes);
-    // One request per connection. Picture loaders pipeline their requests, and the HTTP library answers only
-    // the first of a pipelined batch, then waits out the keep-alive timeout: closing after each answer makes
-    // the client send the rest again at once. New connections on loopback cost next to nothing.
-    server_->set_keep_alive_max_count(1);
-    // Headers and body go out in separate writes; Nagle plus delayed ACKs would hold every answer ~40 ms.
-    server_->set_tcp_nodelay(true);
+HttpServer::HttpServer() : server_(std::make_unique<RoutedServer>()) {
+    // One request per connection (RoutedServer::serve closes after each answer). Picture loaders pipeline
+    // their requests, and the HTTP library answers only the first of a pipelined batch: closing after each
+    // answer makes the client send the rest again at once. New connections on loopback cost next to nothing.
+    server_->set_payload_max_length(RequestLimits::maxBodyBytes);
     server_->set_exception_handler(
         [](const httplib::Request&, httplib::Response& target, std::exception_ptr error) {
             try {
@@ -103,17 +110,18 @@ HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) {
 
 HttpServer::~HttpServer() = default;
 
-int HttpServer::bind(const std::string& host, int port) {
+int HttpServer::bind(const std::string& host, int port, const std::string& publicHost) {
     server_->set_pre_routing_handler(
-        [gate = RequestGate(host)](const httplib::Request& request, httplib::Response& target) {
+        [gate = RequestGate(host, publicHost)](const httplib::Request& request, httplib::Response& target) {
             const auto refused = gate.refuse(request.method, request.path, request.get_header_value("Host"),
                                              request.get_header_value("Content-Type"));
             if (!refused) return httplib::Server::HandlerResponse::Unhandled;
             apply(*refused, target);
             return httplib::Server::HandlerResponse::Handled;
         });
-    if (port == 0) return server_->bind_to_any_port(host);
-    return server_->bind_to_port(host, port) ? port : -1;
+    const int bound = front_.bind(host, port);
+    server_->listeningOn(front_.listeningSocket());
+    return bound;
 }
 
 void HttpServer::setRoutes(const Router& router) {
@@ -130,13 +138,22 @@ void HttpServer::setRoutes(const Router& router) {
 }
 
 bool HttpServer::listen() {
-    return server_->listen_after_bind();
+    httplib::ThreadPool workers(workerCount);
+    const bool served = front_.run([this, &workers](std::shared_ptr<ConnectionFront::Accepted> connection) {
+        workers.enqueue([this, connection] {
+            PrefetchedStream stream(*connection);
+            server_->serve(stream);
+        });
+    });
+    // Requests already handed over are answered before the workers end.
+    workers.shutdown();
+    return served;
 }
 
 void HttpServer::stop() {
-    server_->stop();
+    front_.stop();
 }
 
 bool HttpServer::isRunning() const {
-    return server_->is_running();
+    return front_.isRunning();
 }

@@ -31,25 +31,27 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 
 }  // namespace
 
-RequestGate::RequestGate(std::string boundHost) : boundHost_(lower(std::move(boundHost))) {}
+RequestGate::RequestGate(std::string boundHost, std::string publicHost)
+    : boundHost_(lower(std::move(boundHost))), publicHost_(lower(hostName(publicHost))) {}
 
 bool RequestGate::knownHost(const std::string& host) const {
     const std::string name = lower(hostName(host));
     // An address cannot be repointed; a name can, so only this machine's own and the configured one pass.
-    return isAddressLiteral(name) || name == "localhost" || name == boundHost_;
+    return isAddressLiteral(name) || name == "localhost" || name == boundHost_ ||
+           (!publicHost_.empty() && name == publicHost_);
 }
 
 std::optional<Response> RequestGate::refuse(const std::string& method, const std::string& path,
                                             const std::string& host, const std::string& contentType) const {
-    const bool api = startsWith(path, "/app-api/") || startsWith(path, "/admin-api/");
-    if (!api) return std::nullopt;
+    // Every path: a page whose name was pointed at this machine could read pay pages and dev answers too.
     if (!knownHost(host)) {
         Response refused = Reply::error(ErrorCode::badRequest, "请求来源不受信任");
         refused.status = 421;
         return refused;
     }
+    const bool api = startsWith(path, "/app-api/") || startsWith(path, "/admin-api/");
     // Only a POST can leave a page without the browser asking this server first.
-    if (method != "POST" && method != "PUT") return std::nullopt;
+    if (!api || (method != "POST" && method != "PUT")) return std::nullopt;
     const std::string type = lower(contentType);
     if (startsWith(type, "application/json")) return std::nullopt;
     if (startsWith(type, "multipart/form-data") && path == "/app-api/system/file/upload") return std::nullopt;

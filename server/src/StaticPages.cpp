@@ -112,9 +112,8 @@ void StaticPages::addRoutes(Router& router) {
                                       "<p class=\"muted\">糖栗果视频 · 示例文本</p>");
         router.get(agreement.path, [html](const Request&) { return Reply::html(html); });
     }
-    router.get(
-        R"((/pictures/[A-Za-z0-9/._-]+|/uploads/[A-Za-z0-9._-]+|/media/[A-Za-z0-9._-]+|/avatar\.webp|/static/qebkh\.jpg))",
-        [this](const Request& request) { return file(request); });
+    router.get(R"((/pictures/[A-Za-z0-9/._-]+|/uploads/[A-Za-z0-9._-]+|/avatar\.webp|/static/qebkh\.jpg))",
+               [this](const Request& request) { return file(request); });
 }
 
 Response StaticPages::file(const Request& request) {

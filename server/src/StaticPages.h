@@ -8,7 +8,7 @@
 class Database;
 class Router;
 
-// Agreement pages, the pay page, and the files of the data folder (pictures, uploads, clips) by their
+// Agreement pages, the pay page, and the files of the data folder (pictures, uploads) by their
 // registered address: a request's path is looked up, never turned into a file path.
 class StaticPages {
 public:

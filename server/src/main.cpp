@@ -15,6 +15,8 @@
 #include "Database.h"
 #include "DevApi.h"
 #include "HttpServer.h"
+#include "MediaApi.h"
+#include "MediaSigner.h"
 #include "Options.h"
 #include "PaymentService.h"
 #include "Router.h"
@@ -75,21 +77,31 @@ int main(int argc, char** argv) {
         }
 
         HttpServer server;
-        const int port = server.bind(options->host, options->port);
+        const std::string publicAuthority =
+            options->publicUrl.empty() ? std::string()
+                                       : options->publicUrl.substr(options->publicUrl.find("://") + 3);
+        const int port = server.bind(options->host, options->port, publicAuthority);
         if (port < 0) {
             std::cerr << "tangliguo-server: cannot listen on " << options->host << ":" << options->port
                       << std::endl;
             return 1;
         }
-        const std::string baseUrl = "http://" + addressHost(options->host) + ":" + std::to_string(port);
+        const std::string listenUrl = "http://" + addressHost(options->host) + ":" + std::to_string(port);
+        // Every address handed out (media, pictures, pay page) is one the clients can open.
+        const std::string baseUrl = options->publicUrl.empty() ? listenUrl : options->publicUrl;
 
         ClipMaker clips(dataDir + "/media", options->clipSeconds, options->clipWidth, options->clipHeight);
+        MediaSigner signer(dataDir + "/media-secret", options->mediaTtlSeconds);
+        const auto form = options->media == Options::Media::Mp4 ? MediaApi::Form::Mp4
+                          : options->hlsEncrypt                 ? MediaApi::Form::HlsEncrypted
+                                                                : MediaApi::Form::Hls;
+        MediaApi media(database, clips, signer, dataDir, baseUrl, form);
         CaptchaService captcha;
         AuthService auth(database, captcha, options->tokenTtlSeconds, options->dev);
         PaymentService payments(database);
         if (options->autoPaySeconds) payments.startAutoPay(*options->autoPaySeconds);
 
-        CatalogueApi catalogue(database, auth, clips, baseUrl);
+        CatalogueApi catalogue(database, auth, media, baseUrl);
         ActionApi actions(database, auth, baseUrl);
         AccountApi account(database, auth, dataDir, baseUrl);
         StoreApi store(database, auth, payments, baseUrl);
@@ -98,6 +110,7 @@ int main(int argc, char** argv) {
 
         Router router;
         catalogue.addRoutes(router);
+        media.addRoutes(router);
         actions.addRoutes(router);
         account.addRoutes(router);
         store.addRoutes(router);
@@ -118,7 +131,8 @@ int main(int argc, char** argv) {
             while (!ended && !server.isRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             server.stop();
         });
-        std::cout << "listening on " << baseUrl << std::endl;
+        if (baseUrl != listenUrl) std::cout << "public address " << baseUrl << std::endl;
+        std::cout << "listening on " << listenUrl << std::endl;
         const bool served = server.listen();
         ended = true;
         // Wake the waiter when serving ended for another reason than a signal.

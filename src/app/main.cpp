@@ -18,10 +18,12 @@
 #include "HttpManager.h"
 #include "MyApp.h"
 #include "PictureCache.h"
+#include "PlayerFactory.h"
 #include "QmlPlugins.h"
 #include "SceneBackend.h"
 #include "Settings.h"
 #include "SingleInstance.h"
+#include "TrustStore.h"
 #include "WindowUtil.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "tangliguo.startup", QtWarningMsg)
@@ -39,9 +41,9 @@ QCoro::Task<> startUp(QQmlApplicationEngine* engine, MyApp* app) {
     HttpManager::baseUrl = Config::instance().host;
     AppControl* appControl =
         ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
-    Config::instance().tokenSource = [appControl] { return appControl->localInfo.token; };
-    co_await appControl->initLocalInfo();
-    appControl->tokenExpired();
+    Config::instance().tokenSource = [appControl] { return appControl->session()->localInfo.token; };
+    co_await appControl->session()->initLocalInfo();
+    appControl->session()->tokenExpired();
 
     app->initState();
     QQuickWindow* window = app->build(*engine);
@@ -75,6 +77,9 @@ int main(int argc, char** argv) {
                    settings.outcome == Settings::Outcome::ExitOk ? stdout : stderr);
         return settings.outcome == Settings::Outcome::ExitOk ? 0 : 2;
     }
+    // The request pipeline, pictures and the captcha read the added authorities from Qt's default TLS
+    // configuration; the player reads them from a file.
+    PlayerFactory::authoritiesFile = TrustStore::bundleFile();
 
     // With OpenGL the web view shares the windows' contexts. The software renderer needs no OpenGL until an
     // agreement opens (see WebUtils): a shared context made here would load the GL driver on every start.
@@ -100,6 +105,9 @@ int main(int argc, char** argv) {
             return 0;
         case SingleInstance::Role::Failed:
             std::fputs("tangliguo is already running but does not answer\n", stderr);
+            return 1;
+        case SingleInstance::Role::Unsafe:
+            std::fputs("tangliguo cannot make a private folder for its lock and socket\n", stderr);
             return 1;
         case SingleInstance::Role::Primary:
             break;

@@ -41,7 +41,10 @@ public:
     virtual void setNoRepeat() = 0;
     // Runs with true whenever a file plays to its end.
     virtual void onCompleted(std::function<void(bool)> handler) = 0;
-    // Runs when an opened file cannot be played (unreachable, undecodable) or its stream broke off early.
+    // The reason onFailed gives when the server's TLS certificate was refused: trying again cannot help.
+    static inline const QString certificateRefusedReason = QStringLiteral("certificate refused");
+    // Runs when an opened file cannot be played (unreachable, undecodable, a refused certificate) or its
+    // stream broke off early.
     virtual void onFailed(std::function<void(QString)> handler) = 0;
     // Runs with true when playback waits for data that does not come, and with false when it flows again.
     virtual void onStalled(std::function<void(bool)> handler) = 0;

@@ -28,12 +28,16 @@ def wait_for(predicate, timeout=20.0, interval=0.1, what="condition"):
     raise AssertionError(f"timed out waiting for {what}")
 
 
+# TANGLIGUO_E2E_MEDIA=hls runs every walk against a back end that serves episodes as AES-128 HLS streams.
+MEDIA_OPTIONS = {"": [], "mp4": [], "hls": ["--media", "hls", "--hls-encrypt"]}[os.environ.get("TANGLIGUO_E2E_MEDIA", "")]
+
+
 class Server:
     """tangliguo-server on a free port with a fresh data folder; `extra` adds options such as --dev."""
 
     def __init__(self, binary=None, extra=()):
         self.binary = binary or os.environ["TANGLIGUO_SERVER"]
-        self.extra = list(extra)
+        self.extra = MEDIA_OPTIONS + list(extra)
         self.data_dir = tempfile.mkdtemp(prefix="tlg-server-")
         self.port = free_port()
         self.url = f"http://127.0.0.1:{self.port}"
@@ -185,9 +189,11 @@ class Exchange:
 
 
 class RecordingProxy:
-    """Passes every API call on to the back end and keeps each one with its answer."""
+    """Passes every API call on to the back end and keeps each one with its answer. `target` may be set after
+    the start (a back end told to hand out addresses under the proxy's)."""
 
     def __init__(self, target):
+        self.target = target
         self.exchanges = []
         self.lock = threading.Lock()
         # Calls whose address contains this text wait, one release() letting one of them through.
@@ -212,7 +218,7 @@ class RecordingProxy:
                     proxy.gate.wait(30)
                     if proxy.held:
                         proxy.gate.clear()
-                request = urllib.request.Request(target + self.path, data=body, method=self.command)
+                request = urllib.request.Request(proxy.target + self.path, data=body, method=self.command)
                 for name, value in self.headers.items():
                     if name.lower() not in ("host", "content-length", "connection"):
                         request.add_header(name, value)

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+
 #include "Config.h"
 #include "Settings.h"
+#include "TrustStore.h"
 
 namespace {
 
@@ -38,6 +43,44 @@ TEST(SettingsFaultTest, TimeoutsAreBoundedAndPlainHttpStaysOnThisMachine) {
     Config::instance() = saved;
     ASSERT_EQ(Settings::apply({"tangliguo", "--request-timeout", "86400"}).outcome, Settings::Outcome::Run);
     EXPECT_EQ(Config::instance().requestTimeoutMs, 86400000);
+    Config::instance() = saved;
+}
+
+// The added authorities come from the command line or the environment; a file that cannot be used stops the
+// start with the file's name and why, rather than running on with fewer authorities than asked for.
+TEST(SettingsFaultTest, AnAuthorityFileThatCannotBeUsedStopsTheStartWithItsReason) {
+    const Config saved = Config::instance();
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.pem"));
+    Settings::Result result = Settings::apply({"tangliguo", "--ca-certificates", missing});
+    EXPECT_EQ(result.outcome, Settings::Outcome::ExitError);
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("--ca-certificates: ") + missing))
+        << result.message.toStdString();
+
+    const QString good = dir.filePath(QStringLiteral("good.pem"));
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QSslConfiguration::systemCaCertificates().value(0).toPem());
+    file.close();
+    qputenv("TANGLIGUO_CA_CERTIFICATES", good.toLocal8Bit());
+    result = Settings::apply({"tangliguo"});
+    qunsetenv("TANGLIGUO_CA_CERTIFICATES");
+    EXPECT_EQ(result.outcome, Settings::Outcome::Run) << result.message.toStdString();
+    EXPECT_EQ(TrustStore::added().size(), 1);
+    EXPECT_FALSE(TrustStore::bundleFile().isEmpty());
+    Config::instance() = saved;
+}
+
+TEST(SettingsFaultTest, TheUsageNamesTheProgramRun) {
+    const Config saved = Config::instance();
+    for (const QStringList& arguments : {QStringList{"/opt/tangliguo/bin/tangliguo", "--help"},
+                                         QStringList{"/opt/tangliguo/bin/tangliguo", "--colour=blue"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const QString message = Settings::apply(arguments).message;
+        EXPECT_TRUE(message.contains("Usage: tangliguo [options]\n")) << message.toStdString();
+        EXPECT_TRUE(message.contains("--api-host"));
+        EXPECT_FALSE(message.contains("<executable_name>"));
+    }
     Config::instance() = saved;
 }
 

@@ -4,6 +4,8 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <atomic>
 #include <cstdio>
 #include <stdexcept>
@@ -42,7 +44,8 @@ void allowSlowAnswers(httplib::Client& client) {
 
 }  // namespace
 
-ApiClient::ApiClient(const ServerProcess& server) : host_("127.0.0.1"), port_(server.port()) {}
+ApiClient::ApiClient(const ServerProcess& server)
+    : host_("127.0.0.1"), port_(server.port()), publicUrl_(server.publicUrl()) {}
 
 Answer ApiClient::get(const std::string& path, const std::map<std::string, std::string>& query,
                       const std::string& token) const {
@@ -83,6 +86,7 @@ Answer ApiClient::bare(const std::string& method, const std::string& pathOrUrl,
     std::string path = pathOrUrl;
     const std::string origin = "http://" + host_ + ":" + std::to_string(port_);
     if (path.rfind(origin, 0) == 0) path = path.substr(origin.size());
+    if (path.rfind(publicUrl_, 0) == 0) path = path.substr(publicUrl_.size());
     httplib::Client client(host_, port_);
     allowSlowAnswers(client);
     if (method == "GET") return toAnswer(client.Get(path));
@@ -185,4 +189,14 @@ std::string ApiClient::buyAndPay(const std::string& kind, int packageId, const s
     const std::string payPage = payPageFor(kind, packageId, token, &merchantOrderId);
     bare("POST", payPage + "/confirm");
     return merchantOrderId;
+}
+
+std::string ApiClient::pictureBytes(int width, int height, const char* format) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes.toStdString();
 }

@@ -26,12 +26,15 @@ public:
     Answer put(const std::string& path, const Json& body, const std::string& token) const;
     Answer del(const std::string& path, const std::string& token) const;
     Answer upload(const std::string& content, const std::string& fileName, const std::string& token) const;
-    // A plain request without the application's headers (captcha, pay page, files).
+    // A plain request without the application's headers (captcha, pay page, files); an address under the
+    // server's public one goes to the server itself.
     Answer bare(const std::string& method, const std::string& pathOrUrl, const std::string& body = "") const;
 
     // A mobile number no other test in this process uses.
     static std::string newMobile();
     static std::string aesEncode(const std::string& plain, const std::string& key);
+    // A real picture of that size, encoded by Qt ("PNG" or "JPEG").
+    static std::string pictureBytes(int width, int height, const char* format);
 
     struct Puzzle {
         std::string token;
@@ -57,4 +60,5 @@ public:
 private:
     std::string host_;
     int port_;
+    std::string publicUrl_;
 };

@@ -40,12 +40,16 @@ ServerProcess::ServerProcess(std::vector<std::string> extraArguments) {
     close(output[1]);
     if (pid_ < 0) throw std::runtime_error("cannot start " + arguments[0]);
 
-    // The server prints "listening on http://HOST:PORT" once it accepts requests.
+    // The server prints "listening on http://HOST:PORT" once it accepts requests, after "public address URL"
+    // when it has one.
     FILE* stream = fdopen(output[0], "r");
     char line[512];
     const std::string marker = "listening on ";
+    const std::string publicMarker = "public address ";
     while (fgets(line, sizeof line, stream) != nullptr) {
         std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        if (text.rfind(publicMarker, 0) == 0) publicUrl_ = text.substr(publicMarker.size());
         if (text.rfind(marker, 0) == 0) {
             baseUrl_ = text.substr(marker.size());
             while (!baseUrl_.empty() && (baseUrl_.back() == '\n' || baseUrl_.back() == '\r'))

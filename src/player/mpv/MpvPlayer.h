@@ -32,8 +32,12 @@ class MpvPlayer : public QObject, public VideoPlayer {
     Q_PROPERTY(QString clockText READ clockText NOTIFY clockTextChanged)
     // The slot (0 or 1) of the core playing; the other one holds the standby while a next file is prepared.
     Q_PROPERTY(int activeSlot READ activeSlot NOTIFY activeSlotChanged)
+    // The file opened last was refused for its TLS certificate; false again at the next open.
+    Q_PROPERTY(bool certificateRefused READ certificateRefused NOTIFY certificateRefusedChanged)
 public:
-    explicit MpvPlayer(QObject* parent = nullptr);
+    // `authoritiesFile`: a PEM file of every authority to trust (the system's among them); empty for the
+    // system store.
+    explicit MpvPlayer(QString authoritiesFile = {}, QObject* parent = nullptr);
     ~MpvPlayer() override;
 
     QObject* object() override { return this; }
@@ -68,6 +72,7 @@ public:
     bool hasVideo() const { return _hasVideo; }
     QSize videoSize() const { return _videoSize; }
     QString clockText() const;
+    bool certificateRefused() const { return _certificateRefused; }
 
     // Whether libmpv can create an engine here (it fails on an unusable locale or out of memory).
     static bool engineAvailable();
@@ -88,6 +93,7 @@ signals:
     void videoSizeChanged();
     void clockTextChanged();
     void activeSlotChanged();
+    void certificateRefusedChanged();
     // A slot's core came or went.
     void coresChanged();
 
@@ -118,12 +124,15 @@ private:
     void _drainStandby();
     void _handleProperty(const mpv_event_property& property, uint64_t id);
     void _handleEndFile(const mpv_event_end_file& end);
+    void _handleLog(const mpv_event_log_message& message);
     // The standby takes over from the file that just ended; the core left is stopped and goes shortly.
     void _takeOverStandby();
     void _dropStandby();
     void _retire(int slot);
     void _command(std::initializer_list<const char*> words);
     void _setPlaying();
+    void _setCertificateRefused(bool refused);
+    bool _startCore(mpv_handle* handle);
     Slot& _activeSlot() { return _slots[_active]; }
     Slot& _standbySlot() { return _slots[1 - _active]; }
 
@@ -131,8 +140,12 @@ private:
     int _active = 0;
     // The core playing; always the one in the active slot.
     MpvCorePtr _core;
+    QString _authoritiesFile;
     // Every hardening option was taken and the engine started.
     bool _hardened = false;
+    // The TLS layer refused a certificate since the wanted file was loaded.
+    bool _certificateRefused = false;
+    bool _refusalLogged = false;
     QString _pendingTarget;
     qint64 _pendingStart = 0;
     std::function<void()> _onOpened;

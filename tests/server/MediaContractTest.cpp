@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ApiClient.h"
+#include "ServerProcess.h"
+
+namespace {
+
+// A query parameter of an address, "" when absent.
+std::string parameter(const std::string& url, const std::string& key) {
+    std::smatch match;
+    if (!std::regex_search(url, match, std::regex("[?&]" + key + "=([^&]*)"))) return "";
+    return match[1];
+}
+
+std::string withParameter(const std::string& url, const std::string& key, const std::string& value) {
+    std::smatch match;
+    if (!std::regex_search(url, match, std::regex("[?&]" + key + "=([^&]*)"))) return url;
+    return url.substr(0, static_cast<size_t>(match.position(1))) + value +
+           url.substr(static_cast<size_t>(match.position(1) + match.length(1)));
+}
+
+std::string pathOf(const std::string& url) {
+    const size_t start = url.find('/', url.find("://") + 3);
+    return url.substr(start, url.find('?') - start);
+}
+
+// Free episodes of the first hot drama, and the play address of one of them for a token ("" signed out).
+class MediaFixture {
+public:
+    explicit MediaFixture(const ApiClient& api) : api_(api) {
+        const std::string key =
+            api.get("/app-api/business/search/playlet/getHotList").body["data"][0]["unionKey"];
+        videos_ =
+            api.get("/app-api/business/play/playlet/getInfo", {{"dramaKey", key}}).body["data"]["videos"];
+    }
+
+    std::string playUrl(int index, const std::string& token = "") const {
+        const Answer answer = api_.get("/app-api/business/play/playlet/getPlayInfo",
+                                       {{"videoKey", videos_[index]["videoKey"]}}, token);
+        if (answer.body.is_null() || answer.body["code"] != 0) return "";
+        return answer.body["data"]["playUrl"];
+    }
+
+private:
+    const ApiClient& api_;
+    Json videos_;
+};
+
+class SignedMediaContract : public testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new ServerProcess(); }
+    static void TearDownTestSuite() { delete server; }
+
+    static ServerProcess* server;
+    ApiClient api{*server};
+};
+ServerProcess* SignedMediaContract::server = nullptr;
+
+TEST_F(SignedMediaContract, AnAddressIsBoundToItsPathUserAndExpiryAndAnythingForgedIsRefused) {
+    const MediaFixture media(api);
+    const Json login = api.login(ApiClient::newMobile());
+    const std::string mine = media.playUrl(0, login["accessToken"]);
+    const std::string anonymous = media.playUrl(1);
+    ASSERT_FALSE(mine.empty());
+    ASSERT_FALSE(anonymous.empty());
+    EXPECT_EQ(parameter(anonymous, "uid"), "0");
+    const Json user = api.get("/app-api/user/member/get", {}, login["accessToken"]).body["data"];
+    EXPECT_EQ(parameter(mine, "uid"), std::to_string(user["accountId"].get<int64_t>()));
+    EXPECT_EQ(api.bare("GET", mine).status, 200);
+
+    const std::string otherPath =
+        mine.substr(0, mine.find("/media/")) + pathOf(anonymous) + mine.substr(mine.find('?'));
+    const long expires = std::stol(parameter(mine, "exp"));
+    const struct {
+        const char* what;
+        std::string url;
+    } forged[] = {
+        {"no signature", mine.substr(0, mine.find('?'))},
+        {"another signature", withParameter(mine, "sig", std::string(64, '0'))},
+        {"another user", withParameter(mine, "uid", parameter(mine, "uid") + "1")},
+        {"a later expiry", withParameter(mine, "exp", std::to_string(expires + 86400))},
+        {"an expiry that is no number", withParameter(mine, "exp", "1e99")},
+        {"another episode's path", otherPath},
+    };
+    for (const auto& [what, url] : forged) {
+        const Answer answer = api.bare("GET", url);
+        EXPECT_EQ(answer.status, 403) << what;
+        EXPECT_EQ(answer.body["code"], 403) << what;
+    }
+    // Whoever holds a genuine address may play it until it expires: the media player sends no token.
+    httplib::Client client("127.0.0.1", server->port());
+    const auto part = client.Get(mine.substr(mine.find("/media/")), {{"Range", "bytes=0-99"}});
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->status, 206);
+    EXPECT_EQ(part->body.substr(4, 4), "ftyp");
+}
+
+TEST_F(SignedMediaContract, TheSecretIsMadeOnFirstStartForTheServersUserAlone) {
+    struct stat info {};
+    ASSERT_EQ(stat((server->dataDir() + "/media-secret").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(info.st_size, 32);
+}
+
+TEST(MediaExpiryContract, AnExpiredAddressIsRefusedAndAFreshOneIsHandedOut) {
+    ServerProcess server({"--media-ttl", "1"});
+    ApiClient api(server);
+    const MediaFixture media(api);
+    const std::string first = media.playUrl(0);
+    ASSERT_EQ(api.bare("GET", first).status, 200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    EXPECT_EQ(api.bare("GET", first).status, 403);
+    const std::string fresh = media.playUrl(0);
+    EXPECT_NE(fresh, first);
+    EXPECT_EQ(api.bare("GET", fresh).status, 200);
+}
+
+// ffprobe, allowed the protocols the client's player is allowed, on an address: the duration it reads,
+// or nothing when it cannot open it.
+std::optional<double> probeDuration(const std::string& url) {
+    const std::string command =
+        "ffprobe -v error -protocol_whitelist http,https,tls,tcp,crypto,data -show_entries format=duration "
+        "-of default=noprint_wrappers=1:nokey=1 '" +
+        url + "' 2>/dev/null";
+    FILE* output = popen(command.c_str(), "r");
+    if (!output) return std::nullopt;
+    char line[128] = {};
+    const bool read = fgets(line, sizeof line, output) != nullptr;
+    const int status = pclose(output);
+    if (!read || status != 0) return std::nullopt;
+    return std::atof(line);
+}
+
+std::vector<std::string> playlistLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream input(text);
+    for (std::string line; std::getline(input, line);) lines.push_back(line);
+    return lines;
+}
+
+class HlsContract : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server = new ServerProcess({"--media", "hls", "--hls-encrypt", "--clip-seconds", "5"});
+    }
+    static void TearDownTestSuite() { delete server; }
+
+    static ServerProcess* server;
+    ApiClient api{*server};
+};
+ServerProcess* HlsContract::server = nullptr;
+
+TEST_F(HlsContract, AnEncryptedStreamOfShortSegmentsWhoseEveryAddressIsSigned) {
+    const MediaFixture media(api);
+    const std::string url = media.playUrl(0);
+    ASSERT_TRUE(std::regex_search(url, std::regex("/media/[0-9a-f]+/index\\.m3u8\\?uid=0&exp=[0-9]+&sig=")))
+        << url;
+    const Answer playlist = api.bare("GET", url);
+    ASSERT_EQ(playlist.status, 200);
+    EXPECT_EQ(playlist.text.rfind("#EXTM3U", 0), 0u);
+
+    const std::string folder = url.substr(0, url.find("index.m3u8"));
+    std::vector<std::string> segments;
+    std::string key;
+    std::smatch match;
+    for (const std::string& line : playlistLines(playlist.text)) {
+        if (std::regex_search(line, match, std::regex("#EXT-X-KEY:METHOD=AES-128,URI=\"([^\"]+)\"")))
+            key = match[1];
+        if (!line.empty() && line[0] != '#') segments.push_back(line);
+        if (line.rfind("#EXTINF:", 0) == 0) EXPECT_LE(std::atof(line.c_str() + 8), 2.1) << line;
+    }
+    ASSERT_GE(segments.size(), 3u);
+    ASSERT_FALSE(key.empty()) << playlist.text;
+    for (const std::string& part : segments) {
+        EXPECT_EQ(parameter(part, "exp"), parameter(url, "exp")) << part;
+        const Answer segment = api.bare("GET", folder + part);
+        EXPECT_EQ(segment.status, 200) << part;
+        // Encrypted: no transport-stream sync byte in the clear.
+        EXPECT_NE(segment.text[0], 'G') << part;
+        EXPECT_EQ(api.bare("GET", folder + part.substr(0, part.find('?'))).status, 403) << part;
+    }
+    EXPECT_EQ(api.bare("GET", folder + key).text.size(), 16u);
+    EXPECT_EQ(api.bare("GET", folder + "key").status, 403);
+    EXPECT_EQ(api.bare("GET", folder + withParameter(key, "sig", parameter(segments[0], "sig"))).status, 403)
+        << "one part's signature opens no other";
+
+    const auto duration = probeDuration(url);
+    ASSERT_TRUE(duration);
+    EXPECT_NEAR(*duration, 5.0, 0.2);
+    EXPECT_FALSE(probeDuration(url.substr(0, url.find('?'))));
+}
+
+TEST(MediaOptions, BadMediaOptionsStopTheServerWithAMessage) {
+    for (const std::string bad : {"--media mp3", "--media HLS", "--media", "--hls-encrypt",
+                                  "--media mp4 --hls-encrypt", "--media-ttl 0", "--media-ttl x"}) {
+        const int status = std::system(
+            (std::string(TLG_SERVER_BINARY) + " --data-dir /nonexistent/never " + bad + " >/dev/null 2>&1")
+                .c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << bad;
+    }
+}
+
+TEST(PlainHlsContract, WithoutEncryptionTheSegmentsAreClearAndThePlaylistNamesNoKey) {
+    ServerProcess server({"--media", "hls"});
+    ApiClient api(server);
+    const std::string url = MediaFixture(api).playUrl(0);
+    const Answer playlist = api.bare("GET", url);
+    ASSERT_EQ(playlist.status, 200);
+    EXPECT_EQ(playlist.text.find("#EXT-X-KEY"), std::string::npos);
+    const std::string folder = url.substr(0, url.find("index.m3u8"));
+    for (const std::string& line : playlistLines(playlist.text)) {
+        if (!line.empty() && line[0] != '#') EXPECT_EQ(api.bare("GET", folder + line).text[0], 'G') << line;
+    }
+    const auto duration = probeDuration(url);
+    ASSERT_TRUE(duration);
+    EXPECT_NEAR(*duration, 4.0, 0.2);
+}
+
+}  // namespace
