@@ -242,7 +242,10 @@ class Binge:
             ended = viewed and quiet > ENDED_AFTER and viewed[1] >= self.episodes.get(viewed[0], 1 << 30)
             if ended or quiet > STUCK_AFTER:
                 if not ended:
+                    # Stuck: a stall, however the driver gets it going again.
                     self.rescues += 1
+                    since = self.last_frame or 0
+                    self.stalls.append((since, quiet, self.in_restart(since, self.app_clock())))
                 self.change_drama()
             if time.monotonic() >= next_minute:
                 next_minute += 60
