@@ -16,6 +16,7 @@
 #include "Config.h"
 #include "ControllerRegistry.h"
 #include "HttpManager.h"
+#include "LinkOpener.h"
 #include "MyApp.h"
 #include "PictureCache.h"
 #include "PlayerFactory.h"
@@ -37,7 +38,7 @@ QStringList rawArguments(int argc, char** argv) {
 
 // Steps after the toolkit is up, in order: the captcha client's host, the controller, the stored session, the
 // expiry check, the window and the root view. Only the session load is waited for.
-QCoro::Task<> startUp(QQmlApplicationEngine* engine, MyApp* app) {
+QCoro::Task<> startUp(QQmlApplicationEngine* engine, MyApp* app, LinkOpener* links, QString link) {
     HttpManager::baseUrl = Config::instance().host;
     AppControl* appControl =
         ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
@@ -60,6 +61,7 @@ QCoro::Task<> startUp(QQmlApplicationEngine* engine, MyApp* app) {
         Qt::SingleShotConnection);
     WindowUtil::init(window);
     app->run();
+    if (!link.isEmpty()) links->open(link);
 }
 }  // namespace
 
@@ -100,7 +102,10 @@ int main(int argc, char** argv) {
     // A second launch for the same session record hands over and leaves: two windows would overwrite each
     // other's record.
     SingleInstance instance(SingleInstance::defaultKey(), SingleInstance::defaultRuntimeDir());
-    switch (instance.start(QCoreApplication::arguments())) {
+    // The running instance is handed the link alone: this launch's options are not its own.
+    QStringList handedOver{QCoreApplication::arguments().value(0)};
+    if (!settings.link.isEmpty()) handedOver << settings.link;
+    switch (instance.start(handedOver)) {
         case SingleInstance::Role::HandedOff:
             return 0;
         case SingleInstance::Role::Failed:
@@ -115,13 +120,16 @@ int main(int argc, char** argv) {
 
     QQmlApplicationEngine engine;
     MyApp app;
-    QObject::connect(&instance, &SingleInstance::activated, &engine, [&engine] {
-        if (engine.rootObjects().isEmpty()) return;
-        if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first()))
-            WindowUtil::raise(window);
-    });
+    LinkOpener links;
+    QObject::connect(&instance, &SingleInstance::activated, &engine,
+                     [&engine, &links](const QStringList& arguments) {
+                         if (engine.rootObjects().isEmpty()) return;
+                         if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first()))
+                             WindowUtil::raise(window);
+                         if (arguments.size() > 1) links.open(arguments.at(1));
+                     });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &app, &MyApp::shutDown);
-    startUp(&engine, &app);
+    startUp(&engine, &app, &links, settings.link);
     const int code = QGuiApplication::exec();
     ControllerRegistry::instance().clear();
     return code;

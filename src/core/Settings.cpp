@@ -85,10 +85,10 @@ Settings::Result Settings::apply(const QStringList& arguments) {
         return {Outcome::ExitError, parser.errorText() + QStringLiteral("\n\n") + usage};
     }
     if (parser.isSet(help)) return {Outcome::ExitOk, usage};
-    if (!parser.positionalArguments().isEmpty()) {
+    // One link may follow the options (the desktop opens links that way); what it says is checked later.
+    if (parser.positionalArguments().size() > 1) {
         return {Outcome::ExitError, QStringLiteral("Unexpected argument: ") +
-                                        parser.positionalArguments().first() + QStringLiteral("\n\n") +
-                                        usage};
+                                        parser.positionalArguments().at(1) + QStringLiteral("\n\n") + usage};
     }
 
     for (const Option& o : options) *o.target = parser.value(QString::fromLatin1(o.name)).trimmed();
@@ -122,5 +122,5 @@ Settings::Result Settings::apply(const QStringList& arguments) {
             return {Outcome::ExitError, QStringLiteral("--ca-certificates: ") + failure};
         }
     }
-    return {};
+    return {Outcome::Run, QString(), parser.positionalArguments().value(0)};
 }

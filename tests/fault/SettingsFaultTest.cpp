@@ -46,6 +46,26 @@ TEST(SettingsFaultTest, TimeoutsAreBoundedAndPlainHttpStaysOnThisMachine) {
     Config::instance() = saved;
 }
 
+// The desktop starts the app with a link after the options; the link is read later, whatever it says, and a
+// second stray argument still stops the start.
+TEST(SettingsFaultTest, OneArgumentAfterTheOptionsIsTheLinkAndASecondIsRefused) {
+    const Config saved = Config::instance();
+    Settings::Result result =
+        Settings::apply({"tangliguo", "--renderer", "software", "tangliguo://drama/dk1"});
+    EXPECT_EQ(result.outcome, Settings::Outcome::Run) << result.message.toStdString();
+    EXPECT_EQ(result.link, QStringLiteral("tangliguo://drama/dk1"));
+
+    Config::instance() = saved;
+    EXPECT_TRUE(Settings::apply({"tangliguo"}).link.isEmpty());
+
+    Config::instance() = saved;
+    result = Settings::apply({"tangliguo", "tangliguo://drama/dk1", "extra"});
+    EXPECT_EQ(result.outcome, Settings::Outcome::ExitError);
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("Unexpected argument: extra")))
+        << result.message.toStdString();
+    Config::instance() = saved;
+}
+
 // The added authorities come from the command line or the environment; a file that cannot be used stops the
 // start with the file's name and why, rather than running on with fewer authorities than asked for.
 TEST(SettingsFaultTest, AnAuthorityFileThatCannotBeUsedStopsTheStartWithItsReason) {
