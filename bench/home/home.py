@@ -43,13 +43,17 @@ RENDERED = re.compile(r"(?:syncAndRender: frame rendered|Frame rendered with '\w
 
 
 class App(e2e.App):
-    """The app with its own HOME, its log (with the process time of each line) in a file."""
+    """The app with its own HOME, its log (with the process time of each line) in a file; `wrap` is a command
+    it runs under (a profiler), empty for none."""
+
+    wrap = []
 
     def __init__(self, build, server, home, rules, extra_env=None, name="app"):
         self.log_path = os.path.join(home, name + ".log")
         env = {"QT_LOGGING_RULES": rules, "QT_MESSAGE_PATTERN": "%{time process} %{category} %{message}",
                **(extra_env or {})}
-        super().__init__(f"{build}/src/app/tangliguo", server.app_args(), home, env, self.log_path)
+        command = [*self.wrap, f"{build}/src/app/tangliguo", *server.app_args()]
+        super().__init__(command[0], command[1:], home, env, self.log_path)
 
     def lines(self, start=0, end=None):
         """(process time in s, category, message) of the log lines between two byte offsets."""

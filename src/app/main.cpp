@@ -8,6 +8,9 @@
 #include <QQuickWindow>
 #include <clocale>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "AppControl.h"
 #include "Config.h"
@@ -63,6 +66,12 @@ QCoro::Task<> startUp(QQmlApplicationEngine* engine, MyApp* app, LinkOpener* lin
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Before any thread starts: by default each thread that allocates may get an arena of its own (up to
+    // eight a core), and the player's short-lived decoder threads, a new set at every episode, leave each one
+    // holding freed memory; resident memory then climbs episode after episode.
+    mallopt(M_ARENA_MAX, 4);
+#endif
     // Settings first: --help and bad options must work without a display.
     const Settings::Result settings = Settings::apply(rawArguments(argc, argv));
     if (settings.outcome != Settings::Outcome::Run) {

@@ -8,8 +8,10 @@
 // episode, and no purchase or dialog needed for it (free, bought, or locked for a signed-in VIP).
 class NextEpisodeRule {
 public:
-    // How long before the end of an episode the next one's address is asked for.
-    static constexpr qint64 prefetchWindowSeconds = 20;
+    // How long before the end of an episode the next one's address is asked for. A shorter episode has its
+    // next one prepared from its start, and both are read ahead in full: the picture plays on through a
+    // network outage until both have played.
+    static constexpr qint64 prefetchWindowSeconds = 60;
 
     static bool playsWithoutAsking(const QList<PlayletInfoVideos>& videos, int index, bool continuousPlay,
                                    bool isLogin, bool isVip);

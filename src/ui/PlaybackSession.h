@@ -37,7 +37,8 @@ class PlaybackSession : public QObject {
 public:
     // Tests shorten them before a page is made.
     static inline PlaybackTimings timings;
-    static constexpr int ticksPerSave = 5;
+    // Written every other tick: a crash loses at most two seconds of the position.
+    static constexpr int ticksPerSave = 2;
 
     // Reads the episode chosen from the page's record and writes the episode playing into it.
     PlaybackSession(VideoDetailState& state, QObject* parent);

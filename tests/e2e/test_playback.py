@@ -135,9 +135,9 @@ class ResumeTest(Playback):
 
 @unittest.skipUnless(SERVER, "needs tangliguo-server")
 class ReconnectTest(Playback):
-    # Long enough that the back end goes away before the last 20 s, when the next address would be fetched
+    # Long enough that the back end goes away before the last minute, when the next address would be fetched
     # early: the advance itself has to wait for it.
-    clip_seconds = 35
+    clip_seconds = 75
 
     def test_a_back_end_gone_for_twenty_seconds_is_waited_for_without_a_toast(self):
         self.start("reconnect")

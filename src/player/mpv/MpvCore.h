@@ -4,12 +4,22 @@
 
 #include <atomic>
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 // An mpv core shared by the player and the renderer drawing it: the renderer must free its render context
 // before the core goes, so the last of the two to let go destroys it.
 struct MpvCore {
     explicit MpvCore(mpv_handle* made) : handle(made) {}
-    ~MpvCore() { mpv_terminate_destroy(handle); }
+    ~MpvCore() {
+        mpv_terminate_destroy(handle);
+#ifdef __GLIBC__
+        // The engine's threads are gone, their freed buffers stay in the allocator: hand the pages back, or
+        // every episode boundary leaves a few MiB more resident (about 5 ms).
+        malloc_trim(0);
+#endif
+    }
     MpvCore(const MpvCore&) = delete;
     MpvCore& operator=(const MpvCore&) = delete;
 

@@ -87,6 +87,17 @@ void setPlaybackOptions(mpv_handle* handle) {
     setOption(handle, "zimg-scaler", "bilinear");
 }
 
+// Memory an engine may hold. A decoder thread per core (the engine's default) is far more than a short clip
+// needs, and every thread that allocates can leave its own arena of freed buffers behind. The file is read
+// ahead as far as the demuxer's bytes allow (a short episode in full, also in the standby), so playback goes
+// on through an outage; what has played is kept only for a short step back.
+void setMemoryOptions(mpv_handle* handle) {
+    setOption(handle, "vd-lavc-threads", "4");
+    setOption(handle, "cache", "yes");
+    setOption(handle, "cache-secs", "3600");
+    setOption(handle, "demuxer-max-back-bytes", "8MiB");
+}
+
 // The stream demuxer goes on past a segment it could not fetch, or got only part of, and plays what follows:
 // the picture would jump and the episode count as seen. These are its words for it.
 bool tellsOfALostPart(const mpv_event_log_message& message) {
@@ -143,6 +154,7 @@ MpvPlayer::MpvPlayer(QString authoritiesFile, QObject* parent)
 bool MpvPlayer::_startCore(mpv_handle* handle) {
     bool hardened = setHardenedOptions(handle, _authoritiesFile);
     setPlaybackOptions(handle);
+    setMemoryOptions(handle);
     if (mpv_initialize(handle) < 0) {
         qCWarning(lcPlayer) << "engine did not start";
         hardened = false;

@@ -55,13 +55,14 @@ TEST(NextEpisodeRuleTest, TheNextAddressIsFetchedEarlyOnlyInTheLastSecondsOfAnEp
         qint64 position, duration;
         bool expected;
     } cases[] = {
-        {"free next, 20 s left", episodes({false, false}), true, false, false, 40, 60, true},
+        {"free next, 60 s left", episodes({false, false}), true, false, false, 60, 120, true},
+        {"a one-minute episode from its start", episodes({false, false}), true, false, false, 0, 60, true},
         {"free next, last second", episodes({false, false}), true, false, false, 60, 60, true},
         {"VIP, locked next", episodes({false, true}), true, true, true, 50, 60, true},
         {"bought next (unlocked by the server)", episodes({false, false, true}), true, true, false, 50, 60,
          true},
         {"clip shorter than the window", episodes({false, false}), true, false, false, 0, 4, true},
-        {"21 s left", episodes({false, false}), true, false, false, 39, 60, false},
+        {"61 s left", episodes({false, false}), true, false, false, 59, 120, false},
         {"length unknown", episodes({false, false}), true, false, false, 50, 0, false},
         {"locked next, signed in", episodes({false, true}), true, true, false, 50, 60, false},
         {"locked next, signed out", episodes({false, true}), true, false, false, 50, 60, false},
