@@ -17,6 +17,7 @@ namespace {
 constexpr size_t maxBodyBytes = 6 * 1024 * 1024;
 // Keep-alive connections hold a worker each (media players, load tests): more workers than cores.
 constexpr size_t workerCount = 32;
+constexpr size_t keepAliveRequests = 100;
 
 Request toRequest(const httplib::Request& source) {
     Request request;
@@ -58,6 +59,10 @@ void sendFile(const std::string& path, const std::string& contentType, httplib::
 void apply(const Response& response, httplib::Response& target) {
     if (!response.filePath.empty()) {
         sendFile(response.filePath, response.contentType, target);
+        // Picture loaders pipeline their requests, and the HTTP library answers only the first of a pipelined
+        // batch, then waits out the keep-alive time: closing after a picture makes the client send the rest
+        // again at once.
+        if (response.contentType.rfind("image/", 0) == 0) target.set_header("Connection", "close");
         return;
     }
     target.status = response.status;
@@ -69,10 +74,9 @@ void apply(const Response& response, httplib::Response& target) {
 HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) {
     server_->new_task_queue = [] { return new httplib::ThreadPool(workerCount); };
     server_->set_payload_max_length(maxBodyBytes);
-    // One request per connection. Picture loaders pipeline their requests, and the HTTP library answers only
-    // the first of a pipelined batch, then waits out the keep-alive timeout: closing after each answer makes
-    // the client send the rest again at once. New connections on loopback cost next to nothing.
-    server_->set_keep_alive_max_count(1);
+    // Connections are kept for the API and media: across a link of 150 ms a new connection costs a round trip
+    // before every request. Pictures are answered one per connection (see apply()).
+    server_->set_keep_alive_max_count(keepAliveRequests);
     // Headers and body go out in separate writes; Nagle plus delayed ACKs would hold every answer ~40 ms.
     server_->set_tcp_nodelay(true);
     server_->set_exception_handler(

@@ -27,6 +27,10 @@ public:
                                                 QString contentType, RequestData data,
                                                 QueryParameters queryParameters, bool isPut, bool isDelete);
 
+    // Opens a connection to the host of `url` ahead of the requests about to go there, so that the first of
+    // them finds it open (a round trip saved on a slow link). Sends nothing.
+    static void preconnect(const QString& url);
+
 private:
     static QNetworkAccessManager& _sharedManager();
 };

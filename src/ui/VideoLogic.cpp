@@ -10,6 +10,7 @@
 #include "ApiCommonService.h"
 #include "ApiVideoService.h"
 #include "AppControl.h"
+#include "Config.h"
 #include "DialogHost.h"
 #include "DialogUtils.h"
 #include "EpisodeGroupItemView.h"
@@ -23,6 +24,7 @@
 #include "ReconnectSchedule.h"
 #include "Router.h"
 #include "ToastUtil.h"
+#include "Transport.h"
 #include "VideoMediaSession.h"
 #include "VideoPlayer.h"
 #include "VideoWidget.h"
@@ -88,6 +90,8 @@ VideoLogic::VideoLogic(QObject* parent)
 }
 
 void VideoLogic::onInit() {
+    // The drama's detail is asked for once the page has drawn: its connection is opened meanwhile.
+    Transport::preconnect(Config::instance().host);
     // After an episode purchase the page reloads the drama on screen, which may no longer be the one it
     // was opened with; otherwise it only redraws.
     connect(_appControl, &AppControl::loginStateViewUpdate, this, [this](bool isVideoLock) {
