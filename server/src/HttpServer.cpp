@@ -18,6 +18,7 @@ constexpr size_t maxBodyBytes = 6 * 1024 * 1024;
 // Keep-alive connections hold a worker each (media players, load tests): more workers than cores.
 constexpr size_t workerCount = 32;
 constexpr size_t keepAliveRequests = 100;
+constexpr time_t keepAliveSeconds = 1;
 
 Request toRequest(const httplib::Request& source) {
     Request request;
@@ -60,7 +61,7 @@ void apply(const Response& response, httplib::Response& target) {
     if (!response.filePath.empty()) {
         sendFile(response.filePath, response.contentType, target);
         // Picture loaders pipeline their requests, and the HTTP library answers only the first of a pipelined
-        // batch, then waits out the keep-alive time: closing after a picture makes the client send the rest
+        // batch, then waits out the keep-alive time: told to close after a picture, the client sends the rest
         // again at once.
         if (response.contentType.rfind("image/", 0) == 0) target.set_header("Connection", "close");
         return;
@@ -75,8 +76,10 @@ HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) {
     server_->new_task_queue = [] { return new httplib::ThreadPool(workerCount); };
     server_->set_payload_max_length(maxBodyBytes);
     // Connections are kept for the API and media: across a link of 150 ms a new connection costs a round trip
-    // before every request. Pictures are answered one per connection (see apply()).
+    // before every request. Pictures are answered one per connection (see apply()). An idle connection holds
+    // a worker: it is kept for the next request of a chain, not for the next visit.
     server_->set_keep_alive_max_count(keepAliveRequests);
+    server_->set_keep_alive_timeout(keepAliveSeconds);
     // Headers and body go out in separate writes; Nagle plus delayed ACKs would hold every answer ~40 ms.
     server_->set_tcp_nodelay(true);
     server_->set_exception_handler(

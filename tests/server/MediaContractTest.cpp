@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -111,6 +114,61 @@ TEST_F(SignedMediaContract, TheSecretIsMadeOnFirstStartForTheServersUserAlone) {
     ASSERT_EQ(stat((server->dataDir() + "/media-secret").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(info.st_size, 32);
+}
+
+// One answer read from a socket: its head and its body (by Content-Length); "" when the socket closed first.
+std::string readAnswer(int sock, std::string& head) {
+    std::string data;
+    char buffer[65536];
+    size_t end = std::string::npos;
+    while ((end = data.find("\r\n\r\n")) == std::string::npos) {
+        const ssize_t got = recv(sock, buffer, sizeof buffer, 0);
+        if (got <= 0) return "";
+        data.append(buffer, static_cast<size_t>(got));
+    }
+    head = data.substr(0, end);
+    std::smatch length;
+    const size_t size =
+        std::regex_search(head, length, std::regex("Content-Length: ([0-9]+)", std::regex::icase))
+            ? std::stoul(length[1])
+            : 0;
+    std::string body = data.substr(end + 4);
+    while (body.size() < size) {
+        const ssize_t got = recv(sock, buffer, sizeof buffer, 0);
+        if (got <= 0) break;
+        body.append(buffer, static_cast<size_t>(got));
+    }
+    return body;
+}
+
+TEST_F(SignedMediaContract, ApiAndMediaAnswersKeepTheConnectionPicturesCloseIt) {
+    const std::string media = MediaFixture(api).playUrl(0);
+    const std::string mediaPath = media.substr(media.find("/media/"));
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(server->port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    timeval timeout{10, 0};
+    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    // One after the other on one connection, as a client's connection pool sends them.
+    for (const std::string path : {std::string("/app-api/business/search/playlet/getHotList"), mediaPath,
+                                   std::string("/app-api/business/home/theater/getBannerList"),
+                                   std::string("/pictures/banners/1.jpg")}) {
+        const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        ASSERT_EQ(send(sock, request.data(), request.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(request.size()))
+            << path;
+        std::string head;
+        EXPECT_FALSE(readAnswer(sock, head).empty()) << path << ": the connection was not kept";
+        EXPECT_EQ(head.rfind("HTTP/1.1 200", 0), 0u) << path;
+        const bool closing = std::regex_search(head, std::regex("Connection: close", std::regex::icase));
+        EXPECT_EQ(closing, path.rfind("/pictures/", 0) == 0) << head;
+    }
+    char rest;
+    EXPECT_EQ(recv(sock, &rest, 1, 0), 0) << "a picture's connection ends with it";
+    close(sock);
 }
 
 TEST(MediaExpiryContract, AnExpiredAddressIsRefusedAndAFreshOneIsHandedOut) {
