@@ -181,7 +181,7 @@ def gaps(app, transitions, clip_seconds):
     app.click(*FIRST_COVER)
     home.xdo("mousemove", *PARKED)
     wait_for(lambda: len(boundaries(all_frames(app, offset))) >= transitions,
-             clip_seconds * (transitions + 2) + 30, 0.5, f"{transitions} boundaries")
+             clip_seconds * (transitions + 2) + 90, 0.5, f"{transitions} boundaries")
     found = boundaries(all_frames(app, offset))
     return [(first - last) * 1000 for last, first, _, _ in found[:transitions]]
 
@@ -219,36 +219,41 @@ def sign_in(server, link, runs):
     return times
 
 
-def median(values):
-    return statistics.median(values) if values else float("nan")
+def cell(values):
+    return f"{statistics.median(values):.0f} ({max(values):.0f})" if values else "—"
 
 
-def measure(build, row, runs, server, link, drama):
+def attempt(results, name, action):
+    """One figure; a figure that could not be had is left empty (and said why) instead of ending the run."""
+    try:
+        results[name] = action()
+    except Exception as error:  # noqa: BLE001  (a benchmark reports, it does not stop)
+        print(f"  {name}: not measured: {error}", flush=True)
+        results[name] = []
+
+
+def on_channel(build, server, link, action):
+    app = start_app(build, server, link)
+    try:
+        app.wait_line("featured view complete", 90)
+        open_channel(app)
+        return action(app)
+    finally:
+        app.stop()
+        app.cleanup()
+
+
+def measure(build, runs, server, link):
     results = {}
-    results["featured"] = featured(build, server, link, runs)
-    app = start_app(build, server, link)
-    try:
-        app.wait_line("featured view complete", 60)
-        open_channel(app)
-        results["tap"] = tap(app, runs)
-        results["gap"] = gaps(app, runs + 1, CLIP_SECONDS)
-    finally:
-        app.stop()
-        app.cleanup()
-    results["sign-in"] = sign_in(server, link, runs)
-    app = start_app(build, server, link)
-    try:
-        app.wait_line("featured view complete", 60)
-        open_channel(app)
-        results["outage"] = [outage(app, link, OUTAGE_CLIP_SECONDS)]
-    finally:
-        app.stop()
-        app.cleanup()
+    attempt(results, "featured", lambda: featured(build, server, link, runs))
+    attempt(results, "tap", lambda: on_channel(build, server, link, lambda app: tap(app, runs)))
+    attempt(results, "gap", lambda: on_channel(build, server, link, lambda app: gaps(app, runs + 1, CLIP_SECONDS)))
+    attempt(results, "sign-in", lambda: sign_in(server, link, runs))
+    attempt(results, "outage", lambda: on_channel(build, server, link, lambda app: [outage(app, link, CLIP_SECONDS)]))
     return results
 
 
 CLIP_SECONDS = 6
-OUTAGE_CLIP_SECONDS = 12
 
 
 def parse_row(text):
@@ -272,12 +277,11 @@ def main():
         for name, build in builds:
             server = Server(build, link, CLIP_SECONDS)
             try:
-                drama = first_drama_key(server)
-                make_clips(server, drama, args.runs + 3)
+                make_clips(server, first_drama_key(server), args.runs + 3)
                 for rtt, loss in rows:
                     link.set(rtt, loss)
                     began = time.monotonic()
-                    results = measure(build, (rtt, loss), args.runs, server, link, drama)
+                    results = measure(build, args.runs, server, link)
                     table[(name, rtt, loss)] = results
                     load = os.getloadavg()
                     print(f"{name} rtt {rtt} ms loss {loss} %: " + json.dumps(
@@ -291,9 +295,8 @@ def main():
     print("| build | round trip | loss | featured view complete | tap -> first frame | next-episode gap | sign-in | back after 30 s outage |")
     print("|---|---|---|---|---|---|---|---|")
     for (name, rtt, loss), r in table.items():
-        cells = [f"{median(r[k]):.0f} ({max(r[k]):.0f})" for k in ("featured", "tap", "gap", "sign-in")]
-        print(f"| {name} | {rtt} ms | {loss:g} % | " + " | ".join(cells) +
-              f" | {r['outage'][0]:.0f} |")
+        cells = [cell(r[k]) for k in ("featured", "tap", "gap", "sign-in", "outage")]
+        print(f"| {name} | {rtt} ms | {loss:g} % | " + " | ".join(cells) + " |")
 
 
 if __name__ == "__main__":

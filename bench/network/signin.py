@@ -22,7 +22,8 @@ spent = 0.0
 
 def call(path, body=None, token=None):
     global connection, spent
-    headers = {"Content-Type": "application/json", "ak": "app731946258047e"}
+    # As the app's connection pool asks for every request.
+    headers = {"Content-Type": "application/json", "ak": "app731946258047e", "Connection": "Keep-Alive"}
     if token:
         headers["Authorization"] = "Bearer " + token
     data = None if body is None else json.dumps(body)
