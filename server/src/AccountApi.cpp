@@ -10,26 +10,9 @@
 #include "ErrorCodes.h"
 #include "Router.h"
 #include "Transaction.h"
+#include "UploadedPicture.h"
 
 namespace {
-
-struct PictureType {
-    std::string extension;
-    std::string contentType;
-};
-
-// The picture type by the file's first bytes; the name and the declared type are not trusted.
-std::optional<PictureType> pictureType(const std::string& content) {
-    if (content.starts_with("\x89PNG\r\n\x1a\n")) return PictureType{"png", "image/png"};
-    if (content.starts_with("\xff\xd8\xff")) return PictureType{"jpg", "image/jpeg"};
-    if (content.starts_with("GIF87a") || content.starts_with("GIF89a"))
-        return PictureType{"gif", "image/gif"};
-    if (content.size() >= 12 && content.starts_with("RIFF") && content.compare(8, 4, "WEBP") == 0) {
-        return PictureType{"webp", "image/webp"};
-    }
-    if (content.starts_with("BM")) return PictureType{"bmp", "image/bmp"};
-    return std::nullopt;
-}
 
 // A profile field of the update: absent and null clear it; any other type than the expected one is refused.
 template <typename T>
@@ -164,21 +147,48 @@ Response AccountApi::upload(int64_t userId, const Request& request) {
     if (found == request.files.end()) return Reply::error(ErrorCode::uploadInvalid, "请选择要上传的图片");
     const std::string& content = found->second.content;
     if (content.size() > maxUploadBytes) return Reply::error(ErrorCode::uploadInvalid, "图片不能超过5MB");
-    const auto type = pictureType(content);
-    if (!type) return Reply::error(ErrorCode::uploadInvalid, "只能上传图片文件");
+    if (!limiter_.allow("upload " + std::to_string(userId), maxUploadsPerHour, 3600 * 1000)) {
+        return Reply::error(ErrorCode::tooManyRequests, "上传过于频繁，请稍后再试");
+    }
+    std::string problem;
+    const auto picture = UploadedPicture::decode(content, problem);
+    if (!picture) return Reply::error(ErrorCode::uploadInvalid, problem);
 
-    const std::string name = Crypto::randomHex(16) + "." + type->extension;
+    const std::string name = Crypto::randomHex(16) + "." + picture->extension;
     const std::string relativePath = "uploads/" + name;
     {
         std::ofstream file(dataDir_ + "/" + relativePath, std::ios::binary | std::ios::trunc);
-        file.write(content.data(), static_cast<std::streamsize>(content.size()));
+        file.write(picture->content.data(), static_cast<std::streamsize>(picture->content.size()));
         if (!file) return Reply::error(ErrorCode::internal, "图片保存失败，请稍后再试");
     }
-    database_.prepare("INSERT INTO files(url_path, file_path, content_type, user_id) VALUES(?, ?, ?, ?)")
-        .bind("/uploads/" + name)
-        .bind(relativePath)
-        .bind(type->contentType)
-        .bind(userId)
-        .run();
+    // A user keeps two uploads at most: the avatar in use and this one, which the profile may take next.
+    std::vector<std::string> replaced;
+    {
+        Transaction transaction(database_);
+        auto older = database_.prepare(
+            "SELECT file_path FROM files WHERE user_id = ? AND ? || url_path IS NOT "
+            "(SELECT avatar FROM users WHERE id = ?)");
+        older.bind(userId).bind(baseUrl_).bind(userId);
+        while (older.step()) replaced.push_back(older.text(0));
+        database_
+            .prepare(
+                "DELETE FROM files WHERE user_id = ? AND ? || url_path IS NOT (SELECT avatar FROM users "
+                "WHERE id = ?)")
+            .bind(userId)
+            .bind(baseUrl_)
+            .bind(userId)
+            .run();
+        database_.prepare("INSERT INTO files(url_path, file_path, content_type, user_id) VALUES(?, ?, ?, ?)")
+            .bind("/uploads/" + name)
+            .bind(relativePath)
+            .bind(picture->contentType)
+            .bind(userId)
+            .run();
+        transaction.commit();
+    }
+    for (const auto& file : replaced) {
+        std::error_code ignored;
+        std::filesystem::remove(dataDir_ + "/" + file, ignored);
+    }
     return Reply::ok(baseUrl_ + "/uploads/" + name);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RateLimiter.h"
 #include "Reply.h"
 
 class AuthService;
@@ -10,6 +11,8 @@ class Router;
 class AccountApi {
 public:
     static constexpr size_t maxUploadBytes = 5 * 1024 * 1024;
+    // Far above choosing a picture or two; each upload is decoded and encoded again.
+    static constexpr int maxUploadsPerHour = 20;
 
     AccountApi(Database& database, AuthService& auth, std::string dataDir, std::string baseUrl);
 
@@ -25,4 +28,5 @@ private:
     AuthService& auth_;
     std::string dataDir_;
     std::string baseUrl_;
+    RateLimiter limiter_;
 };

@@ -12,7 +12,6 @@ namespace {
 
 constexpr int64_t dayMs = 24 * 3600 * 1000;
 constexpr size_t maxTextLength = 2000;
-constexpr size_t maxTrackingBytes = 64 * 1024;
 
 std::optional<int64_t> integerField(const Json& body, const char* key) {
     auto found = body.find(key);
@@ -192,15 +191,26 @@ Response ActionApi::clearCollections(int64_t userId) {
 
 Response ActionApi::tracking(const Request& request) {
     if (request.body.size() > maxTrackingBytes) return Reply::error(ErrorCode::badRequest, "上报数据过大");
+    if (!limiter_.allow(request.remoteAddress, maxTrackingPerMinute, 60 * 1000)) {
+        return Reply::error(ErrorCode::tooManyRequests, "上报过于频繁");
+    }
     const auto body = Reply::jsonObject(request.body);
     if (!body) return Reply::badRequest();
-    // Reports come before sign-in too; they are stored as sent, with the user id the client claims.
+    // Reports come before sign-in too and are stored as sent; they belong to a user only when a valid token
+    // says so, never by the user id in the body.
+    const auto userId = auth_.authenticate(request);
+    Transaction transaction(database_);
     database_.prepare("INSERT INTO tracking(user_id, type, name, body, received) VALUES(?, ?, ?, ?, ?)")
-        .bind(optionalText(*body, "userId"))
+        .bind(userId ? std::optional(std::to_string(*userId)) : std::nullopt)
         .bind(integerField(*body, "type"))
         .bind(optionalText(*body, "name"))
         .bind(request.body)
         .bind(TimeUtil::nowMs())
         .run();
+    // The oldest reports make room for the newest.
+    database_.prepare("DELETE FROM tracking WHERE id <= ?")
+        .bind(database_.lastInsertId() - maxTrackingRows)
+        .run();
+    transaction.commit();
     return Reply::ok(true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RateLimiter.h"
 #include "Reply.h"
 
 class AuthService;
@@ -9,6 +10,12 @@ class Router;
 // Favourites, reports, viewing records and history, and the tracking endpoint.
 class ActionApi {
 public:
+    // Tracking is open to anyone: one report is small, one address sends a person's share of them, and the
+    // table keeps the latest reports only.
+    static constexpr size_t maxTrackingBytes = 8 * 1024;
+    static constexpr int maxTrackingPerMinute = 120;
+    static constexpr int64_t maxTrackingRows = 20000;
+
     ActionApi(Database& database, AuthService& auth, std::string baseUrl);
 
     void addRoutes(Router& router);
@@ -26,4 +33,5 @@ private:
     Database& database_;
     AuthService& auth_;
     std::string baseUrl_;
+    RateLimiter limiter_;
 };

@@ -123,7 +123,7 @@ Response AuthService::loginSms(const Request& request) {
         return Reply::error(ErrorCode::captchaRequired, "请先完成安全验证");
     }
     const int64_t userId = findOrCreateUser(*mobile, now);
-    Response response = issueTokens(userId, now);
+    Response response = issueTokens(userId, now, Crypto::randomHex(16));
     transaction.commit();
     return response;
 }
@@ -133,16 +133,54 @@ Response AuthService::refreshToken(const Request& request) {
     const auto token = body ? textField(*body, "refreshToken") : std::nullopt;
     if (!token) return Reply::badRequest();
     const int64_t now = TimeUtil::nowMs();
+    const std::string hash = Crypto::sha256Hex(*token);
     Transaction transaction(database_);
-    auto session =
-        database_.prepare("SELECT id, user_id FROM sessions WHERE refresh_hash = ? AND refresh_expire > ?");
-    session.bind(Crypto::sha256Hex(*token)).bind(now);
+    database_.prepare("DELETE FROM refresh_chains WHERE refresh_expire <= ?").bind(now).run();
+    std::string chain;
+    {
+        auto known = database_.prepare("SELECT chain, spent FROM refresh_chains WHERE refresh_hash = ?");
+        known.bind(hash);
+        if (known.step()) {
+            chain = known.text(0);
+            if (known.integer(1) != 0) {
+                // A spent token used again: it was copied, so whoever holds the chain's live pair may not be
+                // its owner. The whole chain ends; the owner signs in again.
+                database_
+                    .prepare(
+                        "DELETE FROM sessions WHERE refresh_hash IN (SELECT refresh_hash FROM refresh_chains "
+                        "WHERE chain = ?)")
+                    .bind(chain)
+                    .run();
+                database_.prepare("DELETE FROM refresh_chains WHERE chain = ?").bind(chain).run();
+                transaction.commit();
+                std::cerr << "a spent refresh token came back: its sessions are ended" << std::endl;
+                return Reply::error(ErrorCode::refreshTokenInvalid, "登录已失效，请重新登录");
+            }
+        }
+    }
+    auto session = database_.prepare(
+        "SELECT id, user_id, refresh_expire FROM sessions WHERE refresh_hash = ? AND refresh_expire > ?");
+    session.bind(hash).bind(now);
     if (!session.step()) return Reply::error(ErrorCode::refreshTokenInvalid, "登录已失效，请重新登录");
     const int64_t sessionId = session.integer(0);
     const int64_t userId = session.integer(1);
-    // Rotation: the old pair stops working the moment the new one is handed out.
+    const int64_t refreshExpire = session.integer(2);
+    // Sessions from before chains were kept start a chain of their own.
+    if (chain.empty()) chain = Crypto::randomHex(16);
+    // Rotation: the old pair stops working the moment the new one is handed out; its refresh token is
+    // remembered as spent until it would have expired.
     database_.prepare("DELETE FROM sessions WHERE id = ?").bind(sessionId).run();
-    Response response = issueTokens(userId, now);
+    database_
+        .prepare(
+            "INSERT INTO refresh_chains(refresh_hash, chain, user_id, spent, refresh_expire) VALUES(?, ?, ?, "
+            "1, ?) "
+            "ON CONFLICT(refresh_hash) DO UPDATE SET spent = 1")
+        .bind(hash)
+        .bind(chain)
+        .bind(userId)
+        .bind(refreshExpire)
+        .run();
+    Response response = issueTokens(userId, now, chain);
     transaction.commit();
     return response;
 }
@@ -219,7 +257,7 @@ int64_t AuthService::findOrCreateUser(const std::string& mobile, int64_t now) {
     return userId;
 }
 
-Response AuthService::issueTokens(int64_t userId, int64_t now) {
+Response AuthService::issueTokens(int64_t userId, int64_t now, const std::string& chain) {
     const std::string accessToken = Crypto::randomHex(32);
     const std::string refreshToken = Crypto::randomHex(32);
     const int64_t expireTime = now + tokenTtlMs_;
@@ -231,6 +269,15 @@ Response AuthService::issueTokens(int64_t userId, int64_t now) {
         .bind(Crypto::sha256Hex(accessToken))
         .bind(expireTime)
         .bind(Crypto::sha256Hex(refreshToken))
+        .bind(now + refreshLifetimeMs)
+        .run();
+    database_
+        .prepare(
+            "INSERT INTO refresh_chains(refresh_hash, chain, user_id, spent, refresh_expire) VALUES(?, ?, ?, "
+            "0, ?)")
+        .bind(Crypto::sha256Hex(refreshToken))
+        .bind(chain)
+        .bind(userId)
         .bind(now + refreshLifetimeMs)
         .run();
     auto openid = database_.prepare("SELECT openid FROM users WHERE id = ?");

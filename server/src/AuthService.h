@@ -44,7 +44,8 @@ private:
     int64_t findOrCreateUser(const std::string& mobile, int64_t now);
     // Adds one to today's count in `column` ("sends" or "failures") of the number; returns the count before.
     int64_t countToday(const std::string& mobile, const char* column, int64_t now);
-    Response issueTokens(int64_t userId, int64_t now);
+    // A new pair in `chain`: every pair rotated from one sign-in shares its chain.
+    Response issueTokens(int64_t userId, int64_t now, const std::string& chain);
 
     Database& database_;
     CaptchaService& captcha_;

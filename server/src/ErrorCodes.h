@@ -5,6 +5,7 @@ namespace ErrorCode {
 constexpr int badRequest = 400;
 constexpr int unauthorized = 401;
 constexpr int notFound = 404;
+constexpr int tooManyRequests = 429;
 constexpr int internal = 500;
 
 constexpr int mobileInvalid = 1001;

@@ -7,18 +7,30 @@
 #include <thread>
 
 #include "ErrorCodes.h"
+#include "PrefetchedStream.h"
 #include "Reply.h"
 #include "RequestGate.h"
 #include "Router.h"
 
+// The library's request handling, run on a connection the front has accepted and read the head of.
+class RoutedServer : public httplib::Server {
+public:
+    // The library sends files only while it has a listening socket of its own: it gets the front's.
+    void listeningOn(int socket) { svr_sock_ = socket; }
+
+    // Answers one request; true when the connection may wait for another (`mayKeep`, and the client did
+    // not end it).
+    bool serve(httplib::Stream& stream, bool mayKeep) {
+        bool closed = !mayKeep;
+        const bool answered = process_request(stream, !mayKeep, closed, nullptr);
+        return answered && mayKeep && !closed;
+    }
+};
+
 namespace {
 
-// Above the 5 MB picture limit, so an oversized picture still gets a readable answer.
-constexpr size_t maxBodyBytes = 6 * 1024 * 1024;
-// Keep-alive connections hold a worker each (media players, load tests): more workers than cores.
+// A worker is held while a request is answered (a clip sent to a slow player): more workers than cores.
 constexpr size_t workerCount = 32;
-constexpr size_t keepAliveRequests = 100;
-constexpr time_t keepAliveSeconds = 1;
 
 Request toRequest(const httplib::Request& source) {
     Request request;
@@ -60,10 +72,6 @@ void sendFile(const std::string& path, const std::string& contentType, httplib::
 void apply(const Response& response, httplib::Response& target) {
     if (!response.filePath.empty()) {
         sendFile(response.filePath, response.contentType, target);
-        // Picture loaders pipeline their requests, and the HTTP library answers only the first of a pipelined
-        // batch, then waits out the keep-alive time: told to close after a picture, the client sends the rest
-        // again at once.
-        if (response.contentType.rfind("image/", 0) == 0) target.set_header("Connection", "close");
         return;
     }
     target.status = response.status;
@@ -72,16 +80,10 @@ void apply(const Response& response, httplib::Response& target) {
 
 }  // namespace
 
-HttpServer::HttpServer() : server_(std::make_unique<httplib::Server>()) {
-    server_->new_task_queue = [] { return new httplib::ThreadPool(workerCount); };
-    server_->set_payload_max_length(maxBodyBytes);
-    // Connections are kept for the API and media: across a link of 150 ms a new connection costs a round trip
-    // before every request. Pictures are answered one per connection (see apply()). An idle connection holds
-    // a worker: it is kept for the next request of a chain, not for the next visit.
-    server_->set_keep_alive_max_count(keepAliveRequests);
-    server_->set_keep_alive_timeout(keepAliveSeconds);
-    // Headers and body go out in separate writes; Nagle plus delayed ACKs would hold every answer ~40 ms.
-    server_->set_tcp_nodelay(true);
+HttpServer::HttpServer() : server_(std::make_unique<RoutedServer>()) {
+    // A connection goes back to the front after each answer, to wait there for the next request without a
+    // worker: across a link of 150 ms a new connection costs a round trip before every request.
+    server_->set_payload_max_length(RequestLimits::maxBodyBytes);
     server_->set_exception_handler(
         [](const httplib::Request&, httplib::Response& target, std::exception_ptr error) {
             try {
@@ -119,8 +121,9 @@ int HttpServer::bind(const std::string& host, int port, const std::string& publi
             apply(*refused, target);
             return httplib::Server::HandlerResponse::Handled;
         });
-    if (port == 0) return server_->bind_to_any_port(host);
-    return server_->bind_to_port(host, port) ? port : -1;
+    const int bound = front_.bind(host, port);
+    server_->listeningOn(front_.listeningSocket());
+    return bound;
 }
 
 void HttpServer::setRoutes(const Router& router) {
@@ -137,13 +140,22 @@ void HttpServer::setRoutes(const Router& router) {
 }
 
 bool HttpServer::listen() {
-    return server_->listen_after_bind();
+    httplib::ThreadPool workers(workerCount);
+    const bool served = front_.run([this, &workers](std::shared_ptr<ConnectionFront::Accepted> connection) {
+        workers.enqueue([this, connection] {
+            PrefetchedStream stream(*connection);
+            if (server_->serve(stream, connection->mayKeep)) front_.resume(connection);
+        });
+    });
+    // Requests already handed over are answered before the workers end.
+    workers.shutdown();
+    return served;
 }
 
 void HttpServer::stop() {
-    server_->stop();
+    front_.stop();
 }
 
 bool HttpServer::isRunning() const {
-    return server_->is_running();
+    return front_.isRunning();
 }

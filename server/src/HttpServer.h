@@ -3,14 +3,14 @@
 #include <memory>
 #include <string>
 
-class Router;
+#include "ConnectionFront.h"
 
-namespace httplib {
-class Server;
-}
+class Router;
+class RoutedServer;
 
 // cpp-httplib behind the server's own Request and Response: routes, JSON errors for unrouted and failed
-// requests, files sent with range support.
+// requests, files sent with range support. Connections come from the ConnectionFront, which reads and bounds
+// each request head before a worker runs the library on it.
 class HttpServer {
 public:
     HttpServer();
@@ -26,5 +26,6 @@ public:
     bool isRunning() const;
 
 private:
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<RoutedServer> server_;
+    ConnectionFront front_;
 };

@@ -43,15 +43,15 @@ bool RequestGate::knownHost(const std::string& host) const {
 
 std::optional<Response> RequestGate::refuse(const std::string& method, const std::string& path,
                                             const std::string& host, const std::string& contentType) const {
-    const bool api = startsWith(path, "/app-api/") || startsWith(path, "/admin-api/");
-    if (!api) return std::nullopt;
+    // Every path: a page whose name was pointed at this machine could read pay pages and dev answers too.
     if (!knownHost(host)) {
         Response refused = Reply::error(ErrorCode::badRequest, "请求来源不受信任");
         refused.status = 421;
         return refused;
     }
+    const bool api = startsWith(path, "/app-api/") || startsWith(path, "/admin-api/");
     // Only a POST can leave a page without the browser asking this server first.
-    if (method != "POST" && method != "PUT") return std::nullopt;
+    if (!api || (method != "POST" && method != "PUT")) return std::nullopt;
     const std::string type = lower(contentType);
     if (startsWith(type, "application/json")) return std::nullopt;
     if (startsWith(type, "multipart/form-data") && path == "/app-api/system/file/upload") return std::nullopt;

@@ -5,10 +5,10 @@
 
 #include "HttpTypes.h"
 
-// Refuses requests that a web page in the user's browser could make to this server: a JSON endpoint must be
-// sent as application/json (a page can post forms and text without asking, but not JSON), and the Host must
-// be an address or a name this server answers to (a page whose own name was pointed at this machine sends its
-// name).
+// Refuses requests that a web page in the user's browser could make to this server: on every path the Host
+// must be an address or a name this server answers to (a page whose own name was pointed at this machine
+// sends its name), and a JSON endpoint must be sent as application/json (a page can post forms and text
+// without asking, but not JSON).
 class RequestGate {
 public:
     // `boundHost` is the --host the server listens on, `publicHost` the name of its --public-url.

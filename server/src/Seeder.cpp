@@ -51,6 +51,10 @@ CREATE TABLE IF NOT EXISTS sessions(
   id INTEGER PRIMARY KEY, user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
   access_hash TEXT NOT NULL UNIQUE, access_expire INTEGER NOT NULL,
   refresh_hash TEXT NOT NULL UNIQUE, refresh_expire INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS refresh_chains(
+  refresh_hash TEXT PRIMARY KEY, chain TEXT NOT NULL, user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  spent INTEGER NOT NULL, refresh_expire INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS refresh_chains_by_chain ON refresh_chains(chain);
 CREATE TABLE IF NOT EXISTS sms_codes(
   mobile TEXT PRIMARY KEY, salt TEXT NOT NULL, code_hash TEXT NOT NULL, sent_at INTEGER NOT NULL,
   expire_at INTEGER NOT NULL, wrong_tries INTEGER NOT NULL, used INTEGER NOT NULL);

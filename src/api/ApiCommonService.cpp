@@ -45,7 +45,9 @@ QCoro::Task<ExtResult<MenuEntity>> ApiCommonService::getChannelList() {
     return ApiBase<MenuEntity>().get(Config::apiHost("/app-api/business/home/baseColumn/getList"));
 }
 
-QCoro::Task<ExtResult<CommonStringEntity>> ApiCommonService::uploadFile(QString filePath) {
-    return ApiBase<CommonStringEntity>().postForm(Config::apiHost("/app-api/system/file/upload"),
-                                                  MultipartForm{QStringLiteral("file"), std::move(filePath)});
+QCoro::Task<ExtResult<CommonStringEntity>> ApiCommonService::uploadFile(QString filePath,
+                                                                        QByteArray content) {
+    return ApiBase<CommonStringEntity>().postForm(
+        Config::apiHost("/app-api/system/file/upload"),
+        MultipartForm{QStringLiteral("file"), std::move(filePath), std::move(content)});
 }

@@ -22,8 +22,9 @@ public:
     QCoro::Task<ExtResult<CommonStringEntity>> handleViewWatchedSubmit(qint64 videoId, qint64 dramaId);
     QCoro::Task<ExtResult<PlayletContentInfoEntity>> getHotList();
     QCoro::Task<ExtResult<MenuEntity>> getChannelList();
-    // A file that cannot be read fails before anything is sent.
-    QCoro::Task<ExtResult<CommonStringEntity>> uploadFile(QString filePath);
+    // A file that cannot be read fails before anything is sent. `content`, when given, is the file's bytes
+    // read beforehand (off the window's thread): the file is then not opened again.
+    QCoro::Task<ExtResult<CommonStringEntity>> uploadFile(QString filePath, QByteArray content = {});
 
 private:
     ApiCommonService() = default;

@@ -36,9 +36,9 @@ QCoro::Task<> startUp(QQmlApplicationEngine* engine, MyApp* app) {
     HttpManager::baseUrl = Config::instance().host;
     AppControl* appControl =
         ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
-    Config::instance().tokenSource = [appControl] { return appControl->localInfo.token; };
-    co_await appControl->initLocalInfo();
-    appControl->tokenExpired();
+    Config::instance().tokenSource = [appControl] { return appControl->session()->localInfo.token; };
+    co_await appControl->session()->initLocalInfo();
+    appControl->session()->tokenExpired();
 
     app->initState();
     QQuickWindow* window = app->build(*engine);
@@ -91,6 +91,9 @@ int main(int argc, char** argv) {
             return 0;
         case SingleInstance::Role::Failed:
             std::fputs("tangliguo is already running but does not answer\n", stderr);
+            return 1;
+        case SingleInstance::Role::Unsafe:
+            std::fputs("tangliguo cannot make a private folder for its lock and socket\n", stderr);
             return 1;
         case SingleInstance::Role::Primary:
             break;

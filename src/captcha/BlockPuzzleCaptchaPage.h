@@ -14,7 +14,7 @@
 class BlockPuzzleCaptchaPage : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("Opened by UserHelper::loadingBlockPuzzle")
+    QML_UNCREATABLE("Opened by LoginForm::loadingBlockPuzzle")
     Q_PROPERTY(QString originalImage READ originalImage NOTIFY changed)
     Q_PROPERTY(QString jigsawImage READ jigsawImage NOTIFY changed)
     Q_PROPERTY(QSize baseSize READ baseSize NOTIFY changed)

@@ -4,24 +4,28 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QStringList>
 #include <functional>
 #include <optional>
 
-#include "MenuEntity.h"
-#include "PlayletContentInfoEntity.h"
+#include "Catalogue.h"
+#include "Controller.h"
+#include "LoginForm.h"
 #include "PurchaseHelper.h"
-#include "ReportModel.h"
+#include "Session.h"
 
 class QQmlEngine;
 class QJSEngine;
 
-// The one controller that lives for the whole run: session, menus, hot lists, search history, the shared
-// player, the playback switches, the report reasons and the page-tracking position.
-class AppControl : public PurchaseHelper {
+// The one controller that lives for the whole run. It owns the parts every page shares (the session, the
+// login form, the store and the catalogue) and holds the playback switches and the page-tracking position.
+class AppControl : public Controller {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_PROPERTY(Session* session READ session CONSTANT)
+    Q_PROPERTY(LoginForm* loginForm READ loginForm CONSTANT)
+    Q_PROPERTY(PurchaseHelper* store READ store CONSTANT)
+    Q_PROPERTY(Catalogue* catalogue READ catalogue CONSTANT)
     Q_PROPERTY(bool continuousPlay READ continuousPlay WRITE setContinuousPlay NOTIFY continuousPlayChanged)
     Q_PROPERTY(bool autoUnlock READ autoUnlock WRITE setAutoUnlock NOTIFY autoUnlockChanged)
 public:
@@ -32,18 +36,25 @@ public:
     static AppControl* create(QQmlEngine*, QJSEngine*);
     static AppControl* instance();
 
+    Session* session() { return &_session; }
+    const Session* session() const { return &_session; }
+    LoginForm* loginForm() { return &_loginForm; }
+    PurchaseHelper* store() { return &_store; }
+    Catalogue* catalogue() { return &_catalogue; }
+
+    // The entry points other parts call by name.
+    bool isLogin() const { return _session.isLogin(); }
+    bool isVip() const { return _session.isVip(); }
+    Q_INVOKABLE void showLoginDialog() { _loginForm.showLoginDialog(); }
+    void showLockDialog(int lockType, qint64 price, qint64 remaining,
+                        std::function<QCoro::Task<bool>()> onUnlock) {
+        _store.showLockDialog(lockType, price, remaining, std::move(onUnlock));
+    }
+    void historyAdd(const QString& keyword) { _catalogue.historyAdd(keyword); }
+
     std::optional<QDateTime> startTime;
     QString currentPageId = QStringLiteral("0");
     QString currentPageName = QStringLiteral("home-0");
-    bool playUnreported = true;
-    QList<MenuData> menuList;
-    QObject* player = nullptr;
-    bool backFromVideo = false;
-    QList<PlayletContentInfoData> hotList;
-    QList<PlayletContentInfoData> hotSearchList;
-    QStringList searchHistory;
-    QString reportReason = QStringLiteral("广告营销");
-    QList<ReportModel> reportReasons;
 
     bool continuousPlay() const { return _continuousPlay; }
     void setContinuousPlay(bool on);
@@ -52,14 +63,16 @@ public:
 
     void onReady() override;
     void onEnterPage(const QString& pageId, const QString& pageName);
-    void historyAdd(const QString& keyword);
-    void tokenExpired();
 
 signals:
     void continuousPlayChanged();
     void autoUnlockChanged();
 
 private:
+    Session _session;
+    LoginForm _loginForm{_session};
+    PurchaseHelper _store{_session};
+    Catalogue _catalogue;
     bool _continuousPlay = true;
     bool _autoUnlock = false;
 };

@@ -14,8 +14,16 @@ public:
     virtual void onInit() {}
     virtual void onReady() {}
     virtual void onClose() {}
-    // Its page is on top again because a route change found it below: what was opened over it is gone.
-    virtual void onReturn(const QVariantMap& arguments) { Q_UNUSED(arguments); }
+    // How a page below came to the top again: a route change found it, or the page over it was left with
+    // its own back control.
+    enum class Return { Navigated, Back };
+
+    // Its page is on top again because a route change found it below (what was opened over it is gone), or
+    // it is on top and asked to show these arguments in place.
+    virtual void onReturn(const QVariantMap& arguments, Return how) {
+        Q_UNUSED(arguments);
+        Q_UNUSED(how);
+    }
 
     // Asks the views registered under these ids to rebuild.
     Q_INVOKABLE void update(const QStringList& ids);

@@ -36,8 +36,10 @@ void ControllerRegistry::removeRoute(int routeId) {
 void ControllerRegistry::clear() {
     auto entries = std::move(_entries);
     _entries.clear();
+    // At once, not later: work the controllers still have under way stops here, and a late answer finds them
+    // gone instead of reaching a test that has already ended.
     for (auto& [type, entry] : entries) {
         entry.controller->onClose();
-        entry.controller->deleteLater();
+        delete entry.controller;
     }
 }

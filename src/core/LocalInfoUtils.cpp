@@ -2,10 +2,9 @@
 
 #include <QJsonDocument>
 #include <QLoggingCategory>
-#include <QSettings>
-#include <memory>
 
 #include "JsonConvert.h"
+#include "PreferenceFile.h"
 #include "SealCipher.h"
 #include "SealKeyStore.h"
 
@@ -16,12 +15,8 @@ namespace {
 const QString keychainPrefix = QStringLiteral("tlg1k:");
 const QString filePrefix = QStringLiteral("tlg1f:");
 
-std::unique_ptr<QSettings> openStore() {
-    auto store = LocalInfoUtils::storePath.isEmpty()
-                     ? std::make_unique<QSettings>(QStringLiteral("tangliguo"), QStringLiteral("tangliguo"))
-                     : std::make_unique<QSettings>(LocalInfoUtils::storePath, QSettings::IniFormat);
-    store->sync();  // take what another instance wrote since
-    return store;
+PreferenceFile store() {
+    return PreferenceFile(LocalInfoUtils::storePath, QStringLiteral("tangliguo"));
 }
 
 QCoro::Task<QByteArray> unsealed(QString stored) {
@@ -42,7 +37,7 @@ QCoro::Task<QByteArray> unsealed(QString stored) {
 }  // namespace
 
 QCoro::Task<LocalInfoEntity> LocalInfoUtils::getLocalInfo() {
-    const QString stored = openStore()->value(key).toString();
+    const QString stored = store().value(key);
     if (stored.isEmpty()) co_return LocalInfoEntity{};
     const QByteArray text = co_await unsealed(stored);
     if (text.isEmpty()) co_return LocalInfoEntity{};
@@ -68,8 +63,5 @@ QCoro::Task<bool> LocalInfoUtils::setLocalInfo(LocalInfoEntity record) {
     const QByteArray sealed = SealCipher::seal(key->bytes, JsonConvert::toJsonText(record).toUtf8());
     if (sealed.isEmpty()) co_return false;
     const QString prefix = key->source == SealKeyStore::Source::Keychain ? keychainPrefix : filePrefix;
-    auto store = openStore();
-    store->setValue(LocalInfoUtils::key, prefix + QString::fromLatin1(sealed.toBase64()));
-    store->sync();
-    co_return store->status() == QSettings::NoError;
+    co_return store().write({{LocalInfoUtils::key, prefix + QString::fromLatin1(sealed.toBase64())}});
 }

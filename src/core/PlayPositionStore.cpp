@@ -3,7 +3,18 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSettings>
+#include <QLoggingCategory>
+
+#include "PreferenceFile.h"
+#include "ToastUtil.h"
+
+Q_LOGGING_CATEGORY(lcPositions, "tangliguo.positions")
+
+namespace {
+PreferenceFile file() {
+    return PreferenceFile(PlayPositionStore::storePath, QStringLiteral("positions"));
+}
+}  // namespace
 
 PlayPositionStore& PlayPositionStore::instance() {
     static PlayPositionStore store;
@@ -18,17 +29,11 @@ PlayPositionStore::PlayPositionStore() {
                          [] { PlayPositionStore::instance().save(); });
 }
 
-std::unique_ptr<QSettings> PlayPositionStore::_open() const {
-    return storePath.isEmpty()
-               ? std::make_unique<QSettings>(QStringLiteral("tangliguo"), QStringLiteral("positions"))
-               : std::make_unique<QSettings>(storePath, QSettings::IniFormat);
-}
-
 void PlayPositionStore::reload() {
     _entries.clear();
     _dirty = false;
     // Each entry is [videoId, seconds, duration]; anything else on disk is skipped.
-    const QJsonArray stored = QJsonDocument::fromJson(_open()->value(key).toString().toUtf8()).array();
+    const QJsonArray stored = QJsonDocument::fromJson(file().value(key).toUtf8()).array();
     for (const QJsonValue& value : stored) {
         const QJsonArray entry = value.toArray();
         const qint64 videoId = entry.at(0).toInteger(0);
@@ -59,13 +64,16 @@ void PlayPositionStore::record(qint64 videoId, qint64 seconds, qint64 duration) 
     _dirty = true;
 }
 
-void PlayPositionStore::save() {
-    if (!_dirty) return;
+bool PlayPositionStore::save() {
+    if (!_dirty) return true;
     QJsonArray stored;
     for (const Entry& entry : _entries)
         stored.append(QJsonArray{entry.videoId, entry.seconds, entry.duration});
-    auto settings = _open();
-    settings->setValue(key, QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
-    settings->sync();
-    _dirty = settings->status() != QSettings::NoError;
+    _dirty = !file().write({{key, QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact))}});
+    if (_dirty && !_toldSaveFailed) {
+        _toldSaveFailed = true;
+        qCWarning(lcPositions) << "play positions not stored in" << file().path();
+        ToastUtil::showToast(QStringLiteral("无法在本机保存观看进度"));
+    }
+    return !_dirty;
 }

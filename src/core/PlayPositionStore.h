@@ -2,13 +2,11 @@
 
 #include <QList>
 #include <QString>
-#include <memory>
 #include <optional>
 
-class QSettings;
-
 // Where each episode was last seen on this machine, in a small file beside the preferences (never in the
-// session record). Bounded: the newest entries are kept.
+// session record). Bounded: the newest entries are kept. The file is replaced whole or not at all; the first
+// save the disk refuses in a run is told to the user, and later saves try again.
 class PlayPositionStore {
 public:
     struct Entry {
@@ -25,7 +23,8 @@ public:
     std::optional<Entry> find(qint64 videoId) const;
     // Kept in memory as the newest entry; save() writes.
     void record(qint64 videoId, qint64 seconds, qint64 duration);
-    void save();
+    // True when the entries are on the disk.
+    bool save();
     // Reads the file again (tests, and a second instance's writes).
     void reload();
     const QList<Entry>& entries() const { return _entries; }
@@ -36,8 +35,8 @@ public:
 
 private:
     PlayPositionStore();
-    std::unique_ptr<QSettings> _open() const;
 
     QList<Entry> _entries;  // newest first
     bool _dirty = false;
+    bool _toldSaveFailed = false;
 };

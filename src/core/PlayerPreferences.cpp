@@ -1,33 +1,66 @@
 #include "PlayerPreferences.h"
 
-#include <QSettings>
-#include <memory>
+#include <QLoggingCategory>
+#include <optional>
+
+#include "PreferenceFile.h"
+#include "ToastUtil.h"
+
+Q_LOGGING_CATEGORY(lcPreferences, "tangliguo.preferences")
 
 namespace {
 const QString volumeKey = QStringLiteral("volume");
 const QString mutedKey = QStringLiteral("muted");
 
-std::unique_ptr<QSettings> open() {
-    return PlayerPreferences::storePath.isEmpty()
-               ? std::make_unique<QSettings>(QStringLiteral("tangliguo"), QStringLiteral("player"))
-               : std::make_unique<QSettings>(PlayerPreferences::storePath, QSettings::IniFormat);
+PreferenceFile file() {
+    return PreferenceFile(PlayerPreferences::storePath, QStringLiteral("player"));
+}
+
+// What this run asked for, stored or not: the next player plays at it too.
+struct Asked {
+    QString path;
+    std::optional<int> volume;
+    std::optional<bool> muted;
+};
+
+Asked& asked() {
+    static Asked memory;
+    const QString path = file().path();
+    if (memory.path != path) memory = Asked{path, std::nullopt, std::nullopt};
+    return memory;
+}
+
+bool store(int volume, bool muted) {
+    asked().volume = volume;
+    asked().muted = muted;
+    if (file().write({{volumeKey, QString::number(volume)}, {mutedKey, muted ? "true" : "false"}}))
+        return true;
+    static bool told = false;
+    if (!told) {
+        told = true;
+        qCWarning(lcPreferences) << "player preferences not stored in" << file().path();
+        ToastUtil::showToast(QStringLiteral("无法在本机保存音量设置"));
+    }
+    return false;
 }
 }  // namespace
 
 int PlayerPreferences::volume() {
+    if (const auto volume = asked().volume) return *volume;
     bool ok = false;
-    const int volume = open()->value(volumeKey, defaultVolume).toInt(&ok);
+    const int volume = file().value(volumeKey).toInt(&ok);
     return ok && volume >= 0 && volume <= 100 ? volume : defaultVolume;
 }
 
 bool PlayerPreferences::muted() {
-    return open()->value(mutedKey, false).toBool();
+    if (const auto muted = asked().muted) return *muted;
+    return file().value(mutedKey) == QLatin1String("true");
 }
 
-void PlayerPreferences::setVolume(int volume) {
-    open()->setValue(volumeKey, qBound(0, volume, 100));
+bool PlayerPreferences::setVolume(int volume) {
+    return store(qBound(0, volume, 100), muted());
 }
 
-void PlayerPreferences::setMuted(bool muted) {
-    open()->setValue(mutedKey, muted);
+bool PlayerPreferences::setMuted(bool muted) {
+    return store(volume(), muted);
 }

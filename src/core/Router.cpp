@@ -48,7 +48,7 @@ void Router::setRoutes(std::vector<Route> routes) {
 bool Router::push(const QString& name, const QVariantMap& arguments) {
     const Route* route = _find(name);
     if (!route) return false;
-    if (_returnTo(name, arguments)) return true;
+    if (_returnTo(name, arguments, Controller::Return::Navigated)) return true;
     _stack.push_back(_open(*route, arguments));
     const Entry& entry = _stack.back();
     emit pushed(entry.id, route->page, entry.controller, entry.arguments);
@@ -57,9 +57,24 @@ bool Router::push(const QString& name, const QVariantMap& arguments) {
 }
 
 bool Router::replace(const QString& name, const QVariantMap& arguments) {
+    return _replace(name, arguments, Controller::Return::Navigated);
+}
+
+bool Router::backTo(const QString& name) {
+    return _replace(name, {}, Controller::Return::Back);
+}
+
+bool Router::showInPlace(const QString& name, const QVariantMap& arguments) {
+    if (_stack.empty() || _stack.back().name != name || !_stack.back().controller)
+        return replace(name, arguments);
+    _stack.back().controller->onReturn(arguments, Controller::Return::Navigated);
+    return true;
+}
+
+bool Router::_replace(const QString& name, const QVariantMap& arguments, Controller::Return how) {
     const Route* route = _find(name);
     if (!route) return false;
-    if (_returnTo(name, arguments)) return true;
+    if (_returnTo(name, arguments, how)) return true;
     // The old page's controllers go first, so that the new page registers fresh ones of the same type.
     if (!_stack.empty()) {
         Entry old = _stack.back();
@@ -134,7 +149,7 @@ Router::Entry Router::_open(const Route& route, const QVariantMap& arguments) {
     return entry;
 }
 
-bool Router::_returnTo(const QString& name, const QVariantMap& arguments) {
+bool Router::_returnTo(const QString& name, const QVariantMap& arguments, Controller::Return how) {
     if (_stack.empty()) return false;
     // The top page itself only when nothing of it would be made fresh: its controllers outlive it (home).
     // A page with controllers of its own is made again by replacing it with its route.
@@ -151,7 +166,7 @@ bool Router::_returnTo(const QString& name, const QVariantMap& arguments) {
     }
     Entry& entry = _stack.back();
     entry.arguments = arguments;
-    if (entry.controller) entry.controller->onReturn(arguments);
+    if (entry.controller) entry.controller->onReturn(arguments, how);
     _changed();
     return true;
 }

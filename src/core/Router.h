@@ -9,15 +9,16 @@
 #include <functional>
 #include <vector>
 
-class Controller;
+#include "Controller.h"
+
 class QQmlEngine;
 class QJSEngine;
 
 // Named routes with push / replace / back and an argument map. Each route entry on the stack has its own id;
 // the controllers its page registers are bound to that id and removed with it. A route is on the stack at
-// most once: opening a route that lies below the top returns to that page, removing the pages over it; a top page
-// whose controllers outlive it (home) is returned to as well instead of being built again. The
-// QML StackView follows the signals.
+// most once: opening a route that lies below the top returns to that page, removing the pages over it; a top
+// page whose controllers outlive it (home) is returned to as well instead of being built again. The QML
+// StackView follows the signals.
 class Router : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -47,6 +48,12 @@ public:
     Q_INVOKABLE bool push(const QString& name, const QVariantMap& arguments = {});
     Q_INVOKABLE bool replace(const QString& name, const QVariantMap& arguments = {});
     Q_INVOKABLE bool back();
+    // The back control of the page on top: opens `name` as replace() does, and the page found below hears
+    // that it was returned to by going back.
+    bool backTo(const QString& name);
+    // Opens `name` as replace() does, except when its page is the one on top: that page stays, and its
+    // controller is handed the arguments (onReturn) to show them in place.
+    bool showInPlace(const QString& name, const QVariantMap& arguments);
 
     QString currentName() const;
     const Entry* current() const;
@@ -70,7 +77,8 @@ private:
     Router() = default;
     const Route* _find(const QString& name) const;
     Entry _open(const Route& route, const QVariantMap& arguments);
-    bool _returnTo(const QString& name, const QVariantMap& arguments);
+    bool _returnTo(const QString& name, const QVariantMap& arguments, Controller::Return how);
+    bool _replace(const QString& name, const QVariantMap& arguments, Controller::Return how);
     void _changed();
     void _remove(const Entry& entry);
 

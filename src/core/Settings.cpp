@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QUrl>
 
@@ -66,22 +67,31 @@ Settings::Result Settings::apply(const QStringList& arguments) {
                                             QStringLiteral("value"), current));
     }
 
+    // The usage line names the program run. Read before the application object exists, the parser would
+    // print a placeholder there.
+    const QString program = arguments.isEmpty() || arguments.first().isEmpty()
+                                ? QStringLiteral("tangliguo")
+                                : QFileInfo(arguments.first()).fileName();
+    const QString text = parser.helpText();
+    const QString usage =
+        QStringLiteral("Usage: ") + program + QStringLiteral(" [options]") + text.sliced(text.indexOf('\n'));
+
     if (!parser.parse(arguments)) {
-        return {Outcome::ExitError, parser.errorText() + QStringLiteral("\n\n") + parser.helpText()};
+        return {Outcome::ExitError, parser.errorText() + QStringLiteral("\n\n") + usage};
     }
-    if (parser.isSet(help)) return {Outcome::ExitOk, parser.helpText()};
+    if (parser.isSet(help)) return {Outcome::ExitOk, usage};
     if (!parser.positionalArguments().isEmpty()) {
         return {Outcome::ExitError, QStringLiteral("Unexpected argument: ") +
                                         parser.positionalArguments().first() + QStringLiteral("\n\n") +
-                                        parser.helpText()};
+                                        usage};
     }
 
     for (const Option& o : options) *o.target = parser.value(QString::fromLatin1(o.name)).trimmed();
     for (QString* host : {&config.host, &config.agreementsHost, &config.staticHost, &config.pictureHost}) {
         while (host->endsWith(QLatin1Char('/'))) host->chop(1);
         if (!isHttpAddress(QUrl(*host, QUrl::StrictMode))) {
-            return {Outcome::ExitError, QStringLiteral("Not an http(s) address: ") + *host +
-                                            QStringLiteral("\n\n") + parser.helpText()};
+            return {Outcome::ExitError,
+                    QStringLiteral("Not an http(s) address: ") + *host + QStringLiteral("\n\n") + usage};
         }
     }
     const bool insecureAllowed =
@@ -90,19 +100,17 @@ Settings::Result Settings::apply(const QStringList& arguments) {
         return {Outcome::ExitError, QStringLiteral("The API host ") + config.host +
                                         QStringLiteral(" is plain http on another machine; use https, or "
                                                        "--allow-insecure-host to accept it\n\n") +
-                                        parser.helpText()};
+                                        usage};
     }
     bool ok = false;
     const int seconds = timeout.toInt(&ok);
     if (!ok || seconds <= 0 || seconds > maxTimeoutSeconds) {
         return {Outcome::ExitError, QStringLiteral("--request-timeout needs a number of seconds from 1 to ") +
-                                        QString::number(maxTimeoutSeconds) + QStringLiteral("\n\n") +
-                                        parser.helpText()};
+                                        QString::number(maxTimeoutSeconds) + QStringLiteral("\n\n") + usage};
     }
     config.requestTimeoutMs = seconds * 1000;
     if (!SceneBackend::isName(config.renderer)) {
-        return {Outcome::ExitError,
-                QStringLiteral("--renderer needs auto, opengl or software\n\n") + parser.helpText()};
+        return {Outcome::ExitError, QStringLiteral("--renderer needs auto, opengl or software\n\n") + usage};
     }
     return {};
 }

@@ -26,21 +26,21 @@ public:
     static TransportBase<T> createTransport() { return {}; }
 
     QCoro::Task<ExtResult<T>> get(QString path, QueryParameters parameters = {}) {
-        return _call(std::move(path), false, false, false, {}, std::move(parameters));
+        return _call(std::move(path), HttpMethod::Get, {}, std::move(parameters));
     }
 
     QCoro::Task<ExtResult<T>> post(QString path, std::optional<OrderedJson> data = std::nullopt) {
-        return _call(std::move(path), true, false, false, _body(data), {});
+        return _call(std::move(path), HttpMethod::Post, _body(data), {});
     }
 
     QCoro::Task<ExtResult<T>> put(QString path, OrderedJson data) {
-        return _call(std::move(path), true, true, false, data.toJson(), {});
+        return _call(std::move(path), HttpMethod::Put, data.toJson(), {});
     }
 
-    QCoro::Task<ExtResult<T>> del(QString path) { return _call(std::move(path), false, false, true, {}, {}); }
+    QCoro::Task<ExtResult<T>> del(QString path) { return _call(std::move(path), HttpMethod::Delete, {}, {}); }
 
     QCoro::Task<ExtResult<T>> postForm(QString path, MultipartForm form) {
-        return _call(std::move(path), true, false, false, std::move(form), {});
+        return _call(std::move(path), HttpMethod::Post, std::move(form), {});
     }
 
     static void tokenInvalid(std::optional<QString> sentToken) {
@@ -54,17 +54,17 @@ private:
     }
 
     // Static and by value: nothing refers to the ApiBase object across the wait.
-    static QCoro::Task<ExtResult<T>> _call(QString path, bool isPost, bool isPut, bool isDelete,
-                                           RequestData data, QueryParameters parameters) {
+    static QCoro::Task<ExtResult<T>> _call(QString path, HttpMethod method, RequestData data,
+                                           QueryParameters parameters) {
         const bool isForm = std::holds_alternative<MultipartForm>(data);
         TransportBase<T> transport = createTransport();
         const auto& source = Config::instance().tokenSource;
         std::optional<QString> sentToken = source ? source() : std::nullopt;
         ExtResult<T> result =
-            co_await transport.request(std::move(path), isPost, createHeaders(),
+            co_await transport.request(std::move(path), method, createHeaders(),
                                        isForm ? QStringLiteral("multipart/form-data") : QString(),
-                                       std::move(data), std::move(parameters), isPut, isDelete);
-        if (result.hasError && (result.error->code == 401 || result.error->code == 403))
+                                       std::move(data), std::move(parameters));
+        if (result.hasError() && (result.error().code == 401 || result.error().code == 403))
             tokenInvalid(std::move(sentToken));
         co_return result;
     }

@@ -103,10 +103,9 @@ void Transport::preconnect(const QString& url) {
     }
 }
 
-QCoro::Task<ExtResult<QJsonObject>> Transport::request(QString url, bool isPost, Headers headers,
+QCoro::Task<ExtResult<QJsonObject>> Transport::request(QString url, HttpMethod method, Headers headers,
                                                        QString contentType, RequestData data,
-                                                       QueryParameters queryParameters, bool isPut,
-                                                       bool isDelete) {
+                                                       QueryParameters queryParameters) {
     QUrl address(url);
     if (!queryParameters.isEmpty()) address.setQuery(encodedQuery(queryParameters), QUrl::StrictMode);
 
@@ -125,41 +124,60 @@ QCoro::Task<ExtResult<QJsonObject>> Transport::request(QString url, bool isPost,
 
     QHttpMultiPart* multiPart = nullptr;
     if (form) {
-        auto file = std::make_unique<QFile>(form->filePath);
-        if (!file->open(QIODevice::ReadOnly)) {
-            qCWarning(lcHttp) << "cannot read upload file" << form->filePath << file->errorString();
-            co_return ExtResult<QJsonObject>::failure({-2, QStringLiteral("文件读取失败")});
+        std::unique_ptr<QFile> file;
+        if (form->content.isEmpty()) {
+            file = std::make_unique<QFile>(form->filePath);
+            if (!file->open(QIODevice::ReadOnly)) {
+                qCWarning(lcHttp) << "cannot read upload file" << form->filePath << file->errorString();
+                co_return ExtResult<QJsonObject>::failure({-2, QStringLiteral("文件读取失败")});
+            }
         }
         multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         QHttpPart part;
         part.setRawHeader("Content-Disposition", "form-data; name=\"" + form->field.toUtf8() +
                                                      "\"; filename=" + quotedFileName(form->filePath));
         part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
-        part.setBodyDevice(file.get());
-        file.release()->setParent(multiPart);
+        if (file) {
+            part.setBodyDevice(file.get());
+            file.release()->setParent(multiPart);
+        } else {
+            part.setBody(form->content);
+        }
         multiPart->append(part);
     }
     const QByteArray* body = std::get_if<QByteArray>(&data);
     const QByteArray payload = body ? *body : QByteArray();
 
     QNetworkAccessManager& manager = _sharedManager();
-    QByteArray method;
+    QByteArray methodName;
     QNetworkReply* sent = nullptr;
-    if (isPut) {
-        method = "PUT";
-        sent = multiPart ? manager.put(request, multiPart) : manager.put(request, payload);
-    } else if (isDelete) {
-        method = "DELETE";
-        sent = manager.deleteResource(request);
-    } else if (isPost) {
-        method = "POST";
-        sent = multiPart ? manager.post(request, multiPart) : manager.post(request, payload);
-    } else {
-        method = "GET";
-        sent = manager.get(request);
+    switch (method) {
+        case HttpMethod::Put:
+            methodName = "PUT";
+            sent = multiPart ? manager.put(request, multiPart) : manager.put(request, payload);
+            break;
+        case HttpMethod::Delete:
+            methodName = "DELETE";
+            sent = manager.deleteResource(request);
+            break;
+        case HttpMethod::Post:
+            methodName = "POST";
+            sent = multiPart ? manager.post(request, multiPart) : manager.post(request, payload);
+            break;
+        case HttpMethod::Get:
+            methodName = "GET";
+            sent = manager.get(request);
+            break;
     }
     if (multiPart) multiPart->setParent(sent);
     std::unique_ptr<QNetworkReply, DeleteLater> reply(sent);
+    // Counted until this transport is done with the answer; the caller resumes after that.
+    struct Counted {
+        Counted() { ++_inFlight; }
+        ~Counted() { --_inFlight; }
+        Counted(const Counted&) = delete;
+        Counted& operator=(const Counted&) = delete;
+    } counted;
     ReplyGuard* guard = ReplyGuard::limit(reply.get(), Config::instance().requestTimeoutMs,
                                           Config::instance().maxAnswerBytes);
 
@@ -169,7 +187,7 @@ QCoro::Task<ExtResult<QJsonObject>> Transport::request(QString url, bool isPost,
 
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    qCDebug(lcHttp).noquote() << method << address.toString(QUrl::RemoveQuery) << status << reply->error()
+    qCDebug(lcHttp).noquote() << methodName << address.toString(QUrl::RemoveQuery) << status << reply->error()
                               << clock.elapsed() << "ms";
 
     if (guard->tooLarge()) qCWarning(lcHttp) << "answer over the size cap; dropped";

@@ -17,15 +17,20 @@ using Headers = QList<std::pair<QByteArray, QByteArray>>;
 using QueryParameters = QList<std::pair<QString, QString>>;
 // No body, a JSON text, or a multipart form.
 using RequestData = std::variant<std::monostate, QByteArray, MultipartForm>;
+enum class HttpMethod { Get, Post, Put, Delete };
 
 // Sends one request and checks its status and envelope; the typed TransportBase converts the envelope.
 // Every transport shares one QNetworkAccessManager (connection pool, keep-alive, HTTP/2) but stores no
 // cookies and caches nothing, so each request reaches the server on its own.
 class Transport {
 public:
-    QCoro::Task<ExtResult<QJsonObject>> request(QString url, bool isPost, Headers headers,
+    QCoro::Task<ExtResult<QJsonObject>> request(QString url, HttpMethod method, Headers headers,
                                                 QString contentType, RequestData data,
-                                                QueryParameters queryParameters, bool isPut, bool isDelete);
+                                                QueryParameters queryParameters);
+
+    // Requests sent and not yet answered, across all transports: a test knows from it that the work it
+    // started has ended.
+    static int inFlight() { return _inFlight; }
 
     // Opens a connection to the host of `url` ahead of the requests about to go there, so that the first of
     // them finds it open (a round trip saved on a slow link). Sends nothing.
@@ -33,4 +38,5 @@ public:
 
 private:
     static QNetworkAccessManager& _sharedManager();
+    static inline int _inFlight = 0;
 };

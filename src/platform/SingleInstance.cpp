@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocalServer>
@@ -11,12 +12,52 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 Q_LOGGING_CATEGORY(lcInstance, "tangliguo.instance", QtInfoMsg)
 
 namespace {
 // A first launch may still be setting up its socket when the lock is already taken.
 constexpr int handOffTimeoutMs = 5000;
 constexpr int retryMs = 50;
+
+bool ownedByMe(const QFileInfo& info) {
+#ifdef Q_OS_UNIX
+    return info.ownerId() == ::geteuid();
+#else
+    Q_UNUSED(info)
+    return true;
+#endif
+}
+
+// A folder nobody else can put a file into: a real folder (not a link) of this user, mode 0700. A folder of
+// this user's that is too open is closed; one of another user is refused.
+bool makePrivate(const QString& path) {
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        QDir().mkpath(info.absolutePath());
+        if (!QDir().mkdir(path, ownerOnly)) return false;
+        info.refresh();
+    }
+    if (info.isSymLink() || !info.isDir() || !ownedByMe(info)) return false;
+#ifdef Q_OS_UNIX
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return !(info.permissions() & others) || QFile::setPermissions(path, ownerOnly);
+#else
+    // Windows: the user's profile folder is the user's; the pipe itself is limited to the user.
+    return true;
+#endif
+}
+
+// What another user left under our names (in a folder that was open once) is removed, never trusted.
+void removeIfForeign(const QString& path) {
+    const QFileInfo info(path);
+    if ((info.exists() || info.isSymLink()) && !ownedByMe(info)) QFile::remove(path);
+}
 
 QString baseName(const QString& key) {
     const QByteArray digest = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex();
@@ -41,11 +82,23 @@ QString SingleInstance::defaultKey() {
 }
 
 QString SingleInstance::defaultRuntimeDir() {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    // The session's private runtime folder when it has one. Without (ssh, su, containers) a folder of the
+    // app's own in the user's data folder: never the shared temporary folder, where another user could plant
+    // a lock and a socket and be handed every later launch's command line.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && makePrivate(runtime)) return runtime;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+        .filePath(QStringLiteral("run"));
 }
 
 SingleInstance::Role SingleInstance::start(const QStringList& arguments) {
+    const QString folder = QFileInfo(_socketPath).absolutePath();
+    if (!makePrivate(folder)) {
+        qCWarning(lcInstance) << folder << "is not a private folder of this user: no lock or socket there";
+        return Role::Unsafe;
+    }
+    removeIfForeign(_lock.fileName());
+    removeIfForeign(_socketPath);
     const QDeadlineTimer deadline(handOffTimeoutMs);
     while (!deadline.hasExpired()) {
         if (_lock.tryLock(0)) {

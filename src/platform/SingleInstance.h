@@ -8,12 +8,13 @@
 class QLocalServer;
 
 // One running app per session record. The first launch holds a lock file and listens on a local socket in
-// the user's runtime folder, both named after the record's folder; a later launch hands its arguments over
-// that socket and exits, and the first one raises its window.
+// a folder of this user's alone (mode 0700), both named after the record's folder; a later launch hands its
+// arguments over that socket and exits, and the first one raises its window.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    enum class Role { Primary, HandedOff, Failed };
+    // Unsafe: the runtime folder is not this user's alone, so neither a lock nor a socket there is trusted.
+    enum class Role { Primary, HandedOff, Failed, Unsafe };
 
     // `key` names the session record (its folder); `runtimeDir` is where the lock and the socket live.
     SingleInstance(const QString& key, const QString& runtimeDir, QObject* parent = nullptr);

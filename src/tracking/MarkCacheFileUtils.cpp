@@ -89,7 +89,7 @@ QCoro::Task<> MarkCacheFileUtils::addMark(QString name, int type, OrderedJson co
         co_return;
     }
     const auto result = co_await ApiCommonService::instance().handleMarkClick(std::move(record));
-    if (result.hasSuccess) {
+    if (result.hasSuccess()) {
         qCDebug(lcTracking).noquote() << QStringLiteral("埋点上报成功 ") + line;
     } else {
         qCDebug(lcTracking).noquote() << QStringLiteral("埋点上报失败：") + line;

@@ -62,3 +62,19 @@ std::optional<std::array<int, 3>> AreaData::path(qint64 districtCode) const {
     }
     return std::nullopt;
 }
+
+std::optional<qint64> AreaData::districtCode(const QString& residence) const {
+    const QStringList names = residence.split(QLatin1Char('-'));
+    if (names.size() != 3) return std::nullopt;
+    const auto named = [](const QList<AreaNode>& nodes, const QString& name) {
+        return std::find_if(nodes.begin(), nodes.end(),
+                            [&](const AreaNode& node) { return node.name == name; });
+    };
+    const auto province = named(_provinces, names[0]);
+    if (province == _provinces.end()) return std::nullopt;
+    const auto city = named(province->children, names[1]);
+    if (city == province->children.end()) return std::nullopt;
+    const auto district = named(city->children, names[2]);
+    if (district == city->children.end()) return std::nullopt;
+    return district->code;
+}

@@ -32,6 +32,9 @@ public:
 
     // Rows of the province, city and district of a district code; none when the code is not a district.
     std::optional<std::array<int, 3>> path(qint64 districtCode) const;
+    // The code of the district a residence text names (province, city and district joined by "-"); none
+    // when it names no district.
+    std::optional<qint64> districtCode(const QString& residence) const;
 
 private:
     QList<AreaNode> _provinces;

@@ -44,7 +44,7 @@ QCoro::Task<> DramaGridLogic::clear() {
     QPointer<DramaGridLogic> self(this);
     const auto result = co_await sendClear();
     if (!self) co_return;
-    if (!result.hasSuccess) {
+    if (!result.hasSuccess()) {
         ToastUtil::showToast(QStringLiteral("清理失败"));
         co_return;
     }
@@ -53,11 +53,11 @@ QCoro::Task<> DramaGridLogic::clear() {
 }
 
 void DramaGridLogic::takeAnswer(int page, const ExtResult<PlayletContentInfoEntity>& result) {
-    if (!result.hasSuccess) {
+    if (!result.hasSuccess()) {
         pageFailed();
         return;
     }
-    const QList<PlayletContentInfoData> rows = result.data.data.value_or(QList<PlayletContentInfoData>());
+    const QList<PlayletContentInfoData> rows = result.data().data.value_or(QList<PlayletContentInfoData>());
     if (page == 1) {
         _dramas = rows;
         _list.reset(rows);

@@ -21,9 +21,3 @@ QList<QColor> EnumUtil::getColorList(int index) {
     translucent.setAlphaF(0.65f);
     return {clear, translucent, solid, solid, solid};
 }
-
-QVariantList EnumUtil::colorList(int index) const {
-    QVariantList list;
-    for (const QColor& color : getColorList(index)) list.append(color);
-    return list;
-}

@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
-#include <QVariantList>
 
 class QQmlEngine;
 class QJSEngine;
@@ -20,7 +19,7 @@ public:
 
     // The five gradient stops for ranks 0 to 5: transparent, 65 %, then opaque three times; else none.
     static QList<QColor> getColorList(int index);
-    Q_INVOKABLE QVariantList colorList(int index) const;
+    Q_INVOKABLE QList<QColor> colorList(int index) const { return getColorList(index); }
 
 private:
     // Not default-constructible from outside: QML must take the one instance from create().

@@ -2,18 +2,43 @@
 
 #include "EpisodeGroupItemView.h"
 
+EpisodeTileModel::EpisodeTileModel(QObject* parent) : QAbstractListModel(parent) {}
+
 EpisodeTileModel::EpisodeTileModel(const QList<PlayletInfoVideos>& videos, qint64 chargeMode, int current,
                                    QObject* parent)
-    : QAbstractListModel(parent), _videos(videos), _chargeMode(chargeMode), _current(current) {}
+    : QAbstractListModel(parent),
+      _videos(videos),
+      _chargeMode(chargeMode),
+      _current(current),
+      _count(static_cast<int>(videos.size())) {}
+
+void EpisodeTileModel::show(const QList<PlayletInfoVideos>& videos, qint64 chargeMode, int current, int first,
+                            int count) {
+    first = qBound(0, first, static_cast<int>(videos.size()));
+    count = qBound(0, count, static_cast<int>(videos.size()) - first);
+    if (count != _count) beginResetModel();
+    const bool sameRows = count == _count;
+    _videos = videos;
+    _chargeMode = chargeMode;
+    _current = current;
+    _first = first;
+    _count = count;
+    if (!sameRows) {
+        endResetModel();
+    } else if (count > 0) {
+        emit dataChanged(index(0), index(count - 1));
+    }
+}
 
 int EpisodeTileModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(_videos.size());
+    return parent.isValid() ? 0 : _count;
 }
 
 QVariant EpisodeTileModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= _videos.size()) return {};
-    const PlayletInfoVideos& video = _videos[index.row()];
-    const bool isCurrent = index.row() == _current;
+    if (!index.isValid() || index.row() >= _count) return {};
+    const int at = _first + index.row();
+    const PlayletInfoVideos& video = _videos[at];
+    const bool isCurrent = at == _current;
     switch (role) {
         case SortIdRole:
             return video.sortId.value_or(0);
@@ -21,11 +46,16 @@ QVariant EpisodeTileModel::data(const QModelIndex& index, int role) const {
             return isCurrent;
         case LockTagRole:
             return EpisodeGroupItemView::lockTag(video, isCurrent, _chargeMode);
+        case NumberRole:
+            return at + 1;
         default:
             return {};
     }
 }
 
 QHash<int, QByteArray> EpisodeTileModel::roleNames() const {
-    return {{SortIdRole, "sortId"}, {IsCurrentRole, "isCurrent"}, {LockTagRole, "lockTag"}};
+    return {{SortIdRole, "sortId"},
+            {IsCurrentRole, "isCurrent"},
+            {LockTagRole, "lockTag"},
+            {NumberRole, "number"}};
 }

@@ -5,15 +5,21 @@
 
 #include "PlayletInfoEntity.h"
 
-// The episode tiles of one drama: number, current mark and lock tag of each record, in order.
+// The episode tiles of one drama, or of one group of its episodes: number, sort id, current mark and lock tag
+// of each record, in order. The search results and the video page draw the same tile from it.
 class EpisodeTileModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { SortIdRole = Qt::UserRole + 1, IsCurrentRole, LockTagRole };
+    enum Role { SortIdRole = Qt::UserRole + 1, IsCurrentRole, LockTagRole, NumberRole };
 
-    // `current` is the index of the episode on screen, -1 for none.
+    explicit EpisodeTileModel(QObject* parent = nullptr);
+    // Every episode; `current` is the index of the episode on screen, -1 for none.
     EpisodeTileModel(const QList<PlayletInfoVideos>& videos, qint64 chargeMode, int current,
                      QObject* parent = nullptr);
+
+    // Shows `count` episodes from index `first` of `videos`. Tiles already shown are updated in place when
+    // the number of tiles stays.
+    void show(const QList<PlayletInfoVideos>& videos, qint64 chargeMode, int current, int first, int count);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -21,6 +27,8 @@ public:
 
 private:
     QList<PlayletInfoVideos> _videos;
-    qint64 _chargeMode;
-    int _current;
+    qint64 _chargeMode = 0;
+    int _current = -1;
+    int _first = 0;
+    int _count = 0;
 };

@@ -17,7 +17,7 @@ EpisodeUnlock::Action EpisodeUnlock::decide(bool isLock, bool isLogin, bool isVi
 EpisodeUnlock::Action EpisodeUnlock::decide(const AppControl& appControl, const PlayletInfoVideos& video,
                                             qint64 chargeMode) {
     return decide(video.isLock.value_or(false), appControl.isLogin(), appControl.isVip(),
-                  appControl.autoUnlock(), chargeMode, appControl.isCoinEnough(price(video)));
+                  appControl.autoUnlock(), chargeMode, appControl.session()->isCoinEnough(price(video)));
 }
 
 qint64 EpisodeUnlock::price(const PlayletInfoVideos& video) {
@@ -34,11 +34,11 @@ void EpisodeUnlock::showLockDialog(AppControl& appControl, const PlayletInfoData
 QCoro::Task<bool> EpisodeUnlock::purchase(QString videoKey) {
     const ExtResult<CommonBoolEntity> result =
         co_await ApiPurchaseService::instance().purchaseEpisode(videoKey);
-    if (result.hasError) {
-        ToastUtil::showError(*result.error);
+    if (result.hasError()) {
+        ToastUtil::showError(result.error());
         co_return false;
     }
-    co_return result.data.data.has_value();
+    co_return result.data().data.has_value();
 }
 
 QCoro::Task<bool> EpisodeUnlock::notBought() {

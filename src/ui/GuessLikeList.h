@@ -3,7 +3,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <QList>
-#include <QVariantList>
 #include <optional>
 
 #include "ContentEntity.h"
@@ -14,6 +13,4 @@ public:
     // Six dramas from the server, or nothing when the answer brings none, so the page keeps the ones it
     // shows. A failure shows its text.
     static QCoro::Task<std::optional<QList<ContentData>>> load();
-    // What each tile of the panel draws.
-    static QVariantList tiles(const QList<ContentData>& list);
 };

@@ -15,7 +15,6 @@
 #include "ToastUtil.h"
 
 namespace {
-const QString homeView = QStringLiteral("home_view");
 constexpr int firstDelayMs = 200;
 
 QString text(const std::optional<QString>& value) {
@@ -30,7 +29,8 @@ QVariant idOf(const std::optional<qint64>& id) {
 HomePageLogic::HomePageLogic(QObject* parent) : Controller(parent), _appControl(AppControl::instance()) {}
 
 void HomePageLogic::onInit() {
-    connect(_appControl, &AppControl::loginStateViewUpdate, this, &HomePageLogic::_onLoginStateViewUpdate);
+    connect(_appControl->session(), &Session::loginStateViewUpdate, this,
+            &HomePageLogic::_onLoginStateViewUpdate);
     MarkUtils::selfAppStartLog();
     getUserInfo();
 }
@@ -42,14 +42,14 @@ void HomePageLogic::pageShown() {
 }
 
 void HomePageLogic::onReady() {
-    _appControl->startTime = _appControl->now();
+    _appControl->startTime = _appControl->session()->now();
     homeDataInit();
     fetchPlayletHistory();
     getHotList();
 }
 
-void HomePageLogic::onReturn(const QVariantMap& arguments) {
-    build(arguments);
+void HomePageLogic::onReturn(const QVariantMap& arguments, Return how) {
+    build(arguments, how);
     if (_loadFailed && !state.isLoading) {
         _loadFailed = false;
         getUserInfo();
@@ -60,13 +60,21 @@ void HomePageLogic::onReturn(const QVariantMap& arguments) {
 }
 
 void HomePageLogic::build(const QVariantMap& arguments) {
-    _appControl->startTime = _appControl->now();
+    build(arguments, Return::Navigated);
+}
+
+void HomePageLogic::build(const QVariantMap& arguments, Return how) {
+    _appControl->startTime = _appControl->session()->now();
     if (!arguments.isEmpty()) {
         state.columnId = arguments.value(QStringLiteral("columnId")).toLongLong();
         state.title = arguments.value(QStringLiteral("title")).toString();
         getListByColumn(state.columnId, 1);
     } else if (!state.isFirst) {
-        clickHome(false);
+        if (how == Return::Back) {
+            _appControl->onEnterPage(QStringLiteral("0"), QStringLiteral("home-0"));
+        } else {
+            clickHome(false);
+        }
     }
 }
 
@@ -78,10 +86,10 @@ QCoro::Task<> HomePageLogic::getUserInfo() {
         if (!answer.data) return;
         // The balance and VIP expiry follow this record too: after a restart it is the only record loaded,
         // and a stale 0 balance would send a user with coins to the recharge dialog.
-        _appControl->applyUserRecord(*answer.data);
+        _appControl->session()->applyUserRecord(*answer.data);
         _refresh();
     });
-    if (result.hasError) _loadFailed = true;
+    if (result.hasError()) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::homeDataInit() {
@@ -111,7 +119,7 @@ QCoro::Task<> HomePageLogic::getBannerList() {
         _refresh();
     });
     result.no(ToastUtil::showError);
-    if (result.hasError) _loadFailed = true;
+    if (result.hasError()) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::getChannelList() {
@@ -120,16 +128,16 @@ QCoro::Task<> HomePageLogic::getChannelList() {
     if (!self) co_return;
     result.yes([&](const MenuEntity& answer) {
         state.menuList.clear();
-        _appControl->menuList.clear();
+        _appControl->catalogue()->menuList.clear();
         if (!ListUtil::checkNull(answer.data)) return;
         state.menuList.append(*answer.data);
-        _appControl->menuList.append(*answer.data);
+        _appControl->catalogue()->menuList.append(*answer.data);
         for (const MenuData& menu : *answer.data)
             state.loadControllers.append({menu.columnId.value_or(0), false});
         _refresh();
     });
     result.no(ToastUtil::showError);
-    if (result.hasError) _loadFailed = true;
+    if (result.hasError()) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::getContentList() {
@@ -146,7 +154,7 @@ QCoro::Task<> HomePageLogic::getContentList() {
         firstArrived = true;
     });
     result.no(ToastUtil::showError);
-    if (result.hasError) _loadFailed = true;
+    if (result.hasError()) _loadFailed = true;
     // The load is over when the answer is applied: the page shows it now, not after the delay.
     if (firstArrived) QTimer::singleShot(firstDelayMs, this, [this] { state.isFirst = false; });
 }
@@ -157,12 +165,12 @@ QCoro::Task<> HomePageLogic::getHotList() {
     if (!self) co_return;
     result.yes([&](const PlayletContentInfoEntity& answer) {
         if (!ListUtil::checkNull(answer.data)) return;
-        _appControl->hotList = *answer.data;
-        _appControl->hotSearchList = _appControl->hotList;
+        _appControl->catalogue()->hotList = *answer.data;
+        _appControl->catalogue()->hotSearchList = *answer.data;
         _refresh();
     });
     result.no(ToastUtil::showError);
-    if (result.hasError) _loadFailed = true;
+    if (result.hasError()) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::fetchPlayletHistory() {
@@ -176,7 +184,7 @@ QCoro::Task<> HomePageLogic::fetchPlayletHistory() {
         state.historyList.append(*answer.data);
         _refresh();
     });
-    if (result.hasError) _loadFailed = true;
+    if (result.hasError()) _loadFailed = true;
 }
 
 QCoro::Task<> HomePageLogic::getListByColumn(qint64 columnId, int page) {
@@ -222,11 +230,7 @@ QCoro::Task<> HomePageLogic::loadMore() {
 }
 
 void HomePageLogic::clickHome(bool isClick) {
-    if (_appControl->backFromVideo) {
-        _appControl->backFromVideo = false;
-    } else {
-        state.columnId = 0;
-    }
+    state.columnId = 0;
     if (isClick) _refresh();
     _appControl->onEnterPage(QStringLiteral("0"), QStringLiteral("home-0"));
 }
@@ -315,7 +319,6 @@ void HomePageLogic::_refresh() {
     emit columnChanged();
     emit hasMoreChanged();
     emit historyChanged();
-    update({homeView});
 }
 
 void HomePageLogic::setSearchText(const QString& text) {

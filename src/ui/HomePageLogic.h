@@ -23,7 +23,7 @@ class HomePageLogic : public Controller {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY loadingMoreChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
-    // What the screen shows, changed in place on every "home_view" refresh.
+    // What the screen shows, changed in place on every refresh.
     Q_PROPERTY(qint64 columnId READ columnId NOTIFY columnChanged)
     Q_PROPERTY(QString title READ title NOTIFY columnChanged)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged)
@@ -38,12 +38,15 @@ public:
 
     void onInit() override;
     void onReady() override;
-    void onReturn(const QVariantMap& arguments) override;
+    void onReturn(const QVariantMap& arguments, Return how) override;
 
     // Runs onReady once, after the first frame of the first home page.
     Q_INVOKABLE void pageShown();
     // A home route was built with these arguments: a channel ("columnId", "title") or the featured view.
     Q_INVOKABLE void build(const QVariantMap& arguments);
+    // Back to the featured view, unless the page came back by the back control of the page over it: then the
+    // channel shown before stays.
+    void build(const QVariantMap& arguments, Return how);
 
     QCoro::Task<> getUserInfo();
     QCoro::Task<> homeDataInit();
@@ -94,7 +97,7 @@ signals:
     void searchTextChanged();
 
 private:
-    // Brings the screen's properties and models up to the state, then refreshes "home_view".
+    // Brings the screen's properties and models up to the state; the views follow their signals.
     void _refresh();
     void _onLoginStateViewUpdate();
     void _setLoading(bool loading);

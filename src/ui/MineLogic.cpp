@@ -9,20 +9,15 @@ MineLogic::MineLogic(QObject* parent) : Controller(parent), _appControl(AppContr
 
 void MineLogic::onInit() {
     if (const Router::Entry* route = Router::instance().current()) _routeId = route->id;
-    connect(_appControl, &AppControl::userInfoChanged, this, &MineLogic::userChanged);
-    connect(_appControl, &AppControl::loginStateViewUpdate, this, [this] {
-        emit userChanged();
-        update({QStringLiteral("mine_view")});
-    });
-    _appControl->getUserInfo(false);
+    connect(_appControl->session(), &Session::userInfoChanged, this, &MineLogic::userChanged);
+    connect(_appControl->session(), &Session::loginStateViewUpdate, this, &MineLogic::userChanged);
+    _appControl->session()->getUserInfo(false);
     _appControl->onEnterPage(QStringLiteral("mine-0"), QStringLiteral("mine-") + state.menuTitles.first());
 }
 
-QString MineLogic::vipLine(const std::optional<qint64>& vipExpireDate, bool isVip) {
+QString MineLogic::vipLine(const std::optional<qint64>& vipExpireDate) {
     if (!vipExpireDate) return {};
-    const QString date = DateUtil::int2TimeStr(*vipExpireDate);
-    return isVip ? QStringLiteral("会员") + date + QStringLiteral("到期")
-                 : QStringLiteral("会员已于") + date + QStringLiteral("到期");
+    return QStringLiteral("会员") + DateUtil::int2TimeStr(*vipExpireDate) + QStringLiteral("到期");
 }
 
 void MineLogic::selectMenu(int index) {
@@ -34,15 +29,15 @@ void MineLogic::selectMenu(int index) {
 }
 
 void MineLogic::onClickCoin() {
-    _appControl->showCoinDialog(true);
+    _appControl->store()->showCoinDialog(true);
 }
 
 void MineLogic::onClickVip() {
-    _appControl->showVipDialog(true);
+    _appControl->store()->showVipDialog(true);
 }
 
 void MineLogic::logout() {
-    _appControl->logout();
+    _appControl->session()->logout();
 }
 
 void MineLogic::openLogin() {
@@ -82,16 +77,16 @@ void MineLogic::setSearchText(const QString& text) {
 }
 
 QString MineLogic::nickname() const {
-    return _appControl->userInfo().nickname.value_or(QString());
+    return _appControl->session()->userInfo().nickname.value_or(QString());
 }
 
 QString MineLogic::avatar() const {
-    const QString avatar = _appControl->userInfo().avatar.value_or(QString());
+    const QString avatar = _appControl->session()->userInfo().avatar.value_or(QString());
     return avatar.isEmpty() ? Config::instance().pictureHost + QStringLiteral("/avatar.webp") : avatar;
 }
 
 QString MineLogic::vipText() const {
-    return vipLine(_appControl->userInfo().vipExpireDate, _appControl->isVip());
+    return vipLine(_appControl->session()->userInfo().vipExpireDate);
 }
 
 bool MineLogic::isVip() const {
@@ -99,9 +94,9 @@ bool MineLogic::isVip() const {
 }
 
 qint64 MineLogic::coinQty() const {
-    return _appControl->userInfo().coinQty.value_or(0);
+    return _appControl->session()->userInfo().coinQty.value_or(0);
 }
 
 qint64 MineLogic::freeCoinQty() const {
-    return _appControl->userInfo().freeCoinQty.value_or(0);
+    return _appControl->session()->userInfo().freeCoinQty.value_or(0);
 }

@@ -39,9 +39,9 @@ public:
 
     void onInit() override;
 
-    // The line under the nickname: "会员" + date + "到期" while the membership runs, "会员已于" + date +
-    // "到期" once it has ended, nothing without an expiry.
-    static QString vipLine(const std::optional<qint64>& vipExpireDate, bool isVip);
+    // The line under the nickname: "会员" + date + "到期" whenever the record has an expiry, passed or not;
+    // nothing without one.
+    static QString vipLine(const std::optional<qint64>& vipExpireDate);
 
     // A menu tap: shows that entry's sub-view and reports the page change; the selected entry does nothing.
     Q_INVOKABLE void selectMenu(int index);

@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <utility>
 
 #include "AppControl.h"
 #include "AppPages.h"
@@ -13,6 +12,7 @@
 #include "MarkCacheFileUtils.h"
 #include "RoundedPictureProvider.h"
 #include "Router.h"
+#include "SharedPlayer.h"
 #include "TintedAssetProvider.h"
 #include "TokenInvalidEvent.h"
 
@@ -21,8 +21,9 @@ MyApp::MyApp(QObject* parent) : QObject(parent), _appControl(AppControl::instanc
 void MyApp::initState() {
     // The root view may be made before start-up registers the controller; take it now.
     _appControl = AppControl::instance();
-    EventManager::instance().listen<TokenInvalidEvent>(
-        this, [this](const TokenInvalidEvent& event) { _appControl->onTokenInvalid(event.token); });
+    EventManager::instance().listen<TokenInvalidEvent>(this, [this](const TokenInvalidEvent& event) {
+        _appControl->session()->onTokenInvalid(event.token);
+    });
 }
 
 QQuickWindow* MyApp::build(QQmlApplicationEngine& engine) {
@@ -46,7 +47,7 @@ void MyApp::shutDown() {
     MarkCacheFileUtils::instance().stop();
     DialogHost::instance().closeAll();
     Router::instance().reset();
-    if (_appControl) delete std::exchange(_appControl->player, nullptr);
+    SharedPlayer::instance()->dispose();
 }
 
 QList<QLocale> MyApp::supportedLocales() {

@@ -1,6 +1,6 @@
 #include "PlayerKeys.h"
 
-#include "VideoLogic.h"
+#include "SharedPlayer.h"
 #include "VideoPlayer.h"
 
 namespace {
@@ -45,7 +45,7 @@ const HelpRow helpRows[] = {
 };
 }  // namespace
 
-PlayerKeys::PlayerKeys(VideoLogic* logic) : QObject(logic), _logic(logic) {}
+PlayerKeys::PlayerKeys(QObject* parent) : QObject(parent) {}
 
 PlayerKeys::Action PlayerKeys::actionFor(int key, int modifiers) {
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return Action::None;
@@ -57,7 +57,7 @@ PlayerKeys::Action PlayerKeys::actionFor(int key, int modifiers) {
 
 bool PlayerKeys::press(int key, int modifiers) {
     const Action action = actionFor(key, modifiers);
-    VideoPlayer* player = qobject_cast<VideoPlayer*>(_logic->videoController());
+    VideoPlayer* player = SharedPlayer::instance()->player();
     switch (action) {
         case Action::None:
             return false;
@@ -76,10 +76,10 @@ bool PlayerKeys::press(int key, int modifiers) {
             setFullScreen(!_fullScreen);
             return true;
         case Action::NextEpisode:
-            _logic->tapEpisode(_logic->currentIndex() + 2);
+            emit nextEpisodeAsked();
             return true;
         case Action::PreviousEpisode:
-            _logic->tapEpisode(_logic->currentIndex());
+            emit previousEpisodeAsked();
             return true;
         default:
             break;

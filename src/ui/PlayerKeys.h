@@ -5,11 +5,9 @@
 #include <QObject>
 #include <QStringList>
 
-class VideoLogic;
-
-// The video page's keyboard: which key does what, and doing it. Episode keys go through the same decision as
-// a tap on an episode tile, so a locked episode asks as a tap would. Volume and mute changes are remembered
-// by the page (see VideoLogic).
+// The video page's keyboard: which key does what, and doing it to the shared player. Episode keys are asked
+// of the page, which takes them through the same decision as a tap on an episode tile, so a locked episode
+// asks as a tap would. Volume and mute changes are remembered by the player's session.
 class PlayerKeys : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -39,7 +37,7 @@ public:
     static constexpr double seekSeconds = 5;
     static constexpr int volumeStep = 5;
 
-    explicit PlayerKeys(VideoLogic* logic);
+    explicit PlayerKeys(QObject* parent);
 
     // A key with its modifiers (Qt::Key, Qt::KeyboardModifiers); keys held with Ctrl, Alt or Meta belong to
     // others.
@@ -58,9 +56,10 @@ public:
 signals:
     void fullScreenChanged();
     void helpShownChanged();
+    void nextEpisodeAsked();
+    void previousEpisodeAsked();
 
 private:
-    VideoLogic* _logic;
     bool _fullScreen = false;
     bool _helpShown = false;
 };

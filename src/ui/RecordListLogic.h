@@ -23,14 +23,14 @@ protected:
     // An answer without data counts as an empty page.
     template <class Entity, class Convert>
     void takeAnswer(int page, const ExtResult<Entity>& result, Convert convert) {
-        if (!result.hasSuccess) {
+        if (!result.hasSuccess()) {
             pageFailed();
-            if (result.hasError) ToastUtil::showToast(result.error->toString());
+            if (result.hasError()) ToastUtil::showToast(result.error().toString());
             return;
         }
         QList<RecordRow> rows;
-        if (result.data.data && result.data.data->list) {
-            for (const auto& record : *result.data.data->list) rows.append(convert(record));
+        if (result.data().data && result.data().data->list) {
+            for (const auto& record : *result.data().data->list) rows.append(convert(record));
         }
         if (page == 1)
             _list.reset(rows);

@@ -17,14 +17,15 @@ namespace {
 const QString searchView = QStringLiteral("search_view");
 }  // namespace
 
-SearchLogic::SearchLogic(QObject* parent) : Controller(parent), _appControl(AppControl::instance()) {
+SearchLogic::SearchLogic(QObject* parent)
+    : Controller(parent), _appControl(AppControl::instance()), _guessLike(new GuessLikeModel(this)) {
     connect(this, &Controller::refreshed, this, [this](const QString& id) {
         if (id == searchView) emit resultsChanged();
     });
 }
 
 void SearchLogic::onInit() {
-    connect(_appControl, &AppControl::loginStateViewUpdate, this, [this] { update({searchView}); });
+    connect(_appControl->session(), &Session::loginStateViewUpdate, this, [this] { update({searchView}); });
     getHotList();
     getGuessLikeList();
     setSearchText(Router::instance().arguments().value(QStringLiteral("text")).toString());
@@ -40,8 +41,8 @@ QCoro::Task<> SearchLogic::_getHotList() {
     const ExtResult<PlayletContentInfoEntity> result = co_await ApiCommonService::instance().getHotList();
     if (!self) co_return;
     // A failed or empty answer keeps the list there is; nothing is shown.
-    if (result.hasError || !result.data.data || result.data.data->isEmpty()) co_return;
-    state.hotList = *result.data.data;
+    if (result.hasError() || !result.data().data || result.data().data->isEmpty()) co_return;
+    state.hotList = *result.data().data;
     emit hotListChanged();
 }
 
@@ -54,7 +55,7 @@ QCoro::Task<> SearchLogic::_getGuessLikeList() {
     const std::optional<QList<ContentData>> list = co_await GuessLikeList::load();
     if (!self || !list) co_return;
     state.guessLikeList = *list;
-    emit guessLikeListChanged();
+    _guessLike->setList(state.guessLikeList);
 }
 
 void SearchLogic::search() {
@@ -86,13 +87,18 @@ QCoro::Task<> SearchLogic::_getSearchList(QString keyword, int page) {
     const ExtResult<SearchEntity> result = co_await ApiHomeService::instance().getSearchList(keyword, page);
     // A newer search has started since: this answer belongs to results no longer on screen.
     if (!self || serial != _searchSerial) co_return;
-    if (result.hasError) {
-        // The results on screen stay; the footer may be scrolled to again.
+    if (result.hasError()) {
+        // The results on screen stay; the footer may be scrolled to again. With none on screen the empty
+        // view names the keyword just searched.
+        if (first && state.resultList.isEmpty() && state.keyword != keyword) {
+            state.keyword = keyword;
+            emit resultsChanged();
+        }
         if (first) _setLoading(false);
         _setLoadingMore(false);
         co_return;
     }
-    const std::optional<SearchData>& data = result.data.data;
+    const std::optional<SearchData>& data = result.data().data;
     const QList<PlayletInfoData> found =
         data ? data->list.value_or(QList<PlayletInfoData>{}) : QList<PlayletInfoData>{};
     if (first) {
@@ -165,8 +171,9 @@ QCoro::Task<bool> SearchLogic::_purchaseEpisode(qint64 dramaId, QString dramaKey
                                                 qint64 index, qint64 videoId, QString videoKey) {
     QPointer<SearchLogic> self(this);
     const bool bought = co_await EpisodeUnlock::purchase(videoKey);
-    // Bought or refused, the balance on the server is the one the next decision needs.
-    _appControl->getUserInfo(false);
+    // Bought or refused, the balance on the server is the one the next decision needs, also when the search
+    // page has gone meanwhile.
+    if (AppControl* app = AppControl::instance()) app->session()->getUserInfo(false);
     if (!self || !bought) co_return bought;
     Router::instance().replace(QStringLiteral("/video"),
                                SearchWidget::episodeArguments(dramaId, dramaKey, dramaName, index, videoId));
@@ -181,6 +188,12 @@ void SearchLogic::tapOpen(int row) {
 void SearchLogic::tapHot(int index) {
     if (index < 0 || index >= state.hotList.size()) return;
     Router::instance().replace(QStringLiteral("/video"), SearchWidget::hotArguments(state.hotList[index]));
+}
+
+void SearchLogic::tapGuessLike(int index) {
+    if (index < 0 || index >= state.guessLikeList.size()) return;
+    Router::instance().replace(QStringLiteral("/video"),
+                               SearchWidget::guessLikeArguments(state.guessLikeList[index]));
 }
 
 void SearchLogic::setSearchText(const QString& text) {
@@ -201,10 +214,6 @@ QStringList SearchLogic::hotTitles() const {
     QStringList titles;
     for (const PlayletContentInfoData& drama : state.hotList) titles.append(drama.title.value_or(QString()));
     return titles;
-}
-
-QVariantList SearchLogic::guessLikeModel() const {
-    return GuessLikeList::tiles(state.guessLikeList);
 }
 
 void SearchLogic::_setLoading(bool loading) {

@@ -4,9 +4,9 @@
 #include <qcoro/qcorotask.h>
 
 #include <QStringList>
-#include <QVariantList>
 
 #include "Controller.h"
+#include "GuessLikeModel.h"
 #include "SearchResultModel.h"
 #include "SearchState.h"
 
@@ -27,7 +27,7 @@ class SearchLogic : public Controller {
     Q_PROPERTY(QAbstractListModel* results READ results CONSTANT)
     Q_PROPERTY(int resultCount READ resultCount NOTIFY resultsChanged)
     Q_PROPERTY(QStringList hotTitles READ hotTitles NOTIFY hotListChanged)
-    Q_PROPERTY(QVariantList guessLikeList READ guessLikeModel NOTIFY guessLikeListChanged)
+    Q_PROPERTY(GuessLikeModel* guessLikeList READ guessLikeList CONSTANT)
 public:
     static constexpr int pageSize = 18;
 
@@ -49,6 +49,8 @@ public:
     Q_INVOKABLE void tapEpisode(int row, int episode);
     Q_INVOKABLE void tapOpen(int row);
     Q_INVOKABLE void tapHot(int index);
+    // A guess-you-like tile: the video page of that drama, in place of this one.
+    Q_INVOKABLE void tapGuessLike(int index);
 
     SearchState state;
 
@@ -62,7 +64,7 @@ public:
     QAbstractListModel* results() { return &_results; }
     int resultCount() const { return static_cast<int>(state.resultList.size()); }
     QStringList hotTitles() const;
-    QVariantList guessLikeModel() const;
+    GuessLikeModel* guessLikeList() const { return _guessLike; }
 
 signals:
     void isLoadingChanged();
@@ -70,7 +72,6 @@ signals:
     void searchTextChanged();
     void resultsChanged();
     void hotListChanged();
-    void guessLikeListChanged();
 
 private:
     QCoro::Task<> _getHotList();
@@ -84,6 +85,7 @@ private:
 
     AppControl* _appControl;
     SearchResultModel _results;
+    GuessLikeModel* _guessLike;
     // Counts first-page searches: an answer of an older search is dropped.
     int _searchSerial = 0;
 };

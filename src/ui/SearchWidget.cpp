@@ -43,3 +43,9 @@ QVariantMap SearchWidget::hotArguments(const PlayletContentInfoData& drama) {
             {QStringLiteral("dramaName"), drama.title.value_or(QString())},
             {QStringLiteral("dramaId"), drama.id ? QVariant(*drama.id) : QVariant()}};
 }
+
+QVariantMap SearchWidget::guessLikeArguments(const ContentData& drama) {
+    return {{QStringLiteral("dramaKey"), drama.unionKey.value_or(QString())},
+            {QStringLiteral("dramaName"), drama.title.value_or(QString())},
+            {QStringLiteral("dramaId"), drama.id.value_or(0)}};
+}

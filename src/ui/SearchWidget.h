@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "ContentEntity.h"
 #include "PlayletContentInfoEntity.h"
 #include "PlayletInfoEntity.h"
 
@@ -22,4 +23,6 @@ public:
     static QVariantMap openArguments(const PlayletInfoData& drama);
     // "/video" for a hot drama.
     static QVariantMap hotArguments(const PlayletContentInfoData& drama);
+    // "/video" for a guess-you-like drama.
+    static QVariantMap guessLikeArguments(const ContentData& drama);
 };

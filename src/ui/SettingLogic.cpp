@@ -1,14 +1,14 @@
 #include "SettingLogic.h"
 
 #include <QDir>
-#include <QFile>
-#include <QImageReader>
 #include <QPointer>
 #include <QStandardPaths>
 
 #include "ApiCommonService.h"
 #include "ApiUserService.h"
 #include "AppControl.h"
+#include "AreaData.h"
+#include "AvatarFile.h"
 #include "DateUtil.h"
 #include "PickerUtil.h"
 #include "ToastUtil.h"
@@ -20,31 +20,14 @@ const QString unset = QStringLiteral("未设置");
 SettingLogic::SettingLogic(QObject* parent) : Controller(parent), _appControl(AppControl::instance()) {}
 
 void SettingLogic::onInit() {
-    connect(_appControl, &AppControl::userInfoChanged, this, [this] {
+    connect(_appControl->session(), &Session::userInfoChanged, this, [this] {
         emit userChanged();
         emit sexShownChanged();
     });
 }
 
 std::optional<QString> SettingLogic::avatarProblem(const QString& path) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return QStringLiteral("图片文件不存在或无法读取");
-    if (file.size() == 0) return QStringLiteral("图片文件是空的");
-    if (file.size() > avatarMaxBytes) return QStringLiteral("图片不能超过5MB");
-    // The content decides, not the name: the server takes these five kinds.
-    static const QList<QByteArray> accepted{"png", "jpeg", "gif", "webp", "bmp"};
-    if (!accepted.contains(QImageReader::imageFormat(&file))) {
-        return QStringLiteral("只能上传图片文件（PNG、JPG、GIF、WEBP、BMP）");
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> SettingLogic::nicknameProblem(const QString& nickname) {
-    if (nickname.isEmpty()) return QStringLiteral("昵称不能为空");
-    if (nickname.toUcs4().size() > nicknameMaxLength) {
-        return QStringLiteral("昵称不能超过%1个字").arg(nicknameMaxLength);
-    }
-    return std::nullopt;
+    return AvatarFile::readNow(path).problem;
 }
 
 void SettingLogic::uploadAvatar() {
@@ -59,21 +42,23 @@ void SettingLogic::avatarChosen(const QUrl& file) {
 }
 
 QCoro::Task<> SettingLogic::_uploadAvatar(QString path) {
-    if (const auto problem = avatarProblem(path)) {
-        ToastUtil::showToast(*problem);
+    QPointer<SettingLogic> self(this);
+    const AvatarFile::Read chosen = co_await AvatarFile::read(path);
+    if (!self) co_return;
+    if (chosen.problem) {
+        ToastUtil::showToast(*chosen.problem);
         emit uploadFinished();
         co_return;
     }
-    QPointer<SettingLogic> self(this);
-    const auto result = co_await ApiCommonService::instance().uploadFile(path);
+    const auto result = co_await ApiCommonService::instance().uploadFile(path, chosen.content);
     if (!self) co_return;
-    if (result.hasError) {
-        ToastUtil::showToast(QStringLiteral("上传失败：") + result.error->toString());
-    } else if (!result.data.data || result.data.data->isEmpty()) {
+    if (result.hasError()) {
+        ToastUtil::showToast(QStringLiteral("上传失败：") + result.error().toString());
+    } else if (!result.data().data || result.data().data->isEmpty()) {
         ToastUtil::showToast(QStringLiteral("上传失败：服务器没有返回图片地址"));
     } else {
-        UserInfoData edited = _appControl->userInfo();
-        edited.avatar = *result.data.data;
+        UserInfoData edited = _appControl->session()->userInfo();
+        edited.avatar = *result.data().data;
         updateUserInfo(edited);
         ToastUtil::showToast(QStringLiteral("上传成功"));
     }
@@ -81,7 +66,7 @@ QCoro::Task<> SettingLogic::_uploadAvatar(QString path) {
 }
 
 void SettingLogic::editNickname() {
-    setNicknameController(_appControl->userInfo().nickname.value_or(QString()));
+    setNicknameController(_appControl->session()->userInfo().nickname.value_or(QString()));
     _setEditing(&SettingState::nicknameEditing, true);
 }
 
@@ -90,19 +75,15 @@ void SettingLogic::cancelNickname() {
 }
 
 void SettingLogic::saveNickname() {
-    const QString nickname = state.nicknameController.trimmed();
-    if (const auto problem = nicknameProblem(nickname)) {
-        ToastUtil::showToast(*problem);
-        return;
-    }
+    // Taken as typed: the server decides what a nickname may be, and its refusal is shown as for any save.
     _setEditing(&SettingState::nicknameEditing, false);
-    UserInfoData edited = _appControl->userInfo();
-    edited.nickname = nickname;
+    UserInfoData edited = _appControl->session()->userInfo();
+    edited.nickname = state.nicknameController;
     updateUserInfo(edited);
 }
 
 void SettingLogic::editBirthday() {
-    const auto& birthday = _appControl->userInfo().birthday;
+    const auto& birthday = _appControl->session()->userInfo().birthday;
     state.birthdayText = birthday ? DateUtil::int2TimeStr(*birthday) : QString();
     state.birthdayPicked = false;
     emit pendingChanged();
@@ -132,13 +113,13 @@ void SettingLogic::saveBirthday() {
     _setEditing(&SettingState::birthdayEditing, false);
     const QDate date = QDate::fromString(state.birthdayText, QStringLiteral("yyyy-MM-dd"));
     if (!state.birthdayPicked || !date.isValid()) return;
-    UserInfoData edited = _appControl->userInfo();
+    UserInfoData edited = _appControl->session()->userInfo();
     edited.birthday = PickerUtil::localMidnight(date);
     updateUserInfo(edited);
 }
 
 void SettingLogic::editArea() {
-    state.areaText = _appControl->userInfo().detailAddress.value_or(QString());
+    state.areaText = _appControl->session()->userInfo().detailAddress.value_or(QString());
     state.areaCode.reset();
     emit pendingChanged();
     _setEditing(&SettingState::areaEditing, true);
@@ -155,7 +136,9 @@ void SettingLogic::showAreaPicker() {
             self->state.areaCode = pick.code;
             emit self->pendingChanged();
         },
-        state.areaCode ? state.areaCode : _appControl->userInfo().areaId);
+        state.areaCode ? state.areaCode
+                       : AreaData::instance().districtCode(
+                             _appControl->session()->userInfo().detailAddress.value_or(QString())));
 }
 
 void SettingLogic::cancelArea() {
@@ -165,16 +148,14 @@ void SettingLogic::cancelArea() {
 void SettingLogic::saveArea() {
     _setEditing(&SettingState::areaEditing, false);
     if (!state.areaCode) return;
-    UserInfoData edited = _appControl->userInfo();
+    // The record's areaId goes back as it came: the picker's codes are not the server's numbering.
+    UserInfoData edited = _appControl->session()->userInfo();
     edited.detailAddress = state.areaText;
-    edited.areaId = state.areaCode;
     updateUserInfo(edited);
 }
 
 void SettingLogic::editSex() {
-    // Each edit starts from the record: saving without a choice made in it sends nothing.
-    state.sexChoice.reset();
-    emit sexShownChanged();
+    // A choice made earlier stays with the editor, so that "保存" sends what it shows.
     _setEditing(&SettingState::sexEditing, true);
 }
 
@@ -190,28 +171,28 @@ void SettingLogic::cancelSex() {
 void SettingLogic::saveSex() {
     _setEditing(&SettingState::sexEditing, false);
     if (!state.sexChoice) return;
-    UserInfoData edited = _appControl->userInfo();
+    UserInfoData edited = _appControl->session()->userInfo();
     edited.sex = *state.sexChoice ? 1 : 2;
     updateUserInfo(edited);
 }
 
 void SettingLogic::updateUserInfo(UserInfoData edited) {
-    _updateUserInfo(_appControl->userInfo(), std::move(edited));
+    _updateUserInfo(_appControl->session()->userInfo(), std::move(edited));
 }
 
 QCoro::Task<> SettingLogic::_updateUserInfo(UserInfoData before, UserInfoData edited) {
-    _appControl->setUserInfo(edited);
+    _appControl->session()->setUserInfo(edited);
     QPointer<SettingLogic> self(this);
     const auto result = co_await ApiUserService::instance().updateUserInfo(
         edited.areaId, edited.avatar, edited.birthday, edited.detailAddress, edited.nickname, edited.sex);
     if (!self) co_return;
-    const bool accepted = result.hasSuccess && result.data.data == true;
+    const bool accepted = result.hasSuccess() && result.data().data == true;
     if (!accepted) {
-        ToastUtil::showToast(result.hasError ? result.error->toString() : QStringLiteral("保存失败"));
+        ToastUtil::showToast(result.hasError() ? result.error().toString() : QStringLiteral("保存失败"));
         // Until the reload answers, the rows show the record as it was before the refused change.
-        if (_appControl->userInfo() == edited) _appControl->setUserInfo(before);
+        if (_appControl->session()->userInfo() == edited) _appControl->session()->setUserInfo(before);
     }
-    co_await _appControl->getUserInfo(false);
+    co_await _appControl->session()->getUserInfo(false);
     if (!self) co_return;
     emit updateFinished(accepted);
 }
@@ -233,7 +214,7 @@ QCoro::Task<> SettingLogic::_deleteAccount() {
     _deleting = true;
     emit deletingChanged();
     QPointer<SettingLogic> self(this);
-    const bool deleted = co_await _appControl->delUser();
+    const bool deleted = co_await _appControl->session()->delUser();
     // A deletion signs out and leaves the user centre, which takes this controller with it.
     if (!self) co_return;
     _deleting = false;
@@ -242,29 +223,29 @@ QCoro::Task<> SettingLogic::_deleteAccount() {
 }
 
 QString SettingLogic::avatar() const {
-    return _appControl->userInfo().avatar.value_or(QString());
+    return _appControl->session()->userInfo().avatar.value_or(QString());
 }
 
 QString SettingLogic::nickname() const {
-    return _appControl->userInfo().nickname.value_or(QString());
+    return _appControl->session()->userInfo().nickname.value_or(QString());
 }
 
 QString SettingLogic::uid() const {
-    const auto& id = _appControl->userInfo().accountId;
+    const auto& id = _appControl->session()->userInfo().accountId;
     return id ? QString::number(*id) : QString();
 }
 
 QString SettingLogic::birthday() const {
-    const auto& birthday = _appControl->userInfo().birthday;
+    const auto& birthday = _appControl->session()->userInfo().birthday;
     return birthday ? DateUtil::int2TimeStr(*birthday) : unset;
 }
 
 QString SettingLogic::residence() const {
-    return _appControl->userInfo().detailAddress.value_or(unset);
+    return _appControl->session()->userInfo().detailAddress.value_or(unset);
 }
 
 QString SettingLogic::sex() const {
-    const auto& sex = _appControl->userInfo().sex;
+    const auto& sex = _appControl->session()->userInfo().sex;
     if (!sex) return unset;
     return *sex == 1 ? QStringLiteral("男") : QStringLiteral("女");
 }
@@ -282,8 +263,7 @@ void SettingLogic::setNicknameController(const QString& text) {
 
 int SettingLogic::sexShown() const {
     if (state.sexChoice) return *state.sexChoice ? 1 : 2;
-    const auto& sex = _appControl->userInfo().sex;
-    return sex == 1 || sex == 2 ? int(*sex) : 0;
+    return _appControl->session()->userInfo().sex == 1 ? 1 : 2;
 }
 
 void SettingLogic::_setConfirmOpen(bool open) {

@@ -39,8 +39,6 @@ class SettingLogic : public Controller {
     Q_PROPERTY(bool deleting READ deleting NOTIFY deletingChanged)
     Q_PROPERTY(QUrl avatarFolder READ avatarFolder CONSTANT)
 public:
-    // What the server keeps of a nickname is far longer; a name beyond this is not a name.
-    static constexpr int nicknameMaxLength = 30;
     // The server's limit for an uploaded picture.
     static constexpr qint64 avatarMaxBytes = 5 * 1024 * 1024;
 
@@ -53,8 +51,6 @@ public:
     // Why a file cannot be the avatar (its toast), or none: a readable, non-empty PNG, JPEG, GIF, WebP or
     // BMP picture (by its content) of at most avatarMaxBytes.
     static std::optional<QString> avatarProblem(const QString& path);
-    // Why a nickname, already trimmed, cannot be saved (its toast), or none.
-    static std::optional<QString> nicknameProblem(const QString& nickname);
 
     // "更换": asks the view for the file chooser; the view answers with avatarChosen.
     Q_INVOKABLE void uploadAvatar();
@@ -100,7 +96,8 @@ public:
     void setNicknameController(const QString& text);
     QString birthdayText() const { return state.birthdayText; }
     QString areaText() const { return state.areaText; }
-    // The option the sex editor shows chosen: 1 male, 2 female, 0 neither.
+    // The option the sex editor shows chosen: 1 male, 2 female. The last choice made in it, else male for a
+    // record whose sex is 1 and female for any other.
     int sexShown() const;
     bool confirmOpen() const { return _confirmOpen; }
     bool deleting() const { return _deleting; }

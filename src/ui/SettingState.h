@@ -16,7 +16,8 @@ struct SettingState {
     // Picked in the date picker, "yyyy-MM-dd"; birthdayPicked tells whether this edit picked one.
     QString birthdayText;
     bool birthdayPicked = false;
-    // Picked in the area picker: province, city and district joined by "-", with the district's code.
+    // Picked in the area picker: province, city and district joined by "-", with the district's code, where
+    // the picker reopens; no code until this edit picks one.
     QString areaText;
     std::optional<qint64> areaCode;
     // The sex chosen in the editor: true male, false female; none until a choice is made.

@@ -3,26 +3,31 @@
 #include <QQmlEngine>
 
 #include "AppControl.h"
-#include "ControllerRegistry.h"
 #include "Router.h"
-#include "VideoLogic.h"
 
 namespace {
 constexpr int aloneHeight = 498;
 constexpr int shortHistoryHeight = 422;
 constexpr int longHistoryHeight = 376;
 
-QVariantList toVariant(const QList<MenuData>& menus) {
-    QVariantList list;
-    for (const MenuData& menu : menus)
-        list.append(QVariantMap{{QStringLiteral("columnId"), menu.columnId.value_or(0)},
-                                {QStringLiteral("name"), menu.name.value_or(QString())}});
-    return list;
-}
 }  // namespace
 
 TopMenuLogic::TopMenuLogic() {
-    connect(&Router::instance(), &Router::currentChanged, this, &TopMenuLogic::pageChanged);
+    connect(&Router::instance(), &Router::currentChanged, this, [this] {
+        _takeMenus();
+        emit pageChanged();
+    });
+    _takeMenus();
+}
+
+void TopMenuLogic::_takeMenus() {
+    AppControl* app = AppControl::instance();
+    const QList<MenuData> all = app ? app->catalogue()->menuList : QList<MenuData>();
+    _menus.setMenus(menuEntries(all));
+    _moreMenus.setMenus(moreEntries(all));
+    if (_hasAll == hasAllEntry(all)) return;
+    _hasAll = hasAllEntry(all);
+    emit menusChanged();
 }
 
 TopMenuLogic::Page TopMenuLogic::pageOf(const QString& routeName) {
@@ -80,37 +85,16 @@ QColor TopMenuLogic::topColor(int rank) {
     }
 }
 
-QVariantList TopMenuLogic::menus() const {
-    return toVariant(menuEntries(AppControl::instance()->menuList));
+int TopMenuLogic::hotHeight(int historyCount) const {
+    return hotListHeight(historyCount);
 }
 
-bool TopMenuLogic::hasAll() const {
-    return hasAllEntry(AppControl::instance()->menuList);
-}
-
-QVariantList TopMenuLogic::moreMenus() const {
-    return toVariant(moreEntries(AppControl::instance()->menuList));
-}
-
-QStringList TopMenuLogic::searchHistory() const {
-    return AppControl::instance()->searchHistory;
-}
-
-int TopMenuLogic::hotHeight() const {
-    return hotListHeight(AppControl::instance()->searchHistory.size());
-}
-
-QVariantList TopMenuLogic::hotList(int height) const {
-    QVariantList list;
-    for (const PlayletContentInfoData& drama : hotEntries(AppControl::instance()->hotSearchList, height))
-        list.append(QVariantMap{{QStringLiteral("title"), drama.title.value_or(QString())}});
-    return list;
-}
-
-QVariantMap TopMenuLogic::user() const {
-    const UserInfoData& info = AppControl::instance()->userInfo();
-    return {{QStringLiteral("nickname"), info.nickname.value_or(QString())},
-            {QStringLiteral("avatar"), info.avatar.value_or(QString())}};
+QStringList TopMenuLogic::hotTitles(int height) const {
+    QStringList titles;
+    for (const PlayletContentInfoData& drama :
+         hotEntries(AppControl::instance()->catalogue()->hotSearchList, height))
+        titles.append(drama.title.value_or(QString()));
+    return titles;
 }
 
 void TopMenuLogic::goHome() {
@@ -142,26 +126,19 @@ void TopMenuLogic::_openSearch(const QString& keyword) {
 }
 
 void TopMenuLogic::clearHistory() {
-    AppControl* app = AppControl::instance();
-    app->searchHistory.clear();
-    app->hotSearchList = app->hotList;
-    app->update({QStringLiteral("top_his_view")});
+    AppControl::instance()->catalogue()->clearHistory();
 }
 
 void TopMenuLogic::openHot(int index) {
-    const QList<PlayletContentInfoData>& hot = AppControl::instance()->hotSearchList;
+    const QList<PlayletContentInfoData>& hot = AppControl::instance()->catalogue()->hotSearchList;
     if (index < 0 || index >= hot.size()) return;
     const PlayletContentInfoData& drama = hot[index];
     const QString key = drama.unionKey.value_or(QString());
-    if (page() == Page::Video) {
-        if (VideoLogic* video = ControllerRegistry::instance().find<VideoLogic>())
-            video->getVideoDetail(key, 0);
-        return;
-    }
-    Router::instance().replace(QStringLiteral("/video"),
-                               {{QStringLiteral("dramaKey"), key},
-                                {QStringLiteral("dramaName"), drama.title.value_or(QString())},
-                                {QStringLiteral("dramaId"), drama.id ? QVariant(*drama.id) : QVariant()}});
+    // On the video page itself the drama changes in place.
+    Router::instance().showInPlace(
+        QStringLiteral("/video"), {{QStringLiteral("dramaKey"), key},
+                                   {QStringLiteral("dramaName"), drama.title.value_or(QString())},
+                                   {QStringLiteral("dramaId"), drama.id ? QVariant(*drama.id) : QVariant()}});
 }
 
 void TopMenuLogic::openUserCentre() {
@@ -174,5 +151,5 @@ void TopMenuLogic::openUserCentre() {
 }
 
 void TopMenuLogic::logout() {
-    AppControl::instance()->logout();
+    AppControl::instance()->session()->logout();
 }

@@ -4,10 +4,9 @@
 
 #include <QColor>
 #include <QObject>
-#include <QVariantList>
-#include <QVariantMap>
 
 #include "MenuEntity.h"
+#include "MenuListModel.h"
 #include "PlayletContentInfoEntity.h"
 
 class AppControl;
@@ -22,6 +21,11 @@ class TopMenuLogic : public QObject {
     QML_SINGLETON
     // The page on top, which decides how the bar looks and where its taps lead.
     Q_PROPERTY(Page page READ page NOTIFY pageChanged)
+    // The channels in the bar and in the "全部" pop-up, taken from the shared menus whenever the page
+    // changes.
+    Q_PROPERTY(MenuListModel* menus READ menus CONSTANT)
+    Q_PROPERTY(MenuListModel* moreMenus READ moreMenus CONSTANT)
+    Q_PROPERTY(bool hasAll READ hasAll NOTIFY menusChanged)
 public:
     enum class Page { Home, Video, Search, Mine, Other };
     Q_ENUM(Page)
@@ -44,15 +48,13 @@ public:
     static QList<PlayletContentInfoData> hotEntries(const QList<PlayletContentInfoData>& hot, int height);
     static QColor topColor(int rank);
 
-    // For the bar, read when it is built.
-    Q_INVOKABLE QVariantList menus() const;
-    Q_INVOKABLE bool hasAll() const;
-    Q_INVOKABLE QVariantList moreMenus() const;
-    Q_INVOKABLE QStringList searchHistory() const;
-    Q_INVOKABLE int hotHeight() const;
-    Q_INVOKABLE QVariantList hotList(int height) const;
+    MenuListModel* menus() { return &_menus; }
+    MenuListModel* moreMenus() { return &_moreMenus; }
+    bool hasAll() const { return _hasAll; }
+    // The pop-up's hot list under that many history keywords, and the titles it shows at its height.
+    Q_INVOKABLE int hotHeight(int historyCount) const;
+    Q_INVOKABLE QStringList hotTitles(int height) const;
     Q_INVOKABLE QColor rankColor(int rank) const { return topColor(rank); }
-    Q_INVOKABLE QVariantMap user() const;
 
     // Taps.
     Q_INVOKABLE void goHome();
@@ -70,8 +72,14 @@ public:
 
 signals:
     void pageChanged();
+    void menusChanged();
 
 private:
     TopMenuLogic();
     void _openSearch(const QString& keyword);
+    void _takeMenus();
+
+    MenuListModel _menus;
+    MenuListModel _moreMenus;
+    bool _hasAll = false;
 };

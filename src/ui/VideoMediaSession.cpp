@@ -16,8 +16,8 @@ constexpr qint64 microsPerSecond = 1'000'000;
 
 VideoMediaSession::VideoMediaSession(VideoLogic* logic) : MediaSession(logic), _logic(logic) {
     connect(logic, &VideoLogic::titleChanged, this, &MediaSession::trackChanged);
-    connect(logic, &VideoLogic::viewChanged, this, [this] { _fetchCover(); });
-    connect(logic, &VideoLogic::videoControllerChanged, this, [this] {
+    connect(logic->detail(), &DramaDetail::changed, this, [this] { _fetchCover(); });
+    connect(logic->session(), &PlaybackSession::videoControllerChanged, this, [this] {
         _followPlayer();
         emit statusChanged();
         emit volumeChanged();
@@ -28,13 +28,13 @@ VideoMediaSession::VideoMediaSession(VideoLogic* logic) : MediaSession(logic), _
 }
 
 VideoPlayer* VideoMediaSession::_player() const {
-    return qobject_cast<VideoPlayer*>(_logic->videoController());
+    return _logic->session()->player();
 }
 
 // The engine's player reports through its own signals; the page knows it only by its interface.
 void VideoMediaSession::_followPlayer() {
     if (_followed) disconnect(_followed, nullptr, this, nullptr);
-    _followed = _logic->videoController();
+    _followed = _logic->session()->videoController();
     if (!_followed) return;
     connect(_followed, SIGNAL(pausedChanged()), this, SLOT(_onStatus()));
     connect(_followed, SIGNAL(durationChanged()), this, SIGNAL(trackChanged()));
@@ -58,7 +58,7 @@ void VideoMediaSession::_onPosition() {
 }
 
 void VideoMediaSession::_fetchCover() {
-    const QString url = _logic->detailModel().value(QStringLiteral("coverImg")).toString();
+    const QString url = _logic->detail()->coverImg();
     if (url == _coverUrl) return;
     _coverUrl = url;
     _coverFile.clear();

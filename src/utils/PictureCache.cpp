@@ -70,7 +70,8 @@ QCoro::Task<QUrl> PictureCache::fetch(QString url) {
     const auto known = _known.constFind(url);
     if (known != _known.constEnd()) co_return known.value();
     const QString path = _folder + QLatin1Char('/') + _nameOf(url);
-    if (QFileInfo::exists(path)) {
+    // An empty file is no picture: fetched again.
+    if (QFileInfo(path).size() > 0) {
         const QUrl file = QUrl::fromLocalFile(path);
         _known.insert(url, file);
         co_return file;
@@ -113,7 +114,10 @@ QUrl PictureCache::_keep(const QString& url, const QByteArray& bytes) {
     const QString name = _nameOf(url);
     QDir().mkpath(_folder);
     QSaveFile file(_folder + QLatin1Char('/') + name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Unbuffered: a byte the disk refuses fails the write. Buffered, Qt 6.4's commit reports success for
+    // a file left empty by a full disk.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
+        !file.commit()) {
         static bool told = false;
         if (!told) qCWarning(lcPicture) << "cannot keep pictures in" << _folder << "; holding them in memory";
         told = true;

@@ -45,6 +45,7 @@ class ShellTest(unittest.TestCase):
         env.pop("DISPLAY", None)
         out = subprocess.run([BINARY, "--help"], capture_output=True, text=True, env=env, timeout=20)
         self.assertEqual(out.returncode, 0)
+        self.assertTrue(out.stdout.startswith("Usage: tangliguo [options]\n"), out.stdout[:80])
         for option in ("--api-host", "--app-key", "--agreements-host", "--static-host", "--picture-host",
                        "--request-timeout", "TANGLIGUO_API_HOST"):
             self.assertIn(option, out.stdout)

@@ -22,6 +22,8 @@ BACK = (32, 142)
 PLAYER_CENTRE = (745, 595)
 CONTINUOUS_PLAY_SWITCH = (1530 + 350 - 60, 238 + 132 + 14 + 14)
 EPISODE_GRID = (1555, 586)
+# The reference back end's clips last 4 s unless told otherwise.
+CLIP_SECONDS = 4
 
 
 def episode_tile(number):
@@ -101,6 +103,8 @@ class VideoPageTest(unittest.TestCase):
         self.frame_shown("video-first-frame.png")
         # 4 s clips: with "连播" on the second episode starts and the first one's PLAY arrives.
         wait_for(lambda: len(self.events("PLAY")) == 1, 15, what="the advance")
+        # The episode continuous play left was watched to its end.
+        self.assertLessEqual(abs(int(self.events("PLAY")[0]["playTime"]) - CLIP_SECONDS), 1, self.events("PLAY"))
         self.frame_shown("video-second-episode.png")
 
         click(*CONTINUOUS_PLAY_SWITCH)
@@ -129,12 +133,18 @@ class VideoPageTest(unittest.TestCase):
     def test_a_locked_episode_signed_out_asks_for_login_and_nothing_advances(self):
         drama_id = self.open_first_cover()
         self.frame_shown("video-before-lock.png")
+        shown = time.monotonic()
         free = self.free_episodes(drama_id)
+        time.sleep(1)
         click(*episode_tile(free))
+        watched = time.monotonic() - shown
         self.frame_shown("video-last-free-episode.png")
         # The tap's own PLAY report may still be on its way; count once it has landed.
         time.sleep(1.5)
         plays = len(self.events("PLAY"))
+        # It says how long the episode left by the tap was watched.
+        self.assertGreaterEqual(plays, 1)
+        self.assertLessEqual(abs(int(self.events("PLAY")[0]["playTime"]) - watched), 1, (watched, self.events("PLAY")))
         time.sleep(7)
         screenshot(os.path.join(SHOTS, "video-login-on-lock.png"))
         self.assertEqual(len(self.events("PLAY")), plays)

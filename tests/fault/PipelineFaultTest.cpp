@@ -62,9 +62,9 @@ TEST_F(PipelineFaultTest, EveryMisbehaviourEndsWithItsMessageInTimeAndBoundedMem
             QCoro::waitFor(ApiBase<CommonBoolEntity>().get(QString::fromStdString(server.url("/x"))));
         const long long sent = server.bytesSent() - sentBefore;
         figures.print(c.name, QStringLiteral("%1 MiB sent").arg(sent / (1024 * 1024)));
-        ASSERT_TRUE(result.hasError);
-        EXPECT_EQ(result.error->code, c.code);
-        EXPECT_EQ(result.error->toString(), c.text);
+        ASSERT_TRUE(result.hasError());
+        EXPECT_EQ(result.error().code, c.code);
+        EXPECT_EQ(result.error().toString(), c.text);
         // Never a hang: the deadline covers the whole exchange (the margin is for a loaded machine).
         EXPECT_LT(figures.elapsedMs(), timeoutMs + 5000);
         // The client gives up at the cap instead of reading on, during the call or after it.

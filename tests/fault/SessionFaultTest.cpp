@@ -14,6 +14,7 @@
 #include "Figures.h"
 #include "LocalInfoUtils.h"
 #include "MisbehavingServer.h"
+#include "NetworkIdle.h"
 #include "SealKeyStore.h"
 #include "TokenInvalidEvent.h"
 
@@ -39,10 +40,12 @@ protected:
         Config::instance().host = QString::fromStdString(server.url());
         ControllerRegistry::instance().clear();
         app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
-        Config::instance().tokenSource = [this] { return app->localInfo.token; };
-        EventManager::instance().listen<TokenInvalidEvent>(
-            &listener, [this](const TokenInvalidEvent& event) { app->onTokenInvalid(event.token); });
-        app->localInfo = LocalInfoEntity{QStringLiteral("old-token"), 1000, QStringLiteral("old-refresh")};
+        Config::instance().tokenSource = [this] { return app->session()->localInfo.token; };
+        EventManager::instance().listen<TokenInvalidEvent>(&listener, [this](const TokenInvalidEvent& event) {
+            app->session()->onTokenInvalid(event.token);
+        });
+        app->session()->localInfo =
+            LocalInfoEntity{QStringLiteral("old-token"), 1000, QStringLiteral("old-refresh")};
         server.route(userPath, 200, ok(R"({"accountId":1,"coinQty":10})"));
     }
     void TearDown() override {
@@ -54,13 +57,17 @@ protected:
     }
 
     LocalInfoEntity stored() {
-        AppControl reread(nullptr);
+        Session reread;
         QCoro::waitFor(reread.initLocalInfo());
         return reread.localInfo;
     }
 
-    // Lets late answers, queued events and saves run.
-    static void settle(int ms = 300) { QTest::qWait(ms); }
+    // Every late answer has arrived and been handled, and what it started (saves, reloads) has ended.
+    static void settle() { ASSERT_TRUE(networkIdle()); }
+    // The server holds the request on `path`: it is under way.
+    void reached(const std::string& path) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestCount(path) == 1; }));
+    }
 
     QTemporaryDir dir;
     MisbehavingServer server;
@@ -77,29 +84,30 @@ TEST_F(SessionFaultTest, TwentyRefusedCallsAtOnceRenewTheSessionWithOneRefresh) 
     for (int i = 0; i < 20; ++i) {
         calls.push_back(ApiBase<CommonBoolEntity>().get(QString::fromStdString(server.url("/app-api/x"))));
     }
-    for (auto& call : calls) EXPECT_EQ(QCoro::waitFor(std::move(call)).error->code, 401);
+    for (auto& call : calls) EXPECT_EQ(QCoro::waitFor(std::move(call)).error().code, 401);
     QCoreApplication::sendPostedEvents();
-    QCoro::waitFor(app->refreshFinished());
+    QCoro::waitFor(app->session()->refreshFinished());
     settle();
     figures.print("20 calls refused at once",
                   QStringLiteral("%1 refresh request(s)").arg(server.requestCount(refreshPath)));
     EXPECT_EQ(server.requestCount(refreshPath), 1);
-    EXPECT_EQ(app->localInfo.token, "new-token");
+    EXPECT_EQ(app->session()->localInfo.token, "new-token");
     EXPECT_EQ(stored().refreshToken, "new-refresh");
 }
 
 TEST_F(SessionFaultTest, ASignOutDuringARefreshStaysSignedOut) {
     server.route(refreshPath, 200, ok(R"({"accessToken":"revived","expireTime":9000,"refreshToken":"r"})"),
                  500);
-    app->refreshToken();
-    settle(100);
-    app->logout();
-    QCoro::waitFor(app->refreshFinished());
-    settle(800);
+    app->session()->refreshToken();
+    reached(refreshPath);
+    app->session()->logout();
+    QCoro::waitFor(app->session()->refreshFinished());
+    settle();
     EXPECT_EQ(server.requestCount(refreshPath), 1);
     EXPECT_FALSE(app->isLogin());
-    EXPECT_FALSE(app->localInfo.refreshToken.has_value());
-    EXPECT_FALSE(app->userInfo().accountId.has_value()) << "no user record of the old session comes back";
+    EXPECT_FALSE(app->session()->localInfo.refreshToken.has_value());
+    EXPECT_FALSE(app->session()->userInfo().accountId.has_value())
+        << "no user record of the old session comes back";
     EXPECT_FALSE(stored().token.has_value());
 }
 
@@ -108,29 +116,29 @@ TEST_F(SessionFaultTest, ALoginAsAnotherUserDuringARefreshKeepsTheNewUser) {
                  ok(R"({"accessToken":"old-renewed","expireTime":9000,"refreshToken":"r"})"), 800);
     server.route(loginPath, 200,
                  ok(R"({"accessToken":"second-user","expireTime":9000,"refreshToken":"second-r"})"));
-    app->refreshToken();
-    settle(100);
-    QCoro::waitFor(app->loginSms(QStringLiteral("1234"), QStringLiteral("13800000000")));
-    EXPECT_EQ(app->localInfo.token, "second-user");
+    app->session()->refreshToken();
+    reached(refreshPath);
+    QCoro::waitFor(app->loginForm()->loginSms(QStringLiteral("1234"), QStringLiteral("13800000000")));
+    EXPECT_EQ(app->session()->localInfo.token, "second-user");
 
     // The new user's token refused while the old refresh is still under way: that session renews itself.
     server.route(refreshPath, 200,
                  ok(R"({"accessToken":"second-renewed","expireTime":9000,"refreshToken":"second-r2"})"));
-    app->onTokenInvalid(QStringLiteral("second-user"));
-    settle(1500);
+    app->session()->onTokenInvalid(QStringLiteral("second-user"));
+    settle();
     EXPECT_EQ(server.requestCount(refreshPath), 2);
-    EXPECT_EQ(app->localInfo.token, "second-renewed");
-    EXPECT_EQ(app->localInfo.refreshToken, "second-r2");
+    EXPECT_EQ(app->session()->localInfo.token, "second-renewed");
+    EXPECT_EQ(app->session()->localInfo.refreshToken, "second-r2");
     EXPECT_EQ(stored().token, "second-renewed");
 }
 
 TEST_F(SessionFaultTest, AUserRecordAnsweredAfterSignOutIsDropped) {
     server.route(userPath, 200, ok(R"({"accountId":7,"coinQty":99})"), 400);
-    auto load = app->getUserInfo();
-    settle(100);
-    app->logout();
+    auto load = app->session()->getUserInfo();
+    reached(userPath);
+    app->session()->logout();
     QCoro::waitFor(std::move(load));
-    EXPECT_FALSE(app->userInfo().accountId.has_value());
+    EXPECT_FALSE(app->session()->userInfo().accountId.has_value());
     EXPECT_FALSE(app->isLogin());
 }
 

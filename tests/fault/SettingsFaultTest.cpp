@@ -41,4 +41,17 @@ TEST(SettingsFaultTest, TimeoutsAreBoundedAndPlainHttpStaysOnThisMachine) {
     Config::instance() = saved;
 }
 
+TEST(SettingsFaultTest, TheUsageNamesTheProgramRun) {
+    const Config saved = Config::instance();
+    for (const QStringList& arguments : {QStringList{"/opt/tangliguo/bin/tangliguo", "--help"},
+                                         QStringList{"/opt/tangliguo/bin/tangliguo", "--colour=blue"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const QString message = Settings::apply(arguments).message;
+        EXPECT_TRUE(message.contains("Usage: tangliguo [options]\n")) << message.toStdString();
+        EXPECT_TRUE(message.contains("--api-host"));
+        EXPECT_FALSE(message.contains("<executable_name>"));
+    }
+    Config::instance() = saved;
+}
+
 }  // namespace

@@ -32,7 +32,7 @@ TestDisk::~TestDisk() {
     if (_mounted) ::umount2(QFile::encodeName(_folder).constData(), MNT_DETACH);
 }
 
-void TestDisk::fill() {
+void TestDisk::fill(qint64 leaveFree) {
     QFile filler(_folder + QStringLiteral("/filler"));
     if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return;
     filler.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -42,6 +42,7 @@ void TestDisk::fill() {
         while (filler.write(block) == block.size() && filler.flush()) {
         }
     }
+    if (leaveFree > 0) filler.resize(qMax<qint64>(0, filler.size() - leaveFree));
 }
 
 void TestDisk::makeReadOnly() {

@@ -17,8 +17,8 @@ public:
     TestDisk& operator=(const TestDisk&) = delete;
 
     bool mounted() const { return _mounted; }
-    // Fills every free byte, as a full disk.
-    void fill();
+    // Fills every free byte, as a full disk; or all but `leaveFree` bytes, as a disk about to be full.
+    void fill(qint64 leaveFree = 0);
     // Remounts read-only, as a read-only disk.
     void makeReadOnly();
 

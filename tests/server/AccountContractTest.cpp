@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include <QImage>
 #include <chrono>
 #include <regex>
 #include <thread>
@@ -171,8 +172,11 @@ TEST_F(AccountContract, SmsCodesExpireAreSingleUseRateLimitedAndLockAfterFiveWro
         << "locked after five wrong tries";
 }
 
-TEST_F(AccountContract, RefreshRotatesBothTokens) {
-    const Json login = api.login(ApiClient::newMobile());
+TEST_F(AccountContract, RefreshRotatesBothTokensAndAReusedOneEndsItsWholeChain) {
+    const std::string mobile = ApiClient::newMobile();
+    const Json login = api.login(mobile);
+    api.post("/dev/expire-sms-code?mobile=" + mobile, Json::object());
+    const Json otherDevice = api.login(mobile);
     const Json refreshed =
         api.post("/app-api/user/member/auth/refresh-token", {{"refreshToken", login["refreshToken"]}}).body;
     ASSERT_EQ(refreshed["code"], 0);
@@ -183,6 +187,18 @@ TEST_F(AccountContract, RefreshRotatesBothTokens) {
     EXPECT_EQ(api.post("/app-api/user/member/auth/refresh-token", {{"refreshToken", login["refreshToken"]}})
                   .body["code"],
               1007);
+    // The spent token came back: someone copied it, so the pair issued for it ends as well.
+    EXPECT_EQ(api.get("/app-api/user/member/get", {}, refreshed["data"]["accessToken"]).body["code"], 401);
+    EXPECT_EQ(api.post("/app-api/user/member/auth/refresh-token",
+                       {{"refreshToken", refreshed["data"]["refreshToken"]}})
+                  .body["code"],
+              1007);
+    // Another sign-in is another chain.
+    EXPECT_EQ(api.get("/app-api/user/member/get", {}, otherDevice["accessToken"]).body["code"], 0);
+    EXPECT_EQ(
+        api.post("/app-api/user/member/auth/refresh-token", {{"refreshToken", otherDevice["refreshToken"]}})
+            .body["code"],
+        0);
 }
 
 TEST_F(AccountContract, ProfileUpdateStoresTextVerbatim) {
@@ -203,26 +219,57 @@ TEST_F(AccountContract, ProfileUpdateStoresTextVerbatim) {
     EXPECT_EQ(api.get("/app-api/user/member/get", {}, token).body["data"]["nickname"], profile["nickname"]);
 }
 
-TEST_F(AccountContract, UploadTakesPicturesByContentOnly) {
+TEST_F(AccountContract, UploadStoresOnlyWhatDecodesAsAPicture) {
     const std::string token = api.login(ApiClient::newMobile())["accessToken"];
-    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, 'p');
-    const Answer stored = api.upload(png, "avatar.txt", token);
+    // A real picture with a script behind it: the picture is kept, the script is not.
+    const std::string png = ApiClient::pictureBytes(8, 6, "PNG");
+    const Answer stored = api.upload(png + "\n#!/bin/sh\necho planted\n", "avatar.txt", token);
     ASSERT_EQ(stored.body["code"], 0) << stored.text;
     const std::string url = stored.body["data"];
     EXPECT_TRUE(std::regex_match(url, std::regex(".*/uploads/[0-9a-f]{32}\\.png"))) << url;
     const Answer served = api.bare("GET", url);
-    EXPECT_EQ(served.text, png);
+    EXPECT_EQ(QImage::fromData(reinterpret_cast<const uchar*>(served.text.data()),
+                               static_cast<int>(served.text.size()))
+                  .size(),
+              QSize(8, 6));
+    EXPECT_EQ(served.text.find("planted"), std::string::npos);
+    const Answer photo = api.upload(ApiClient::pictureBytes(8, 6, "JPEG"), "photo.png", token);
+    EXPECT_TRUE(std::regex_match(photo.body["data"].get<std::string>(), std::regex(".*\\.jpg")))
+        << photo.text;
 
-    EXPECT_EQ(api.upload("#!/bin/sh\necho hi\n", "picture.png", token).body["code"], 4001);
-    const std::string huge = std::string("\xff\xd8\xff", 3) + std::string(5 * 1024 * 1024, 'j');
-    EXPECT_EQ(api.upload(huge, "big.jpg", token).body["code"], 4001);
+    // A picture announcing more pixels than it may have: the header of a 8×6 PNG, patched.
+    std::string announced = png;
+    announced.replace(16, 8, std::string("\x00\x01\x00\x00\x00\x01\x00\x00", 8));
+    const std::pair<const char*, std::string> refused[] = {
+        {"a script", "#!/bin/sh\necho hi\n"},
+        {"a signature and nothing else", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, 'p')},
+        {"a two-byte signature", "BM" + std::string(100, 'x')},
+        {"too large", std::string("\xff\xd8\xff", 3) + std::string(5 * 1024 * 1024, 'j')},
+        {"65536 pixels a side", announced},
+    };
+    for (const auto& [what, content] : refused)
+        EXPECT_EQ(api.upload(content, "p.png", token).body["code"], 4001) << what;
     EXPECT_EQ(api.upload(png, "../../escape.png", token).body["code"], 0) << "the name is never used";
+}
+
+TEST_F(AccountContract, AUserKeepsTheAvatarInUseAndTheLatestUploadOnly) {
+    const std::string token = api.login(ApiClient::newMobile())["accessToken"];
+    const std::string png = ApiClient::pictureBytes(4, 4, "PNG");
+    const std::string inUse = api.upload(png, "a.png", token).body["data"];
+    Json profile = api.get("/app-api/user/member/get", {}, token).body["data"];
+    profile["avatar"] = inUse;
+    ASSERT_EQ(api.put("/app-api/user/member/update", profile, token).body["code"], 0);
+    const std::string tried = api.upload(png, "b.png", token).body["data"];
+    const std::string latest = api.upload(png, "c.png", token).body["data"];
+    EXPECT_EQ(api.bare("GET", inUse).status, 200);
+    EXPECT_EQ(api.bare("GET", tried).status, 404) << "replaced by the later upload";
+    EXPECT_EQ(api.bare("GET", latest).status, 200);
 }
 
 TEST_F(AccountContract, DeletingTheAccountRemovesItsData) {
     const std::string mobile = ApiClient::newMobile();
     const std::string token = api.login(mobile)["accessToken"];
-    const std::string picture = api.upload(std::string("GIF89a", 6) + "xyz", "a.gif", token).body["data"];
+    const std::string picture = api.upload(ApiClient::pictureBytes(4, 4, "PNG"), "a.png", token).body["data"];
     const int dramaId = api.get("/app-api/business/search/playlet/getHotList").body["data"][0]["id"];
     api.post("/app-api/business/action/collect/submit", {{"targetId", dramaId}, {"targetType", 1}}, token);
 

@@ -4,6 +4,8 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <atomic>
 #include <cstdio>
 #include <stdexcept>
@@ -187,4 +189,14 @@ std::string ApiClient::buyAndPay(const std::string& kind, int packageId, const s
     const std::string payPage = payPageFor(kind, packageId, token, &merchantOrderId);
     bare("POST", payPage + "/confirm");
     return merchantOrderId;
+}
+
+std::string ApiClient::pictureBytes(int width, int height, const char* format) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes.toStdString();
 }

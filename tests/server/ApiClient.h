@@ -33,6 +33,8 @@ public:
     // A mobile number no other test in this process uses.
     static std::string newMobile();
     static std::string aesEncode(const std::string& plain, const std::string& key);
+    // A real picture of that size, encoded by Qt ("PNG" or "JPEG").
+    static std::string pictureBytes(int width, int height, const char* format);
 
     struct Puzzle {
         std::string token;

@@ -133,7 +133,7 @@ TEST_F(CatalogueContract, PipelinedRequestsAreNeverLeftWaiting) {
     setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     std::string requests;
     for (int n = 1; n <= 3; ++n)
-        requests += "GET /pictures/banners/" + std::to_string(n) + ".jpg HTTP/1.1\r\nHost: x\r\n\r\n";
+        requests += "GET /pictures/banners/" + std::to_string(n) + ".jpg HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     ASSERT_EQ(send(sock, requests.data(), requests.size(), 0), static_cast<ssize_t>(requests.size()));
     const auto start = std::chrono::steady_clock::now();
     std::string answers;

@@ -64,8 +64,11 @@ TEST_F(HardeningContract, ABrowserPageCannotDriveTheApi) {
     for (const char* host : {"localhost:1", "127.0.0.1", "[::1]:8080"}) {
         EXPECT_EQ(client.Post(path, {{"Host", host}}, body, "application/json")->status, 200) << host;
     }
-    // Pages and files are not API endpoints.
-    EXPECT_NE(client.Get("/static/user_terms.html", {{"Host", "attacker.example"}})->status, 421);
+    // Pages, files and the dev answers are read the same way.
+    for (const char* path : {"/static/user_terms.html", "/avatar.webp", "/dev/sms-code?mobile=13911112222"}) {
+        EXPECT_EQ(client.Get(path, {{"Host", "attacker.example"}})->status, 421) << path;
+        EXPECT_EQ(client.Get(path, {{"Host", "localhost"}})->status, 200) << path;
+    }
 }
 
 TEST_F(HardeningContract, APayLinkUsedAfterTheOrdersLifetimeCreditsNothing) {

@@ -46,8 +46,7 @@ TEST_F(PublicUrlContract, EveryAddressHandedOutIsUnderThePublicUrlAndServedThere
     addresses.push_back(play["data"]["playUrl"]);
     addresses.push_back(api.get("/app-api/business/setting/wx").body["data"]["wxCodeUrl"]);
     addresses.push_back(api.get("/app-api/user/member/get", {}, token).body["data"]["avatar"]);
-    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, 'p');
-    addresses.push_back(api.upload(png, "avatar.png", token).body["data"]);
+    addresses.push_back(api.upload(ApiClient::pictureBytes(4, 4, "PNG"), "avatar.png", token).body["data"]);
     const Json package = api.get("/app-api/business/store/coin/list-all").body["data"][0];
     addresses.push_back(api.payPageFor("coin", package["id"], token));
 

@@ -17,6 +17,7 @@ public:
     // The --public-url it hands out addresses under; baseUrl() without one.
     const std::string& publicUrl() const { return publicUrl_.empty() ? baseUrl_ : publicUrl_; }
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
     const std::string& dataDir() const { return dataDir_; }
 
 private:

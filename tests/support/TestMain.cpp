@@ -12,10 +12,10 @@
 
 namespace {
 
-// Ends what the tests left going, while the application lives: the controllers still registered are let go
-// (they go on a zero timer), a call no test waited for is aborted so that its coroutine finishes, and so on
-// until nothing new has started for a moment. Left alone, all of it would still be waiting when the process
-// ends and the leak check would report it.
+// Ends what the tests left going, while the application lives: the controllers still registered are deleted,
+// a call no test waited for is aborted so that its coroutine finishes, and so on until nothing new has
+// started for a moment. Left alone, all of it would still be waiting when the process ends and the leak check
+// would report it.
 void settle(QCoreApplication& app) {
     CleanState::reset();
     QElapsedTimer quiet;

@@ -43,7 +43,7 @@ Item {
                     }
                     Text {
                         objectName: "coinBalance"
-                        text: AppControl.coinBalance
+                        text: AppControl.session.coinBalance
                         textFormat: Text.PlainText
                         color: MyTheme.colorFFCF83
                         font.pixelSize: 40

@@ -63,7 +63,7 @@ Item {
             width: 360
             height: 50
             text: "立即解锁"
-            onTap: AppControl.unlockEpisode()
+            onTap: AppControl.store.unlockEpisode()
         }
     }
 }

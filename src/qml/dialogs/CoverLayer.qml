@@ -21,14 +21,14 @@ Item {
     property bool isCoin: true
     property bool isVip: true
 
-    readonly property int panel: AppControl.payPanel
-    readonly property bool finished: panel === AppControl.Paid || panel === AppControl.Failed
+    readonly property int panel: AppControl.store.payPanel
+    readonly property bool finished: panel === PurchaseHelper.Paid || panel === PurchaseHelper.Failed
     implicitWidth: finished ? successHeight : boxWidth
     implicitHeight: finished ? successHeight : boxHeight
 
     Item {
         objectName: "promptPanel"
-        visible: root.panel === AppControl.Prompt
+        visible: root.panel === PurchaseHelper.Prompt
         width: root.boxWidth
         height: root.boxHeight
         AssetImage {
@@ -58,7 +58,7 @@ Item {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: WebUtils.openUrl("会员协议", AppControl.agreementUrl(true))
+                    onClicked: WebUtils.openUrl("会员协议", AppControl.store.agreementUrl(true))
                 }
             }
             Text {
@@ -74,7 +74,7 @@ Item {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: WebUtils.openUrl("金币协议", AppControl.agreementUrl(false))
+                    onClicked: WebUtils.openUrl("金币协议", AppControl.store.agreementUrl(false))
                 }
             }
             CommonButton {
@@ -83,14 +83,14 @@ Item {
                 width: 138
                 height: 40
                 text: "同意并支付"
-                onTap: AppControl.agreeAndPay()
+                onTap: AppControl.store.agreeAndPay()
             }
         }
     }
 
     Rectangle {
         objectName: "qrPanel"
-        visible: root.panel === AppControl.Code
+        visible: root.panel === PurchaseHelper.Code
         width: root.boxWidth
         height: root.boxHeight
         color: "white"
@@ -101,13 +101,13 @@ Item {
             anchors.centerIn: parent
             width: root.qrCodeWidth
             height: root.qrCodeHeight
-            content: AppControl.qrContent
+            content: AppControl.store.orders.qrContent
         }
     }
 
     Rectangle {
         objectName: "paidPanel"
-        visible: root.panel === AppControl.Paid
+        visible: root.panel === PurchaseHelper.Paid
         width: root.successHeight
         height: root.successHeight
         color: "white"
@@ -132,7 +132,7 @@ Item {
                 Text {
                     id: amount
                     objectName: "paidAmount"
-                    text: AppControl.paidAmount
+                    text: AppControl.store.orders.paidAmount
                     textFormat: Text.PlainText
                     color: MyTheme.colorBB985A
                     font.pixelSize: root.textSize * 1.4
@@ -149,16 +149,16 @@ Item {
             Text {
                 objectName: "paidStanding"
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: AppControl.paidIsVip ? "已成功开通" + AppControl.selectedVipName : "当前金币:" + AppControl.coinBalance
+                text: AppControl.store.orders.paidIsVip ? "已成功开通" + AppControl.store.selectedVipName : "当前金币:" + AppControl.session.coinBalance
                 textFormat: Text.PlainText
                 color: MyTheme.color251A0E
                 font.pixelSize: root.textSize * 0.8
                 lineHeight: root.textHeight
             }
             Text {
-                visible: AppControl.paidIsVip && AppControl.vipExpiry !== 0
+                visible: AppControl.store.orders.paidIsVip && AppControl.session.vipExpiry !== 0
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "到期时间为" + Qt.formatDate(new Date(AppControl.vipExpiry), "yyyy-MM-dd")
+                text: "到期时间为" + Qt.formatDate(new Date(AppControl.session.vipExpiry), "yyyy-MM-dd")
                 textFormat: Text.PlainText
                 color: MyTheme.color767676
                 font.pixelSize: root.textSize * 0.7
@@ -169,7 +169,7 @@ Item {
 
     Item {
         objectName: "failedPanel"
-        visible: root.panel === AppControl.Failed
+        visible: root.panel === PurchaseHelper.Failed
         width: root.successHeight
         height: root.successHeight
         AssetImage {
@@ -186,7 +186,7 @@ Item {
                 width: root.iconHeight
                 height: root.iconHeight
                 tappable: true
-                onTap: AppControl.payAgain()
+                onTap: AppControl.store.payAgain()
             }
             Item {
                 width: 1

@@ -18,16 +18,16 @@ Item {
         y: root.topMargin
         spacing: 12
         Repeater {
-            model: AppControl.coinPackageList
+            model: AppControl.store.coinPackageList
             CoinPayItem {
-                required property var modelData
+                required property var model
                 required property int index
                 objectName: "coinTile" + index
-                coinQty: modelData.coinQty
-                freeCoinQty: modelData.freeCoinQty
-                price: modelData.price
-                selected: index === AppControl.selectedCoinIndex
-                onTap: AppControl.onTapCoinItem(index)
+                coinQty: model.coinQty
+                freeCoinQty: model.freeCoinQty
+                price: model.price
+                selected: index === AppControl.store.selectedCoinIndex
+                onTap: AppControl.store.onTapCoinItem(index)
             }
         }
     }

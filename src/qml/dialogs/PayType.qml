@@ -5,12 +5,12 @@ import Tangliguo.Widgets
 // The pay hint under a payment area, gone once the order is settled.
 Item {
     id: root
-    implicitWidth: AppControl.orderFinished ? 0 : row.implicitWidth
-    implicitHeight: AppControl.orderFinished ? 0 : 32
+    implicitWidth: AppControl.store.orders.orderFinished ? 0 : row.implicitWidth
+    implicitHeight: AppControl.store.orders.orderFinished ? 0 : 32
 
     Row {
         id: row
-        visible: !AppControl.orderFinished
+        visible: !AppControl.store.orders.orderFinished
         anchors.centerIn: parent
         spacing: 6
         AssetImage {
@@ -19,7 +19,7 @@ Item {
             width: 20
             height: 20
             tappable: true
-            onTap: AppControl.payType = "alipay_qr"
+            onTap: AppControl.store.orders.payType = "alipay_qr"
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter

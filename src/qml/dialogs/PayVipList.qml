@@ -18,16 +18,16 @@ Item {
         y: root.topMargin
         spacing: 12
         Repeater {
-            model: AppControl.vipPackageList
+            model: AppControl.store.vipPackageList
             VipPayItem {
-                required property var modelData
+                required property var model
                 required property int index
                 objectName: "vipTile" + index
-                vipName: modelData.vipName
-                discountPrice: modelData.discountPrice
-                price: modelData.price
-                selected: index === AppControl.selectedVipIndex
-                onTap: AppControl.onTapVipItem(index)
+                vipName: model.vipName
+                discountPrice: model.discountPrice
+                price: model.price
+                selected: index === AppControl.store.selectedVipIndex
+                onTap: AppControl.store.onTapVipItem(index)
             }
         }
     }

@@ -12,7 +12,7 @@ Item {
     implicitWidth: 844
     implicitHeight: 548
     // Taken when the dialog is built.
-    readonly property string avatar: AppControl.userAvatar
+    readonly property string avatar: AppControl.session.userAvatar
 
     AssetImage {
         anchors.fill: parent
@@ -50,21 +50,21 @@ Item {
                             Row {
                                 spacing: 6
                                 Text {
-                                    text: AppControl.userNickname
+                                    text: AppControl.session.userNickname
                                     textFormat: Text.PlainText
                                     color: MyTheme.color251A0E
                                     font.pixelSize: 20
                                     font.bold: true
                                 }
                                 AssetImage {
-                                    visible: AppControl.vip
+                                    visible: AppControl.session.vip
                                     anchors.verticalCenter: parent.verticalCenter
                                     name: "icon_vip"
                                 }
                             }
                             Text {
                                 objectName: "vipStanding"
-                                text: AppControl.vip ? "会员" + Qt.formatDate(new Date(AppControl.vipExpiry), "yyyy-MM-dd") + "到期，购买后顺延有效期" : "购后畅享精彩内容"
+                                text: AppControl.session.vip ? "会员" + Qt.formatDate(new Date(AppControl.session.vipExpiry), "yyyy-MM-dd") + "到期，购买后顺延有效期" : "购后畅享精彩内容"
                                 textFormat: Text.PlainText
                                 color: MyTheme.color767676
                                 font.pixelSize: 14

@@ -3,8 +3,8 @@ import Tangliguo.Ui
 import Tangliguo.Widgets
 
 // The home page: the loading view until the featured data are in, then the background, the featured view
-// or a channel's grid, the top bar and the channel column. Built once; "home_view" refreshes change its
-// models and properties in place.
+// or a channel's grid, the top bar and the channel column. Built once; its controller changes the models and
+// properties in place.
 Item {
     id: page
     required property HomePageLogic logic

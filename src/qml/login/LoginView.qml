@@ -2,7 +2,7 @@ import QtQuick
 import Tangliguo.Core
 import Tangliguo.Widgets
 
-// The SMS login dialog. The boxes mirror AppControl's phone and code texts; the tick belongs to this dialog
+// The SMS login dialog. The boxes mirror the login form's phone and code texts; the tick belongs to this dialog
 // alone and starts unticked each time it opens.
 Item {
     id: view
@@ -85,15 +85,15 @@ Item {
                         font.pixelSize: 16
                     }
                 }
-                // Non-digits typed or pasted are dropped by AppControl; the box shows what it kept.
+                // Non-digits typed or pasted are dropped by the login form; the box shows what it kept.
                 onTextChanged: {
-                    AppControl.phoneController = text
-                    if (text !== AppControl.phoneController) text = AppControl.phoneController
+                    AppControl.loginForm.phoneController = text
+                    if (text !== AppControl.loginForm.phoneController) text = AppControl.loginForm.phoneController
                 }
                 Connections {
-                    target: AppControl
+                    target: AppControl.loginForm
                     function onPhoneControllerChanged() {
-                        if (phoneBox.text !== AppControl.phoneController) phoneBox.text = AppControl.phoneController
+                        if (phoneBox.text !== AppControl.loginForm.phoneController) phoneBox.text = AppControl.loginForm.phoneController
                     }
                 }
             }
@@ -115,21 +115,21 @@ Item {
                         objectName: "smsButton"
                         Accessible.role: Accessible.Button
                         Accessible.name: text.trim()
-                        text: AppControl.smsButtonText
-                        color: AppControl.smsEnabled ? MyTheme.colorBB985A : MyTheme.color9E9E9E
+                        text: AppControl.loginForm.smsButtonText
+                        color: AppControl.loginForm.smsEnabled ? MyTheme.colorBB985A : MyTheme.color9E9E9E
                         font.pixelSize: 16
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: AppControl.tapSmsButton()
+                            onClicked: AppControl.loginForm.tapSmsButton()
                         }
                     }
                 }
-                onTextChanged: AppControl.codeController = text
+                onTextChanged: AppControl.loginForm.codeController = text
                 Connections {
-                    target: AppControl
+                    target: AppControl.loginForm
                     function onCodeControllerChanged() {
-                        if (codeBox.text !== AppControl.codeController) codeBox.text = AppControl.codeController
+                        if (codeBox.text !== AppControl.loginForm.codeController) codeBox.text = AppControl.loginForm.codeController
                     }
                 }
             }
@@ -163,7 +163,7 @@ Item {
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: AppControl.openAgreement("用户协议")
+                        onClicked: AppControl.loginForm.openAgreement("用户协议")
                     }
                 }
                 Text {
@@ -179,7 +179,7 @@ Item {
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: AppControl.openAgreement("隐私协议")
+                        onClicked: AppControl.loginForm.openAgreement("隐私协议")
                     }
                 }
             }
@@ -187,7 +187,7 @@ Item {
             CommonButton {
                 objectName: "loginButton"
                 text: "注册/登录"
-                onTap: AppControl.tapLoginButton(view.agreed)
+                onTap: AppControl.loginForm.tapLoginButton(view.agreed)
             }
         }
     }

@@ -98,6 +98,7 @@ Rectangle {
                 GuessLike {
                     list: page.logic.guessLikeList
                     onRefresh: page.logic.getGuessLikeList()
+                    onTapItem: index => page.logic.tapGuessLike(index)
                 }
             }
         }

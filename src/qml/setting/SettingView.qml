@@ -132,13 +132,13 @@ Item {
                 width: parent.width
                 label: "用户协议"
                 actionText: "查看"
-                onAction: AppControl.openAgreement("用户协议")
+                onAction: AppControl.loginForm.openAgreement("用户协议")
             }
             SettingItem {
                 width: parent.width
                 label: "隐私协议"
                 actionText: "查看"
-                onAction: AppControl.openAgreement("隐私协议")
+                onAction: AppControl.loginForm.openAgreement("隐私协议")
             }
             Item {
                 width: parent.width

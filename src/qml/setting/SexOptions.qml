@@ -1,7 +1,7 @@
 import QtQuick
 import Tangliguo.Widgets
 
-// "男" and "女" side by side; the chosen one (1 male, 2 female, 0 neither) shows the gold check.
+// "男" and "女" side by side; the chosen one (1 male, 2 female) shows the gold check.
 Row {
     id: root
     required property int chosen

@@ -1,14 +1,12 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Tangliguo.Core
 import Tangliguo.Widgets
 
-// The guess-you-like panel: header with "换一换", then two columns of small covers. On the video page a
-// tile asks the page to switch in place; elsewhere it opens the video page.
+// The guess-you-like panel: header with "换一换", then two columns of small covers. A tile tap goes to the
+// page's controller, which decides where it leads.
 Item {
     id: panel
-    required property var list
-    property bool isVideo: false
+    required property QtObject list
     property real rightPadding: 50
     signal refresh
     signal tapItem(int index)
@@ -57,10 +55,15 @@ Item {
             model: panel.list
             delegate: Item {
                 id: tile
-                required property var modelData
                 required property int index
+                required property var dramaId
+                required property string unionKey
+                required property string title
+                required property string details
+                required property string coverImg
+                required property int totalEp
                 Accessible.role: Accessible.Button
-                Accessible.name: modelData.title || ""
+                Accessible.name: title
                 objectName: "guessTile" + index
                 width: 181
                 height: 302
@@ -75,11 +78,11 @@ Item {
                         objectName: "guessCover"
                         anchors.fill: parent
                         radius: 8
-                        url: tile.modelData.coverImg || ""
+                        url: tile.coverImg
                     }
                     Text {
                         anchors { right: parent.right; bottom: parent.bottom; margins: 8 }
-                        text: tile.modelData.totalEp + "集全"
+                        text: tile.totalEp + "集全"
                         color: "white"
                         font.pixelSize: 14
                         textFormat: Text.PlainText
@@ -88,7 +91,7 @@ Item {
                 Text {
                     anchors { top: cover.bottom; topMargin: 6 }
                     width: 181
-                    text: tile.modelData.title
+                    text: tile.title
                     color: "white"
                     font.pixelSize: 16
                     elide: Text.ElideRight
@@ -97,7 +100,7 @@ Item {
                 Text {
                     anchors { top: cover.bottom; topMargin: 32 }
                     width: 181
-                    text: tile.modelData.details
+                    text: tile.details
                     color: MyTheme.color9E9E9E
                     font.pixelSize: 13
                     elide: Text.ElideRight
@@ -106,14 +109,7 @@ Item {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: {
-                        if (panel.isVideo) {
-                            panel.tapItem(tile.index)
-                            return
-                        }
-                        Router.replace("/video", { dramaKey: tile.modelData.unionKey, dramaName: tile.modelData.title,
-                                                   dramaId: tile.modelData.id })
-                    }
+                    onClicked: panel.tapItem(tile.index)
                 }
             }
         }

@@ -10,7 +10,7 @@ import Tangliguo.Widgets
 Rectangle {
     id: card
     required property VideoLogic logic
-    readonly property var detail: logic.detail
+    readonly property DramaDetail detail: logic.detail
     width: 382
     height: 670
     radius: 12
@@ -32,7 +32,7 @@ Rectangle {
                     objectName: "detailCover"
                     anchors.fill: parent
                     radius: 6
-                    url: card.detail.coverImg || ""
+                    url: card.detail.coverImg
                 }
             }
             Column {
@@ -41,7 +41,7 @@ Rectangle {
                 Text {
                     objectName: "dramaTitle"
                     width: parent.width
-                    text: card.detail.title || ""
+                    text: card.detail.title
                     textFormat: Text.PlainText
                     color: "white"
                     font.pixelSize: 20
@@ -53,7 +53,7 @@ Rectangle {
                     }
                 }
                 Text {
-                    text: (card.detail.totalEp || 0) + "集全"
+                    text: card.detail.totalEp + "集全"
                     color: MyTheme.colorCACACA
                     font.pixelSize: 14
                 }
@@ -61,7 +61,7 @@ Rectangle {
                     width: parent.width
                     spacing: 6
                     Repeater {
-                        model: card.detail.tags || []
+                        model: card.detail.tags
                         delegate: TagChip {
                             required property string modelData
                             text: modelData
@@ -117,7 +117,7 @@ Rectangle {
                                 MouseArea {
                                     anchors.fill: parent
                                     cursorShape: Qt.PointingHandCursor
-                                    onClicked: half.index === 0 ? card.logic.tapCollect() : card.logic.tapReport()
+                                    onClicked: half.index === 0 ? card.logic.actions.tapCollect() : card.logic.actions.tapReport()
                                 }
                             }
                         }
@@ -171,7 +171,7 @@ Rectangle {
         Text {
             width: 350
             height: 60
-            text: card.detail.details || ""
+            text: card.detail.details
             textFormat: Text.PlainText
             color: MyTheme.colorCACACA
             font.pixelSize: 14
@@ -228,16 +228,13 @@ Rectangle {
             columns: 6
             spacing: 10
             Repeater {
-                model: card.logic.episodeTiles
+                model: card.logic.tiles
                 delegate: EpisodeGroupItemView {
-                    required property var modelData
-                    objectName: "episode" + modelData.number
+                    required property int number
+                    objectName: "episode" + number
                     width: (350 - 50) / 6
                     height: width
-                    sortId: modelData.sortId
-                    isCurrent: modelData.isCurrent
-                    lockTag: modelData.lockTag
-                    onTap: card.logic.tapEpisode(modelData.number)
+                    onTap: card.logic.tapEpisode(number)
                 }
             }
         }

@@ -13,8 +13,6 @@ Rectangle {
     required property VideoLogic logic
     required property int routeId
     required property var arguments
-    readonly property var detail: logic.detail
-    readonly property bool hasDetail: detail.title !== undefined
     color: MyTheme.color251A0E
 
     BackgroundPicture {
@@ -54,13 +52,13 @@ Rectangle {
         Loader {
             id: playerLoader
             anchors.fill: parent
-            active: page.logic.videoController !== null
+            active: page.logic.session.videoController !== null
             source: "qrc:/qt/qml/Tangliguo/Player/PlayerView.qml"
             onLoaded: item.forceActiveFocus()
             Binding {
                 target: playerLoader.item
                 property: "player"
-                value: page.logic.videoController
+                value: page.logic.session.videoController
                 when: playerLoader.status === Loader.Ready
             }
             Binding {
@@ -91,7 +89,7 @@ Rectangle {
         Rectangle {
             objectName: "reconnecting"
             anchors.centerIn: parent
-            visible: page.logic.reconnecting
+            visible: page.logic.session.reconnecting
             width: reconnectingText.implicitWidth + 48
             height: 56
             radius: 28
@@ -117,7 +115,7 @@ Rectangle {
         Rectangle {
             objectName: "resumeHint"
             anchors { left: parent.left; bottom: parent.bottom; leftMargin: 24; bottomMargin: 120 }
-            visible: page.logic.resumeHint !== ""
+            visible: page.logic.session.resumeHint !== ""
             width: resumeRow.width + 40
             height: 48
             radius: 24
@@ -128,7 +126,7 @@ Rectangle {
                 spacing: 16
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: page.logic.resumeHint
+                    text: page.logic.session.resumeHint
                     textFormat: Text.PlainText
                     color: "white"
                     font.pixelSize: 18
@@ -143,7 +141,7 @@ Rectangle {
                         anchors.fill: parent
                         anchors.margins: -8
                         cursorShape: Qt.PointingHandCursor
-                        onClicked: page.logic.restartEpisode()
+                        onClicked: page.logic.session.restartEpisode()
                     }
                 }
             }
@@ -188,27 +186,26 @@ Rectangle {
                         }
                         Text {
                             anchors.centerIn: parent
-                            text: page.logic.memberTipCaption
+                            text: page.logic.actions.memberTipCaption
                             color: MyTheme.color251A0E
                             font.pixelSize: 16
                         }
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: page.logic.tapMemberTip()
+                            onClicked: page.logic.actions.tapMemberTip()
                         }
                     }
                 }
 
                 VideoDetailCard {
-                    visible: page.hasDetail
+                    visible: page.logic.detail.loaded
                     logic: page.logic
                 }
 
                 GuessLike {
-                    visible: page.logic.guessLikeList.length > 0
+                    visible: page.logic.guessLikeList.count > 0
                     list: page.logic.guessLikeList
-                    isVideo: true
                     rightPadding: 0
                     onRefresh: page.logic.getGuessLikeList()
                     onTapItem: index => page.logic.tapGuessLike(index)

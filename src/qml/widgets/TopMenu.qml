@@ -13,8 +13,7 @@ Item {
     signal login
     signal search(string keyword)
 
-    readonly property bool signedIn: AppControl.login
-    readonly property var user: { AppControl.login; AppControl.vip; return TopMenuLogic.user() }
+    readonly property bool signedIn: AppControl.session.login
 
     width: parent ? parent.width : 0
     height: 105
@@ -68,26 +67,27 @@ Item {
                 height: parent.height
                 spacing: 36
                 Repeater {
-                    model: root.isHome ? [] : TopMenuLogic.menus()
+                    model: root.isHome ? null : TopMenuLogic.menus
                     delegate: Text {
-                        required property var modelData
+                        required property real columnId
+                        required property string name
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.name
+                        text: name
                         color: "white"
                         font.pixelSize: 22
                         textFormat: Text.PlainText
                         Accessible.role: Accessible.Button
-                        Accessible.name: modelData.name
+                        Accessible.name: name
                         MouseArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: TopMenuLogic.openChannel(parent.modelData.columnId, parent.modelData.name)
+                            onClicked: TopMenuLogic.openChannel(parent.columnId, parent.name)
                         }
                     }
                 }
                 Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
-                    visible: !root.isHome && TopMenuLogic.hasAll()
+                    visible: !root.isHome && TopMenuLogic.hasAll
                     width: 1
                     height: 20
                     color: "#66FFFFFF"
@@ -97,7 +97,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     Accessible.role: Accessible.Button
                     Accessible.name: "全部"
-                    visible: !root.isHome && TopMenuLogic.hasAll()
+                    visible: !root.isHome && TopMenuLogic.hasAll
                     followPointer: true
                     popupContent: Rectangle {
                         objectName: "allMenusPanel"
@@ -112,19 +112,20 @@ Item {
                             width: 410
                             spacing: 24
                             Repeater {
-                                model: TopMenuLogic.moreMenus()
+                                model: TopMenuLogic.moreMenus
                                 delegate: Text {
-                                    required property var modelData
-                                    text: modelData.name
+                                    required property real columnId
+                                    required property string name
+                                    text: name
                                     color: "white"
                                     font.pixelSize: 20
                                     textFormat: Text.PlainText
                                     Accessible.role: Accessible.Button
-                                    Accessible.name: modelData.name
+                                    Accessible.name: name
                                     MouseArea {
                                         anchors.fill: parent
                                         cursorShape: Qt.PointingHandCursor
-                                        onClicked: TopMenuLogic.openChannel(parent.modelData.columnId, parent.modelData.name)
+                                        onClicked: TopMenuLogic.openChannel(parent.columnId, parent.name)
                                     }
                                 }
                             }
@@ -212,7 +213,7 @@ Item {
                 popupRight: 60
                 popupContent: UserPanel {}
                 Avatar {
-                    url: root.user.avatar
+                    url: AppControl.session.userAvatar
                     size: 40
                     MouseArea {
                         anchors.fill: parent

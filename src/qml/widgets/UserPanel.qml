@@ -5,7 +5,6 @@ import Tangliguo.Ui
 // The signed-in user's pop-up: who, sign-out, the VIP card and the wallet.
 Rectangle {
     id: root
-    readonly property var user: { AppControl.login; AppControl.vip; return TopMenuLogic.user() }
     objectName: "userPanel"
     width: 332
     height: 303
@@ -20,7 +19,7 @@ Rectangle {
         Row {
             spacing: 12
             Avatar {
-                url: root.user.avatar
+                url: AppControl.session.userAvatar
                 size: 40
             }
             Column {
@@ -28,7 +27,7 @@ Rectangle {
                 Row {
                     spacing: 6
                     Text {
-                        text: root.user.nickname
+                        text: AppControl.session.userNickname
                         color: "white"
                         font.pixelSize: 18
                         elide: Text.ElideRight
@@ -36,7 +35,7 @@ Rectangle {
                         textFormat: Text.PlainText
                     }
                     AssetImage {
-                        visible: AppControl.vip
+                        visible: AppControl.session.vip
                         name: "icon_vip"
                         anchors.verticalCenter: parent.verticalCenter
                     }
@@ -57,7 +56,7 @@ Rectangle {
             Text {
                 x: 16
                 y: 14
-                text: AppControl.vip ? "已成为会员，尊享免广告等特权" : "成为会员，尊享免广告等特权"
+                text: AppControl.session.vip ? "已成为会员，尊享免广告等特权" : "成为会员，尊享免广告等特权"
                 color: MyTheme.colorFFE9C2
                 font.pixelSize: 15
             }
@@ -68,10 +67,9 @@ Rectangle {
                 width: 220
                 height: 32
                 fontSize: 15
-                text: AppControl.vip ? "立即续费" : "观看精彩视频"
+                text: AppControl.session.vip ? "立即续费" : "观看精彩视频"
                 onTap: {
-                    AppControl.payAgreed = false
-                    AppControl.showVipDialog()
+                    AppControl.store.showVipDialog()
                 }
             }
         }
@@ -95,7 +93,7 @@ Rectangle {
                     objectName: "coinBalance"
                     width: 140
                     anchors.verticalCenter: parent.verticalCenter
-                    text: AppControl.coinBalance
+                    text: AppControl.session.coinBalance
                     color: "white"
                     font.pixelSize: 22
                     font.bold: true
@@ -107,8 +105,7 @@ Rectangle {
                     fontSize: 15
                     text: "立即充值"
                     onTap: {
-                        AppControl.payAgreed = false
-                        AppControl.showCoinDialog()
+                        AppControl.store.showCoinDialog()
                     }
                 }
             }

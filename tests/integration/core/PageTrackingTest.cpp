@@ -49,7 +49,7 @@ TEST(PageTrackingTest, LeavingAPageReportsItsLiveTimeThenTheOpening) {
     AppControl* app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
     const QDateTime start = QDateTime::currentDateTime();
     QDateTime clock = start.addMSecs(2500);
-    app->now = [&clock] { return clock; };
+    app->session()->now = [&clock] { return clock; };
     app->startTime = start;
 
     app->onEnterPage("video", "video");

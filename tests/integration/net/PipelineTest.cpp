@@ -80,10 +80,10 @@ TEST_F(PipelineTest, ErrorTableRows) {
         server.reply(row.status, row.body);
         tokenInvalidEvents = 0;
         const auto result = get<CommonBoolEntity>(server.url("/app-api/x"));
-        ASSERT_TRUE(result.hasError);
-        EXPECT_FALSE(result.hasSuccess);
-        EXPECT_EQ(result.error->code, row.code);
-        EXPECT_EQ(result.error->toString(), row.text);
+        ASSERT_TRUE(result.hasError());
+        EXPECT_FALSE(result.hasSuccess());
+        EXPECT_EQ(result.error().code, row.code);
+        EXPECT_EQ(result.error().toString(), row.text);
         EXPECT_EQ(tokenInvalidEvents, row.events);
     }
 }
@@ -91,34 +91,34 @@ TEST_F(PipelineTest, ErrorTableRows) {
 TEST_F(PipelineTest, UnconvertibleSuccessEnvelopeIs999) {
     server.reply(200, R"({"code":0,"data":[{"columnId":1,"name":"a"},2]})");
     const auto result = get<MenuEntity>(server.url("/a"));
-    ASSERT_TRUE(result.hasError);
-    EXPECT_EQ(result.error->code, 999);
-    EXPECT_EQ(result.error->toString(), "数据通信异常");
+    ASSERT_TRUE(result.hasError());
+    EXPECT_EQ(result.error().code, 999);
+    EXPECT_EQ(result.error().toString(), "数据通信异常");
 
     server.reply(200, R"({"code":0,"data":[{"columnId":"7","name":"a"}]})");
     const auto good = get<MenuEntity>(server.url("/a"));
-    ASSERT_TRUE(good.hasSuccess);
-    EXPECT_EQ(good.data.data->at(0).columnId, 7);
+    ASSERT_TRUE(good.hasSuccess());
+    EXPECT_EQ(good.data().data->at(0).columnId, 7);
 }
 
 TEST_F(PipelineTest, SuccessEnvelopes) {
     server.reply(200, R"({"code":0})");
     auto result = get<CommonBoolEntity>(server.url("/a"));
-    ASSERT_TRUE(result.hasSuccess);
-    EXPECT_FALSE(result.hasError);
-    EXPECT_EQ(result.data.code, 0);
-    EXPECT_FALSE(result.data.data.has_value());
+    ASSERT_TRUE(result.hasSuccess());
+    EXPECT_FALSE(result.hasError());
+    EXPECT_EQ(result.data().code, 0);
+    EXPECT_FALSE(result.data().data.has_value());
 
     server.reply(200, R"({"code":200,"msg":"","data":true})");
     result = get<CommonBoolEntity>(server.url("/a"));
-    ASSERT_TRUE(result.hasSuccess);
-    EXPECT_EQ(result.data.data, true);
+    ASSERT_TRUE(result.hasSuccess());
+    EXPECT_EQ(result.data().data, true);
 
     // Untyped operations hand back the decoded envelope itself.
     server.reply(200, R"({"code":0,"data":{"b":1,"a":[2]}})");
     const auto untyped = get<QJsonValue>(server.url("/a"));
-    ASSERT_TRUE(untyped.hasSuccess);
-    EXPECT_EQ(untyped.data.toObject().value("data").toObject().value("a").toArray().at(0).toInt(), 2);
+    ASSERT_TRUE(untyped.hasSuccess());
+    EXPECT_EQ(untyped.data().toObject().value("data").toObject().value("a").toArray().at(0).toInt(), 2);
     EXPECT_EQ(tokenInvalidEvents, 0);
 }
 
@@ -143,11 +143,11 @@ TEST_F(PipelineTest, LargeAnswersArriveWholeUpToTheCap) {
         const auto padding = static_cast<size_t>(row.bytes) - head.size() - tail.size();
         server.reply(200, head + std::string(padding, 'x') + tail);
         const auto result = get<QJsonValue>(server.url("/big"));
-        ASSERT_EQ(result.hasSuccess, row.whole);
+        ASSERT_EQ(result.hasSuccess(), row.whole);
         if (row.whole) {
-            EXPECT_EQ(result.data.toObject().value("data").toString().size(), qsizetype(padding));
+            EXPECT_EQ(result.data().toObject().value("data").toString().size(), qsizetype(padding));
         } else {
-            EXPECT_EQ(result.error->toString(), QStringLiteral("网络异常,请检查网络配置"));
+            EXPECT_EQ(result.error().toString(), QStringLiteral("网络异常,请检查网络配置"));
         }
     }
 }
@@ -166,12 +166,28 @@ TEST_F(PipelineTest, YesAndNoRunOnlyTheirSide) {
     EXPECT_EQ(no, 1);
 }
 
+TEST(ExtResult, HoldsExactlyOneSide) {
+    const ExtResult<CommonStringEntity> placeholder;
+    EXPECT_TRUE(placeholder.hasError());
+    EXPECT_FALSE(placeholder.hasSuccess());
+    CommonStringEntity entity;
+    entity.data = QStringLiteral("x");
+    const auto success = ExtResult<CommonStringEntity>::success(entity);
+    EXPECT_TRUE(success.hasSuccess());
+    EXPECT_FALSE(success.hasError());
+    EXPECT_EQ(success.data().data, QStringLiteral("x"));
+    const auto failure = ExtResult<CommonStringEntity>::failure({502, QStringLiteral("bad")});
+    EXPECT_TRUE(failure.hasError());
+    EXPECT_FALSE(failure.hasSuccess());
+    EXPECT_EQ(failure.error().code, 502);
+}
+
 TEST_F(PipelineTest, RefusedConnectionIsNetworkError) {
     const auto result =
         get<CommonBoolEntity>(QStringLiteral("http://127.0.0.1:%1/a").arg(ScriptedServer::closedPort()));
-    ASSERT_TRUE(result.hasError);
-    EXPECT_EQ(result.error->code, -1);
-    EXPECT_EQ(result.error->toString(), "网络异常,请检查网络配置");
+    ASSERT_TRUE(result.hasError());
+    EXPECT_EQ(result.error().code, -1);
+    EXPECT_EQ(result.error().toString(), "网络异常,请检查网络配置");
     EXPECT_EQ(tokenInvalidEvents, 0);
 }
 
@@ -179,9 +195,9 @@ TEST_F(PipelineTest, HungServerTimesOutAsNetworkError) {
     Config::instance().requestTimeoutMs = 300;
     server.hang();
     const auto result = get<CommonBoolEntity>(server.url("/a"));
-    ASSERT_TRUE(result.hasError);
-    EXPECT_EQ(result.error->code, -1);
-    EXPECT_EQ(result.error->toString(), "网络异常,请检查网络配置");
+    ASSERT_TRUE(result.hasError());
+    EXPECT_EQ(result.error().code, -1);
+    EXPECT_EQ(result.error().toString(), "网络异常,请检查网络配置");
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
@@ -189,8 +205,8 @@ TEST_F(PipelineTest, RedirectToAnotherOriginIsNotFollowedWithTheToken) {
     ScriptedServer elsewhere;
     server.reply(302, "", "Location: " + elsewhere.url("/steal").toStdString() + "\r\n");
     const auto result = get<CommonBoolEntity>(server.url("/a"));
-    ASSERT_TRUE(result.hasError);
-    EXPECT_EQ(result.error->code, -1);
+    ASSERT_TRUE(result.hasError());
+    EXPECT_EQ(result.error().code, -1);
     EXPECT_TRUE(elsewhere.requests().empty());
 }
 
@@ -221,7 +237,7 @@ TEST_F(PipelineTest, EveryCallReachesServerOverOneConnectionWithoutCookies) {
     server.reply(200, R"({"code":0,"data":true})",
                  "Set-Cookie: session=abc; Path=/\r\nCache-Control: max-age=3600\r\n");
     for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(get<CommonBoolEntity>(server.url("/same")).hasSuccess);
+        ASSERT_TRUE(get<CommonBoolEntity>(server.url("/same")).hasSuccess());
     }
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 4u);
@@ -236,9 +252,9 @@ TEST_F(PipelineTest, OverlappingCallsEachGetTheirResult) {
     auto first = api.get(server.url("/1"));
     auto second = api.post(server.url("/2"), OrderedJson::object({{"k", 1}}));
     auto third = api.del(server.url("/3"));
-    EXPECT_TRUE(QCoro::waitFor(first).hasSuccess);
-    EXPECT_TRUE(QCoro::waitFor(second).hasSuccess);
-    EXPECT_TRUE(QCoro::waitFor(third).hasSuccess);
+    EXPECT_TRUE(QCoro::waitFor(first).hasSuccess());
+    EXPECT_TRUE(QCoro::waitFor(second).hasSuccess());
+    EXPECT_TRUE(QCoro::waitFor(third).hasSuccess());
     EXPECT_EQ(server.requests().size(), 3u);
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 template <class T>
 bool succeeds(QCoro::Task<ExtResult<T>> task) {
-    return QCoro::waitFor(std::move(task)).hasSuccess;
+    return QCoro::waitFor(std::move(task)).hasSuccess();
 }
 
 struct ServiceRow {
@@ -176,8 +176,8 @@ TEST_F(ServicesTest, UploadSendsOneFileFieldWithItsName) {
 
     server.reply(200, R"({"code":0,"data":"http://p/stored.png"})");
     const auto result = QCoro::waitFor(ApiCommonService::instance().uploadFile(path));
-    ASSERT_TRUE(result.hasSuccess);
-    EXPECT_EQ(result.data.data, QStringLiteral("http://p/stored.png"));
+    ASSERT_TRUE(result.hasSuccess());
+    EXPECT_EQ(result.data().data, QStringLiteral("http://p/stored.png"));
 
     const RecordedRequest request = server.requests().at(0);
     EXPECT_EQ(request.method, "POST");
@@ -197,9 +197,9 @@ TEST_F(ServicesTest, UploadSendsOneFileFieldWithItsName) {
 
 TEST_F(ServicesTest, UnreadableUploadFailsBeforeAnyRequest) {
     const auto result = QCoro::waitFor(ApiCommonService::instance().uploadFile("/nonexistent/dir/a.png"));
-    ASSERT_TRUE(result.hasError);
-    EXPECT_EQ(result.error->code, -2);
-    EXPECT_EQ(result.error->toString(), "文件读取失败");
+    ASSERT_TRUE(result.hasError());
+    EXPECT_EQ(result.error().code, -2);
+    EXPECT_EQ(result.error().toString(), "文件读取失败");
     EXPECT_TRUE(server.requests().empty());
 }
 

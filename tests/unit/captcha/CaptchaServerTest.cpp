@@ -93,17 +93,17 @@ TEST_F(CaptchaServer, AMatchingDragPassesAndAMissedOneFailsOnce) {
 
 TEST_F(CaptchaServer, SignsInWithTheSolvedPuzzleAndTheTextedCode) {
     AppControl* app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
-    Config::instance().tokenSource = [app] { return app->localInfo.token; };
+    Config::instance().tokenSource = [app] { return app->session()->localInfo.token; };
     QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
     QSignalSpy dialogs(&DialogHost::instance(), &DialogHost::opened);
     QSignalSpy closes(&DialogHost::instance(), &DialogHost::closeRequested);
     const QString mobile = "13912345678";
 
-    app->setPhoneController("139a12345678");
+    app->loginForm()->setPhoneController("139a12345678");
     app->showLoginDialog();
-    EXPECT_EQ(app->phoneController(), "") << "every opening starts empty";
-    app->setPhoneController(mobile);
-    app->tapSmsButton();
+    EXPECT_EQ(app->loginForm()->phoneController(), "") << "every opening starts empty";
+    app->loginForm()->setPhoneController(mobile);
+    app->loginForm()->tapSmsButton();
     ASSERT_EQ(dialogs.count(), 2);
     auto* page = qvariant_cast<BlockPuzzleCaptchaPage*>(dialogs.at(1).at(3).toMap().value("page"));
     ASSERT_NE(page, nullptr);
@@ -116,34 +116,34 @@ TEST_F(CaptchaServer, SignsInWithTheSolvedPuzzleAndTheTextedCode) {
     drag(*page, gapOf(*page));
     ASSERT_TRUE(toasts.wait(10000));
     EXPECT_EQ(toasts.last().at(0).toString(), "发送成功");
-    EXPECT_FALSE(app->smsEnabled());
+    EXPECT_FALSE(app->loginForm()->smsEnabled());
     EXPECT_EQ(closes.count(), 1) << "the solved captcha closed itself";
     DialogHost::instance().closedByView(dialogs.at(1).at(0).toInt());
-    const QString verification = app->captchaVerification;
+    const QString verification = app->loginForm()->captchaVerification;
     EXPECT_FALSE(verification.isEmpty());
 
     const QString code = devData("/dev/sms-code?mobile=" + mobile).toString();
     ASSERT_EQ(code.size(), 6);
-    app->setCodeController(code == "000000" ? "111111" : "000000");
-    app->tapLoginButton(true);
+    app->loginForm()->setCodeController(code == "000000" ? "111111" : "000000");
+    app->loginForm()->tapLoginButton(true);
     ASSERT_TRUE(toasts.wait(10000));
     EXPECT_NE(toasts.last().at(0).toString(), "发送成功");
     EXPECT_FALSE(app->isLogin());
-    EXPECT_EQ(app->phoneController(), mobile);
+    EXPECT_EQ(app->loginForm()->phoneController(), mobile);
     EXPECT_EQ(closes.count(), 1) << "a refused login keeps the dialog open";
 
-    app->setCodeController(code);
-    QSignalSpy user(app, &AppBase::userInfoChanged);
-    app->tapLoginButton(true);
+    app->loginForm()->setCodeController(code);
+    QSignalSpy user(app->session(), &Session::userInfoChanged);
+    app->loginForm()->tapLoginButton(true);
     ASSERT_TRUE(user.wait(10000));
     EXPECT_TRUE(app->isLogin());
-    EXPECT_TRUE(app->localInfo.refreshToken.has_value());
-    EXPECT_TRUE(app->localInfo.expireTime.has_value());
-    EXPECT_TRUE(app->userInfo().accountId.has_value());
-    EXPECT_EQ(app->phoneController(), "");
-    EXPECT_EQ(app->codeController(), "");
+    EXPECT_TRUE(app->session()->localInfo.refreshToken.has_value());
+    EXPECT_TRUE(app->session()->localInfo.expireTime.has_value());
+    EXPECT_TRUE(app->session()->userInfo().accountId.has_value());
+    EXPECT_EQ(app->loginForm()->phoneController(), "");
+    EXPECT_EQ(app->loginForm()->codeController(), "");
     EXPECT_EQ(closes.count(), 2) << "the login dialog closed";
-    EXPECT_EQ(app->captchaVerification, verification);
+    EXPECT_EQ(app->loginForm()->captchaVerification, verification);
     DialogHost::instance().closedByView(dialogs.at(0).at(0).toInt());
 }
 

@@ -5,9 +5,11 @@
 
 #include "Config.h"
 #include "DialogHost.h"
+#include "LoginForm.h"
+#include "NetworkIdle.h"
 #include "ScriptedServer.h"
+#include "Session.h"
 #include "ToastUtil.h"
-#include "UserHelper.h"
 
 namespace {
 
@@ -22,7 +24,8 @@ protected:
     }
 
     ScriptedServer server;
-    UserHelper helper;
+    Session session;
+    LoginForm helper{session};
     QSignalSpy toastSpy{&ToastUtil::instance(), &ToastUtil::toastRequested};
     QSignalSpy dialogSpy{&DialogHost::instance(), &DialogHost::opened};
 };
@@ -48,7 +51,7 @@ TEST_F(SmsLogin, TheNumberBoxKeepsDigitsOnly) {
 TEST_F(SmsLogin, TheCountdownRuns59TicksAndFreesTheButton) {
     helper.smsTickInterval = 2;
     QStringList seen;
-    QObject::connect(&helper, &UserHelper::smsChanged, &helper,
+    QObject::connect(&helper, &LoginForm::smsChanged, &helper,
                      [&] { seen << helper.smsButtonText() + (helper.smsEnabled() ? "|on" : "|off"); });
     helper.startTimer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return helper.smsEnabled(); }, 10000));
@@ -92,7 +95,7 @@ TEST_F(SmsLogin, TheLoginButtonChecksNumberCodeAndTickInThisOrder) {
         helper.tapLoginButton(c.agreed);
         EXPECT_EQ(toasts(), QStringList{c.toast}) << c.toast;
     }
-    QTest::qWait(50);
+    ASSERT_TRUE(networkIdle());
     EXPECT_TRUE(server.requests().empty());
 }
 

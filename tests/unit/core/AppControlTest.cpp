@@ -10,7 +10,7 @@ class AppControlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
-        app->now = [this] { return clock; };
+        app->session()->now = [this] { return clock; };
     }
 
     static qint64 ms(const char* localTime) {
@@ -26,26 +26,18 @@ protected:
 TEST_F(AppControlTest, StartsWithTheDocumentedValues) {
     EXPECT_EQ(app->currentPageId, "0");
     EXPECT_EQ(app->currentPageName, "home-0");
-    EXPECT_TRUE(app->playUnreported);
-    EXPECT_FALSE(app->backFromVideo);
     EXPECT_TRUE(app->continuousPlay());
     EXPECT_FALSE(app->autoUnlock());
     EXPECT_FALSE(app->startTime.has_value());
-    EXPECT_EQ(app->reportReason, "广告营销");
-    ASSERT_EQ(app->reportReasons.size(), 12);
-    EXPECT_EQ(app->reportReasons[0].title, "广告营销");
-    EXPECT_EQ(app->reportReasons[8].title, "网络谣言和虚假信息");
-    EXPECT_EQ(app->reportReasons[11].title, "其他");
-    EXPECT_EQ(app->reportReasons[11].index, 11);
     EXPECT_FALSE(app->isLogin());
 }
 
 TEST_F(AppControlTest, HistoryKeepsTheFourNewestDistinctKeywords) {
     for (const char* k : {"a", "b", "c", "d", "e"}) app->historyAdd(k);
-    EXPECT_EQ(app->searchHistory, (QStringList{"e", "d", "c", "b"}));
+    EXPECT_EQ(app->catalogue()->searchHistory(), (QStringList{"e", "d", "c", "b"}));
     app->historyAdd("c");
     app->historyAdd("");
-    EXPECT_EQ(app->searchHistory, (QStringList{"e", "d", "c", "b"}));
+    EXPECT_EQ(app->catalogue()->searchHistory(), (QStringList{"e", "d", "c", "b"}));
 }
 
 TEST_F(AppControlTest, TokenExpiryIsCutToWholeSecondsAndNeedsARefreshToken) {
@@ -65,11 +57,11 @@ TEST_F(AppControlTest, TokenExpiryIsCutToWholeSecondsAndNeedsARefreshToken) {
         {"no expiry", "t", std::nullopt, "r", false},
     };
     for (const auto& c : cases) {
-        app->localInfo = LocalInfoEntity{};
-        app->localInfo.token = c.token;
-        app->localInfo.expireTime = c.expireTime;
-        app->localInfo.refreshToken = c.refreshToken;
-        EXPECT_EQ(app->isTokenExpired(), c.expired) << c.name;
+        app->session()->localInfo = LocalInfoEntity{};
+        app->session()->localInfo.token = c.token;
+        app->session()->localInfo.expireTime = c.expireTime;
+        app->session()->localInfo.refreshToken = c.refreshToken;
+        EXPECT_EQ(app->session()->isTokenExpired(), c.expired) << c.name;
     }
 }
 
@@ -77,13 +69,13 @@ TEST_F(AppControlTest, VipAndCoinTests) {
     EXPECT_FALSE(app->isVip());
     UserInfoData user;
     user.vipExpireDate = clock.addSecs(-60).toMSecsSinceEpoch();
-    app->setUserInfo(user);
+    app->session()->setUserInfo(user);
     EXPECT_FALSE(app->isVip());
     user.vipExpireDate = clock.addSecs(60).toMSecsSinceEpoch();
-    app->setUserInfo(user);
+    app->session()->setUserInfo(user);
     EXPECT_TRUE(app->isVip());
-    EXPECT_TRUE(app->isCoinEnough(0));
-    EXPECT_FALSE(app->isCoinEnough(1));
+    EXPECT_TRUE(app->session()->isCoinEnough(0));
+    EXPECT_FALSE(app->session()->isCoinEnough(1));
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ public:
     }
     void onReady() override { _log->calls << "ready"; }
     void onClose() override { _log->calls << "close"; }
-    void onReturn(const QVariantMap& arguments) override {
-        _log->calls << "return:" + arguments.value("key").toString();
+    void onReturn(const QVariantMap& arguments, Return how) override {
+        _log->calls << (how == Return::Back ? "back:" : "return:") + arguments.value("key").toString();
     }
 
 private:
@@ -146,6 +146,19 @@ TEST_F(ControllerToolkitTest, OpeningARouteThatLiesBelowReturnsToIt) {
         router.reset();
         drainDeferredDeletes();
     }
+}
+
+// The video page's back control: the page below hears that it was gone back to, and only then.
+TEST_F(ControllerToolkitTest, GoingBackToARouteBelowTellsItsPageHowItCameBack) {
+    auto& router = Router::instance();
+    ASSERT_TRUE(router.push("/a", {{"key", "home"}}));
+    ASSERT_TRUE(router.push("/b"));
+    ASSERT_TRUE(router.backTo("/a"));
+    EXPECT_EQ(router.stack().size(), 1u);
+    ASSERT_TRUE(router.push("/b"));
+    ASSERT_TRUE(router.replace("/a"));
+    EXPECT_EQ(log.calls, (QStringList{"init:home", "back:", "return:"}));
+    EXPECT_FALSE(router.backTo("/nowhere"));
 }
 
 // Signing out or the logo on the home page itself: its permanent controller keeps the same page.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -63,5 +66,58 @@ TEST(SingleInstanceTest, MessagesThatAreNotAnArgumentListOrTooLargeAreIgnored) {
     ASSERT_EQ(activated.size(), 3);
     EXPECT_EQ(activated[0].first().toStringList(), QStringList());
     EXPECT_EQ(activated[2].first().toStringList(), QStringList{"ok"});
+}
+
+TEST(SingleInstanceTest, WithoutAPrivateRuntimeFolderNothingPlantedInTheSharedOneIsTrusted) {
+    // The shared temporary folder, where another local user has made the runtime folder a launch would
+    // create (so there is none to use) and planted a lock and a listening socket under this record's names.
+    QTemporaryDir shared;
+    QTemporaryDir home;
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("TMPDIR", shared.path().toLocal8Bit());
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    QFile taken(
+        QDir(shared.path()).filePath(QStringLiteral("runtime-") + qEnvironmentVariable("USER", "root")));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    SingleInstance planted(recordFolder, shared.path());
+    ASSERT_EQ(planted.start({"planted"}), SingleInstance::Role::Primary);
+    QSignalSpy handedOver(&planted, &SingleInstance::activated);
+
+    const QString folder = SingleInstance::defaultRuntimeDir();
+    SingleInstance launch(recordFolder, folder);
+    EXPECT_EQ(launch.start({"tangliguo", "--app-key", "secret-key"}), SingleInstance::Role::Primary);
+    QTest::qWait(200);
+    EXPECT_TRUE(handedOver.isEmpty()) << "the command line went to the planted socket";
+    EXPECT_FALSE(folder.startsWith(shared.path())) << folder.toStdString();
+    EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, 0);
+
+    qputenv("TMPDIR", oldTmp);
+    oldRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    oldData.isNull() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", oldData);
+}
+
+TEST(SingleInstanceTest, AFolderOthersCanWriteToIsClosedAndWhatOthersLeftThereIsNotTrusted) {
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::WriteOther |
+                                              QFileDevice::ExeOther);
+    SingleInstance planted(recordFolder, runtime.path());
+    ASSERT_EQ(planted.start({"planted"}), SingleInstance::Role::Primary);
+    QSignalSpy handedOver(&planted, &SingleInstance::activated);
+    // Another user's lock and socket: only root can make such files here.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to another user";
+    for (const QString& file : QDir(runtime.path()).entryList(QDir::Files | QDir::System))
+        ASSERT_EQ(::chown(QFile::encodeName(QDir(runtime.path()).filePath(file)).constData(), 65534, 65534),
+                  0);
+
+    SingleInstance launch(recordFolder, runtime.path());
+    EXPECT_EQ(launch.start({"tangliguo", "--app-key", "secret-key"}), SingleInstance::Role::Primary);
+    QTest::qWait(200);
+    EXPECT_TRUE(handedOver.isEmpty());
+    EXPECT_EQ(QFileInfo(runtime.path()).permissions() & 0x0077, 0);
 }
 }  // namespace

@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         Config::instance().host = server.url();
         app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
-        Config::instance().tokenSource = [this] { return app->localInfo.token; };
+        Config::instance().tokenSource = [this] { return app->session()->localInfo.token; };
     }
 
     static std::string ok(const QByteArray& data) {

@@ -6,6 +6,8 @@
 #include "DateUtil.h"
 #include "HomeFixture.h"
 #include "HomePageLogic.h"
+#include "NetworkIdle.h"
+#include "Router.h"
 #include "ToastUtil.h"
 #include "TopMenuLogic.h"
 
@@ -96,7 +98,7 @@ TEST_F(HomePageLogicPagingTest, TheChannelModelInsertsLaterPagesAndResetsOnlyFor
     QSignalSpy changes(covers, &QAbstractItemModel::dataChanged);
     QCoro::waitFor(logic->loadMore());
     QCoro::waitFor(logic->loadMore());
-    emit app->loginStateViewUpdate(false);
+    emit app->session()->loginStateViewUpdate(false);
     EXPECT_EQ(covers->rowCount(), 40);
     EXPECT_EQ(inserts.size(), 2);
     EXPECT_EQ(resets.size() + changes.size(), 0);
@@ -122,6 +124,18 @@ TEST_F(HomePageLogicPagingTest, APageOfAChannelLeftMeanwhileIsNotDrawn) {
     logic->state.columnId = 8;
     QCoro::waitFor(logic->getListByColumn(7, 1));
     EXPECT_TRUE(logic->state.columnList.isEmpty());
+}
+
+// The video page's back control returns to the channel the drama was opened from; any other way home shows
+// the featured view.
+TEST_F(HomePageLogicPagingTest, ComingBackByTheVideoPagesBackControlKeepsTheChannel) {
+    open(7);
+    logic->state.isFirst = false;
+    logic->onReturn({}, Controller::Return::Back);
+    EXPECT_EQ(logic->state.columnId, 7);
+    EXPECT_EQ(app->currentPageName, "home-0");
+    logic->onReturn({}, Controller::Return::Navigated);
+    EXPECT_EQ(logic->state.columnId, 0);
 }
 
 TEST_F(HomePageLogicPagingTest, PickingTheChannelOnScreenOrFeaturedTwiceSendsNothing) {
@@ -156,12 +170,12 @@ TEST_F(HomePageLogicLoadTest, FeaturedLoadFillsTheStateAndTheSharedMenusAndHotLi
     EXPECT_TRUE(logic()->state.isFirst);
     QCoro::waitFor(logic()->getHotList());
     EXPECT_EQ(logic()->state.bannerList.size(), 1);
-    EXPECT_EQ(app->menuList.size(), 2);
+    EXPECT_EQ(app->catalogue()->menuList.size(), 2);
     ASSERT_EQ(logic()->state.loadControllers.size(), 2);
     EXPECT_EQ(logic()->state.loadControllers[1].id, 0);
     EXPECT_EQ(logic()->state.sectionList.size(), 1);
-    EXPECT_EQ(app->hotSearchList.size(), 2);
-    EXPECT_EQ(app->hotList, app->hotSearchList);
+    EXPECT_EQ(app->catalogue()->hotSearchList.size(), 2);
+    EXPECT_EQ(app->catalogue()->hotList, app->catalogue()->hotSearchList);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !logic()->state.isFirst; }, 2000));
 }
 
@@ -175,14 +189,14 @@ TEST_F(HomePageLogicLoadTest, ABackEndThatIsDownEndsTheLoadingWithToastsAndKeeps
     // Back up: coming back to the page loads again, once.
     Config::instance().host = server.url();
     server.answer("/app-api/business/home/theater/getContentList", ok(R"([{"label":"s"}])"));
-    logic()->onReturn({});
+    logic()->onReturn({}, Controller::Return::Navigated);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return logic()->state.sectionList.size() == 1 && !logic()->isLoading(); }));
     for (const std::string path : {"/app-api/user/member/get", "/app-api/business/search/playlet/getHotList",
                                    "/app-api/business/action/view/getPlayletList"})
         EXPECT_TRUE(QTest::qWaitFor([&] { return server.count(path) == 1; })) << path;
-    QTest::qWait(100);
-    logic()->onReturn({});
+    ASSERT_TRUE(networkIdle());
+    logic()->onReturn({}, Controller::Return::Navigated);
     EXPECT_EQ(server.count("/app-api/business/home/theater/getContentList"), 1);
 }
 
@@ -190,10 +204,10 @@ TEST_F(HomePageLogicLoadTest, TheHomeUserRecordAlsoSetsTheBalanceAndVipExpiryAft
     server.answer("/app-api/user/member/get",
                   ok(R"({"accountId":12,"nickname":"n","coinQty":130,"vipExpireDate":4102444800000})"));
     QCoro::waitFor(logic()->getUserInfo());
-    EXPECT_EQ(app->userInfo().nickname, "n");
-    EXPECT_EQ(app->coinBalance(), 130);
-    EXPECT_TRUE(app->isCoinEnough(130));
-    EXPECT_EQ(app->vipExpiry(), 4102444800000);
+    EXPECT_EQ(app->session()->userInfo().nickname, "n");
+    EXPECT_EQ(app->session()->coinBalance(), 130);
+    EXPECT_TRUE(app->session()->isCoinEnough(130));
+    EXPECT_EQ(app->session()->vipExpiry(), 4102444800000);
     EXPECT_TRUE(app->isVip());
 }
 
@@ -211,14 +225,50 @@ TEST_F(HomePageLogicLoadTest, HistoryAsksForOneDramaOfThePastWeek) {
     }
 }
 
-TEST_F(HomeFixture, ClearingTheSearchHistoryEmptiesItAndRedrawsThePopup) {
-    for (const char* keyword : {"a", "b", "c"}) app->historyAdd(QString::fromLatin1(keyword));
-    QSignalSpy refreshed(app, &Controller::refreshed);
+TEST_F(HomeFixture, TheSearchHistoryModelFollowsAddsAndTheClearInPlace) {
+    SearchHistoryModel* history = app->catalogue()->history();
+    QSignalSpy inserted(history, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(history, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(history, &QAbstractItemModel::modelReset);
+    for (const char* keyword : {"a", "b", "c", "d", "e"}) app->historyAdd(QString::fromLatin1(keyword));
+    EXPECT_EQ(inserted.count(), 5);
+    EXPECT_EQ(removed.count(), 1) << "the fifth keyword pushes the oldest out";
+    ASSERT_EQ(history->rowCount(), 4);
+    EXPECT_EQ(history->data(history->index(0), SearchHistoryModel::KeywordRole).toString(), "e");
+    EXPECT_EQ(history->data(history->index(3), SearchHistoryModel::KeywordRole).toString(), "b");
+    EXPECT_EQ(TopMenuLogic::instance().hotHeight(history->rowCount()), TopMenuLogic::hotListHeight(4));
     TopMenuLogic::instance().clearHistory();
-    EXPECT_TRUE(TopMenuLogic::instance().searchHistory().isEmpty());
-    EXPECT_EQ(TopMenuLogic::instance().hotHeight(), TopMenuLogic::hotListHeight(0));
-    ASSERT_EQ(refreshed.count(), 1);
-    EXPECT_EQ(refreshed[0][0].toString(), "top_his_view");
+    EXPECT_TRUE(app->catalogue()->searchHistory().isEmpty());
+    EXPECT_EQ(history->rowCount(), 0);
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(TopMenuLogic::instance().hotHeight(history->rowCount()), TopMenuLogic::hotListHeight(0));
+}
+
+TEST_F(HomeFixture, TheBarTakesTheSharedMenusWhenThePageChanges) {
+    TopMenuLogic& bar = TopMenuLogic::instance();
+    Router::instance().setRoutes({{"/home", {}, nullptr}, {"/search", {}, nullptr}});
+    Router::instance().push("/home");
+    QList<MenuData> menus;
+    for (int id = 1; id <= 7; ++id) {
+        MenuData menu;
+        menu.columnId = id;
+        menu.name = QString::number(id);
+        menus.append(menu);
+    }
+    app->catalogue()->menuList = menus;
+    QSignalSpy all(&bar, &TopMenuLogic::menusChanged);
+    Router::instance().push("/search");
+    ASSERT_EQ(bar.menus()->rowCount(), 5);
+    EXPECT_EQ(bar.menus()->data(bar.menus()->index(4), MenuListModel::NameRole).toString(), "5");
+    ASSERT_EQ(bar.moreMenus()->rowCount(), 2);
+    EXPECT_EQ(bar.moreMenus()->data(bar.moreMenus()->index(0), MenuListModel::ColumnIdRole).toLongLong(), 6);
+    EXPECT_TRUE(bar.hasAll());
+    EXPECT_EQ(all.count(), 1);
+    app->catalogue()->menuList = menus.mid(0, 3);
+    Router::instance().back();
+    EXPECT_EQ(bar.menus()->rowCount(), 3);
+    EXPECT_EQ(bar.moreMenus()->rowCount(), 0);
+    EXPECT_FALSE(bar.hasAll());
 }
 
 TEST_F(HomePageLogicLoadTest, SigningOutTakesAwayTheContinueWatchingCard) {
@@ -227,7 +277,7 @@ TEST_F(HomePageLogicLoadTest, SigningOutTakesAwayTheContinueWatchingCard) {
     QCoro::waitFor(home->fetchPlayletHistory());
     ASSERT_TRUE(home->showHistory());
     QSignalSpy changed(home, &HomePageLogic::historyChanged);
-    app->logout();
+    app->session()->logout();
     EXPECT_FALSE(home->showHistory());
     EXPECT_GE(changed.size(), 1);
 }

@@ -6,6 +6,7 @@
 #include "DialogHost.h"
 #include "HistoryLogic.h"
 #include "MineFixture.h"
+#include "NetworkIdle.h"
 #include "Router.h"
 #include "ToastUtil.h"
 
@@ -97,7 +98,7 @@ TEST_F(DramaGridTest, HistoryAsksForTheWeekUpToTodayInPagesOf18UntilAnEmptyPage)
     EXPECT_FALSE(logic->hasMore());
     EXPECT_EQ(server.requests(historyPath).back().queryValue("page"), "2");
     logic->loadMore();
-    QTest::qWait(50);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(server.count(historyPath), 2);
     EXPECT_EQ(logic->list()->rowCount(), 18);
 }
@@ -217,7 +218,7 @@ TEST_F(DramaGridTest, ClearAsksFirstAndDeletesOnlyWhenConfirmed) {
         ConfirmAnswer cancel(false);
         logic->askClear();
         ASSERT_TRUE(waitFor([&] { return DialogHost::instance().depth() == 0 && !cancel.kinds.isEmpty(); }));
-        QTest::qWait(50);
+        ASSERT_TRUE(networkIdle());
         EXPECT_EQ(cancel.kinds, QList{DialogHost::Dialog::Confirm});
         EXPECT_EQ(server.count(clearHistoryPath), 0);
         EXPECT_EQ(logic->list()->rowCount(), 3);

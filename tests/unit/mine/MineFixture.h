@@ -18,7 +18,7 @@ protected:
         Config::instance().pictureHost = QStringLiteral("http://pictures.test");
         Config::instance().staticHost = QStringLiteral("http://static.test");
         signIn();
-        Config::instance().tokenSource = [this] { return app->localInfo.token; };
+        Config::instance().tokenSource = [this] { return app->session()->localInfo.token; };
     }
 
     // Drops every controller, then signs in again with a fresh global controller.
@@ -29,7 +29,7 @@ protected:
 
     void signIn() {
         app = ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
-        app->localInfo.token = QStringLiteral("token");
+        app->session()->localInfo.token = QStringLiteral("token");
     }
 
     static std::string ok(const QByteArray& data) {

@@ -7,6 +7,7 @@
 #include "HistoryLogic.h"
 #include "MineFixture.h"
 #include "MineLogic.h"
+#include "NetworkIdle.h"
 #include "OrderLogic.h"
 #include "Router.h"
 #include "ServiceLogic.h"
@@ -52,23 +53,21 @@ protected:
     }
 };
 
-TEST_F(MineLogicTest, VipLineForARunningAPastAndNoMembership) {
+TEST_F(MineLogicTest, VipLineNamesTheExpiryWhetherItHasPassedOrNot) {
     const qint64 expiry = QDateTime(QDate(2030, 5, 17), QTime(12, 0)).toMSecsSinceEpoch();
-    EXPECT_EQ(MineLogic::vipLine(expiry, true), "会员2030-05-17到期");
-    EXPECT_EQ(MineLogic::vipLine(expiry, false), "会员已于2030-05-17到期");
-    EXPECT_EQ(MineLogic::vipLine(std::nullopt, false), "");
+    EXPECT_EQ(MineLogic::vipLine(std::nullopt), "");
 
-    // Through the page: the clock decides whether the same date is still running.
+    // Through the page: the clock decides the card, not the line.
     server.answer(userPath,
                   ok(QStringLiteral(R"({"nickname":"阿糖","vipExpireDate":%1})").arg(expiry).toUtf8()));
     MineLogic* logic = open();
     ASSERT_TRUE(waitFor([&] { return logic->nickname() == "阿糖"; }));
-    app->now = [] { return QDateTime(QDate(2030, 5, 16), QTime(9, 0)); };
+    app->session()->now = [] { return QDateTime(QDate(2030, 5, 16), QTime(9, 0)); };
     EXPECT_TRUE(logic->isVip());
     EXPECT_EQ(logic->vipText(), "会员2030-05-17到期");
-    app->now = [] { return QDateTime(QDate(2030, 5, 18), QTime(9, 0)); };
+    app->session()->now = [] { return QDateTime(QDate(2030, 5, 18), QTime(9, 0)); };
     EXPECT_FALSE(logic->isVip());
-    EXPECT_EQ(logic->vipText(), "会员已于2030-05-17到期");
+    EXPECT_EQ(logic->vipText(), "会员2030-05-17到期");
 }
 
 TEST_F(MineLogicTest, TheCardsShowTheReloadedRecordAndDefaultsForWhatItLacks) {
@@ -106,10 +105,10 @@ TEST_F(MineLogicTest, AFailedReloadKeepsTheRecordAlreadyHeld) {
     UserInfoData held;
     held.nickname = QStringLiteral("阿糖");
     held.coinQty = 5;
-    app->applyUserRecord(held);
+    app->session()->applyUserRecord(held);
     server.answer(userPath, R"({"code":500,"msg":"服务繁忙","data":null})");
     MineLogic* logic = open();
-    QTest::qWait(50);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(logic->nickname(), "阿糖");
     EXPECT_EQ(logic->coinQty(), 5);
 }
@@ -169,7 +168,7 @@ TEST_F(MineLogicTest, TheTopBarsAvatarDoesNothingOnTheUserCentre) {
     const int route = Router::instance().current()->id;
 
     TopMenuLogic::instance().openUserCentre();
-    QTest::qWait(50);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(Router::instance().current()->id, route);
     EXPECT_EQ(Router::instance().stack().size(), 2u);
     EXPECT_EQ(logic->selectedIndex(), 2);

@@ -3,6 +3,7 @@
 
 #include "CoinRecordLogic.h"
 #include "MineFixture.h"
+#include "NetworkIdle.h"
 #include "ToastUtil.h"
 #include "UseCoinLogic.h"
 #include "VipRecordLogic.h"
@@ -99,7 +100,7 @@ TEST_F(RecordListsTest, PagesFollowUntilTheFirstEmptyOneAndNoRequestAfterIt) {
     EXPECT_EQ(server.count(coinPath), 4);
 
     logic->loadMore();
-    QTest::qWait(50);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(server.count(coinPath), 4);
     EXPECT_FALSE(logic->loadingMore());
     EXPECT_EQ(server.requests(coinPath).back().queryValue("pageNo"), "4");
@@ -115,7 +116,7 @@ TEST_F(RecordListsTest, AFullFirstPageThenAnEmptyOneEndsTheList) {
     EXPECT_FALSE(logic->hasMore());
     EXPECT_EQ(logic->list()->rowCount(), 18);
     logic->loadMore();
-    QTest::qWait(50);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(server.count(usagePath), 2);
 }
 
@@ -165,7 +166,7 @@ TEST_F(RecordListsTest, ABackEndDownOrAnsweringGarbageEndsThePlaceholderWithAMes
     ASSERT_TRUE(waitFor([&] { return !garbage->isLoading(); }));
     EXPECT_EQ(garbage->list()->rowCount(), 0);
 
-    ControllerRegistry::instance().clear();
+    startOver();
     Config::instance().host = QStringLiteral("http://127.0.0.1:%1").arg(ScriptedServer::closedPort());
     auto* down = put<UseCoinLogic>();
     ASSERT_TRUE(waitFor([&] { return !down->isLoading(); }));

@@ -55,8 +55,8 @@ TEST(QrCodeUtil, TakesTheSmallestVersionAtLevelH) {
 
 TEST(QrCodeUtil, EmptyOrOversizedTextGivesNoSymbol) {
     EXPECT_TRUE(QrCodeUtil::buildQrCode("").modules.isEmpty());
-    EXPECT_FALSE(QrCodeUtil::buildQrCode(QString(PurchaseHelper::qrCapacityBytes, 'a')).modules.isEmpty());
-    EXPECT_TRUE(QrCodeUtil::buildQrCode(QString(PurchaseHelper::qrCapacityBytes + 1, 'a')).modules.isEmpty());
+    EXPECT_FALSE(QrCodeUtil::buildQrCode(QString(OrderPipeline::qrCapacityBytes, 'a')).modules.isEmpty());
+    EXPECT_TRUE(QrCodeUtil::buildQrCode(QString(OrderPipeline::qrCapacityBytes + 1, 'a')).modules.isEmpty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ControllerRegistry.h"
 #include "DialogHost.h"
 #include "EpisodeTileModel.h"
+#include "NetworkIdle.h"
 #include "Router.h"
 #include "SearchBackend.h"
 #include "SearchLogic.h"
@@ -52,11 +53,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !logic->loadingMore(); }, 5000));
     }
     void signIn(qint64 coins, bool vip = false) {
-        app->localInfo.token = QStringLiteral("token");
+        app->session()->localInfo.token = QStringLiteral("token");
         UserInfoData user;
         user.coinQty = coins;
         if (vip) user.vipExpireDate = QDateTime::currentMSecsSinceEpoch() + 86'400'000;
-        app->applyUserRecord(user);
+        app->session()->applyUserRecord(user);
     }
     // The pages entered, in order (the entering half of each tracking pair).
     QStringList pagesEntered() {
@@ -94,7 +95,7 @@ TEST_F(SearchLogicTest, PagesThroughTheKeywordOnScreenUntilAnEmptyPageAndANewSea
     EXPECT_EQ(logic->state.page, 3);
     const qsizetype requests = backend.searchesMade().size();
     logic->loadMore();
-    QTest::qWait(100);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(backend.searchesMade().size(), requests) << "an empty page turns load-more off for good";
 
     logic->search();
@@ -124,7 +125,7 @@ TEST_F(SearchLogicTest, AnswersOfAnOlderSearchAreDropped) {
     waitLoaded();
     ASSERT_EQ(logic->resultCount(), 18);
     backend.release();
-    QTest::qWait(300);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(logic->resultCount(), 18);
     EXPECT_EQ(logic->state.keyword, "many");
 
@@ -137,7 +138,7 @@ TEST_F(SearchLogicTest, AnswersOfAnOlderSearchAreDropped) {
     waitLoaded();
     EXPECT_FALSE(logic->loadingMore());
     backend.release();
-    QTest::qWait(300);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(logic->resultCount(), 0);
     EXPECT_EQ(logic->emptyText(), "抱歉，未搜到“none”相关结果");
 }
@@ -168,6 +169,36 @@ TEST_F(SearchLogicTest, FirstPagesThatBringNothingEndThePlaceholder) {
     logic->search();
     waitLoaded();
     EXPECT_EQ(logic->resultCount(), 0);
+}
+
+TEST_F(SearchLogicTest, AFailedSearchWithNothingOnScreenStillNamesItsKeyword) {
+    open("fail");
+    EXPECT_EQ(logic->resultCount(), 0);
+    EXPECT_EQ(logic->emptyText(), "抱歉，未搜到“fail”相关结果");
+
+    // After an empty answer, the next failure names its own keyword.
+    logic->setSearchText("none");
+    logic->search();
+    waitLoaded();
+    Config::instance().host = QStringLiteral("http://127.0.0.1:9");
+    logic->setSearchText("gone");
+    logic->search();
+    waitLoaded();
+    EXPECT_EQ(logic->emptyText(), "抱歉，未搜到“gone”相关结果");
+
+    // With results on screen a failure leaves them, and load-more, with their keyword.
+    Config::instance().host = backend.url();
+    logic->setSearchText("many");
+    logic->search();
+    waitLoaded();
+    logic->setSearchText("fail");
+    logic->search();
+    waitLoaded();
+    EXPECT_EQ(logic->resultCount(), 18);
+    logic->loadMore();
+    waitMore();
+    EXPECT_EQ(backend.searchesMade().last().keyword, "many");
+    EXPECT_EQ(backend.searchesMade().last().page, 2);
 }
 
 TEST_F(SearchLogicTest, KeywordsReachTheServerIntactAndComeBackAsTheyWere) {
@@ -228,7 +259,7 @@ TEST_F(SearchLogicTest, EpisodeTapDecidesLikeTheVideoPage) {
             EXPECT_EQ(arguments["dramaId"].toInt(), c.row + 1);
             EXPECT_EQ(arguments["videoId"].toInt(), (c.row + 1) * 100 + c.openedAt);
         } else {
-            QTest::qWait(100);
+            ASSERT_TRUE(networkIdle());
             EXPECT_EQ(Router::instance().currentName(), "/search");
         }
         EXPECT_EQ(dialogs, c.dialog[0] ? QStringList{c.dialog} : QStringList{});
@@ -236,7 +267,7 @@ TEST_F(SearchLogicTest, EpisodeTapDecidesLikeTheVideoPage) {
         EXPECT_EQ(bought, c.purchase[0] ? QStringList{c.purchase} : QStringList{});
         // After a purchase the balance is read again; the next case starts once it has arrived.
         if (c.purchase[0]) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return app->coinBalance() == 12; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return app->session()->coinBalance() == 12; }, 5000));
         }
     }
 }
@@ -248,14 +279,14 @@ TEST_F(SearchLogicTest, TheLockDialogsUnlockBuysTheEpisodeAndARefusalShowsTheSer
     ASSERT_EQ(dialogs, QStringList{"CoinLockEDialog.qml"});
 
     backend.refusePurchase = true;
-    app->unlockEpisode();
+    app->store()->unlockEpisode();
     ASSERT_TRUE(QTest::qWaitFor([&] { return toasts.contains(QStringLiteral("金币余额不足")); }, 5000));
     EXPECT_EQ(Router::instance().currentName(), "/search");
     // The balance is read again, so the next decision uses the server's figure.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->coinBalance() == 12; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->session()->coinBalance() == 12; }, 5000));
 
     backend.refusePurchase = false;
-    app->unlockEpisode();
+    app->store()->unlockEpisode();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Router::instance().currentName() == "/video"; }, 5000));
     EXPECT_EQ(Router::instance().arguments()["index"].toInt(), 4);
     EXPECT_EQ(backend.purchasesMade(), QStringList({"v1-4", "v1-4"}));
@@ -278,11 +309,26 @@ TEST_F(SearchLogicTest, OpenAndHotTapsLeadToTheVideoPage) {
     Router::instance().push("/search", {{"text", "none"}});
     logic = ControllerRegistry::instance().find<SearchLogic>();
     ASSERT_TRUE(QTest::qWaitFor([&] { return logic->hotTitles() == QStringList({"热一", "热二"}); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->guessLikeModel().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->guessLikeList()->rowCount() == 1; }, 5000));
     logic->tapHot(1);
     EXPECT_EQ(Router::instance().currentName(), "/video");
     EXPECT_EQ(Router::instance().arguments()["dramaName"].toString(), "热二");
     EXPECT_EQ(Router::instance().arguments()["dramaKey"].toString(), "");
+
+    // A guess-you-like tile replaces the search page with that drama's video page.
+    Router::instance().replace("/search", {{"text", "none"}});
+    logic = ControllerRegistry::instance().find<SearchLogic>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->guessLikeList()->rowCount() == 1; }, 5000));
+    const int depth = int(Router::instance().stack().size());
+    logic->tapGuessLike(1);  // no such tile
+    EXPECT_EQ(Router::instance().currentName(), "/search");
+    logic->tapGuessLike(0);
+    EXPECT_EQ(Router::instance().currentName(), "/video");
+    EXPECT_EQ(int(Router::instance().stack().size()), depth);
+    arguments = Router::instance().arguments();
+    EXPECT_EQ(arguments["dramaKey"].toString(), "g7");
+    EXPECT_EQ(arguments["dramaName"].toString(), "猜");
+    EXPECT_EQ(arguments["dramaId"].toLongLong(), 7);
 }
 
 TEST(SearchResultModelTest, ADramaWithoutEpisodesTagsOrCoverDrawsEmptyPartsAndLaterPagesInsertRows) {

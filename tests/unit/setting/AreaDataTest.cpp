@@ -36,6 +36,12 @@ TEST(AreaData, EveryProvinceHasCitiesEveryCityHasDistrictsAndEveryCodeIsUniqueAn
     // Only districts are starting points.
     EXPECT_FALSE(AreaData::instance().path(11));
     EXPECT_FALSE(AreaData::instance().path(1101));
+
+    // A residence text is found by its three names, and only by all three.
+    EXPECT_EQ(AreaData::instance().districtCode("北京市-市辖区-海淀区"), 110108);
+    for (const QString& text : {"北京市-海淀区", "北京市-市辖区-无此区", "北京市-市辖区-海淀区-", ""}) {
+        EXPECT_FALSE(AreaData::instance().districtCode(text)) << text.toStdString();
+    }
 }
 
 TEST(AreaData, LinesThatFitNowhereAreSkipped) {

@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <qcoro/qcorotask.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -8,9 +11,13 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "HomeFixture.h"
+#include "NetworkIdle.h"
 #include "PickerHost.h"
 #include "SettingLogic.h"
 #include "ToastUtil.h"
@@ -30,9 +37,10 @@ class SettingLogicTest : public HomeFixture {
 protected:
     void SetUp() override {
         HomeFixture::SetUp();
-        app->localInfo = LocalInfoEntity{QStringLiteral("t1"), 4102444800000, QStringLiteral("r1")};
+        app->session()->localInfo =
+            LocalInfoEntity{QStringLiteral("t1"), 4102444800000, QStringLiteral("r1")};
         held = QJsonDocument::fromJson(R"({"accountId":7,"nickname":"小明","avatar":"http://127.0.0.1/a.png",
-            "sex":2,"areaId":110101,"birthday":null,"detailAddress":"北京市-市辖区-东城区","coinQty":3})")
+            "sex":2,"areaId":9001,"birthday":null,"detailAddress":"北京市-市辖区-东城区","coinQty":3})")
                    .object();
         // The scripts run on the server's threads.
         server.answer(getPath, [this](const RecordedRequest&) {
@@ -47,9 +55,11 @@ protected:
             for (const QString& key : profileKeys) held[key] = body[key];
             return ScriptedReply(ok("true"));
         });
-        QCoro::waitFor(app->getUserInfo());
+        QCoro::waitFor(app->session()->getUserInfo());
         logic = ControllerRegistry::instance().put<SettingLogic>([] { return new SettingLogic; });
     }
+    // A fresh record from the server, as after a reload by another page.
+    void reload() { QCoro::waitFor(app->session()->getUserInfo()); }
     void TearDown() override {
         PickerHost::instance().cancel();
         HomeFixture::TearDown();
@@ -120,14 +130,14 @@ TEST_F(SettingLogicTest, EachRowSendsTheWholeProfileWithItsChangeAndShowsWhatThe
 
     logic->editNickname();
     EXPECT_EQ(logic->nicknameController(), "小明");
-    logic->setNicknameController(QStringLiteral("  新名字 "));
+    logic->setNicknameController(QStringLiteral("新名字"));
     logic->saveNickname();
     QJsonObject body = sent();
     EXPECT_EQ(body["nickname"], "新名字");
     EXPECT_EQ(body["avatar"], "http://127.0.0.1/a.png");
     EXPECT_EQ(body["sex"], 2);
     EXPECT_TRUE(body["birthday"].isNull());
-    EXPECT_EQ(body["areaId"], 110101);
+    EXPECT_EQ(body["areaId"], 9001);
     EXPECT_EQ(body["detailAddress"], "北京市-市辖区-东城区");
     EXPECT_EQ(logic->nickname(), "新名字");
     EXPECT_FALSE(logic->nicknameEditing());
@@ -151,7 +161,8 @@ TEST_F(SettingLogicTest, EachRowSendsTheWholeProfileWithItsChangeAndShowsWhatThe
     picker.cancel();
     logic->cancelBirthday();
 
-    // The picker starts at the current district; the new district's code goes with its names.
+    // The picker starts at the district the residence names; only the names change, the record's areaId
+    // goes back as it came.
     logic->editArea();
     EXPECT_EQ(picker.kind(), PickerHost::Kind::Area);
     EXPECT_EQ(picker.districts()->regions()[picker.districtIndex()].name, "东城区");
@@ -162,8 +173,13 @@ TEST_F(SettingLogicTest, EachRowSendsTheWholeProfileWithItsChangeAndShowsWhatThe
     logic->saveArea();
     body = sent();
     EXPECT_EQ(body["detailAddress"], "北京市-市辖区-" + district.name);
-    EXPECT_EQ(body["areaId"].toInteger(), district.code);
+    EXPECT_EQ(body["areaId"], 9001);
     EXPECT_EQ(logic->residence(), "北京市-市辖区-" + district.name);
+    // The next edit starts at the saved district.
+    logic->editArea();
+    EXPECT_EQ(picker.districts()->regions()[picker.districtIndex()].name, district.name);
+    picker.cancel();
+    logic->cancelArea();
 
     logic->editSex();
     EXPECT_EQ(logic->sexShown(), 2);
@@ -177,18 +193,51 @@ TEST_F(SettingLogicTest, EachRowSendsTheWholeProfileWithItsChangeAndShowsWhatThe
     EXPECT_TRUE(toasts.isEmpty()) << toastTexts().join(" | ").toStdString();
 }
 
-TEST_F(SettingLogicTest, AnEditWithoutAUsableValueSendsNothing) {
-    logic->editNickname();
-    logic->setNicknameController(QStringLiteral("   "));
-    logic->saveNickname();
-    logic->setNicknameController(QString(500, QLatin1Char('a')));
-    logic->saveNickname();
-    EXPECT_EQ(toastTexts(), QStringList({"昵称不能为空", "昵称不能超过30个字"}));
-    EXPECT_TRUE(logic->nicknameEditing());  // still open, to be put right
-    // Thirty characters outside the basic plane are thirty, not sixty.
-    logic->setNicknameController(QString::fromUcs4(std::u32string(30, U'😀').c_str()));
-    EXPECT_FALSE(SettingLogic::nicknameProblem(logic->nicknameController()));
+TEST_F(SettingLogicTest, TheNicknameIsSentAsTypedEvenWhenEmpty) {
+    for (const QString& typed : {QStringLiteral("  阿糖 "), QString(), QStringLiteral("   ")}) {
+        SCOPED_TRACE(typed.toStdString());
+        logic->editNickname();
+        logic->setNicknameController(typed);
+        logic->saveNickname();
+        EXPECT_FALSE(logic->nicknameEditing());
+        EXPECT_EQ(sent()["nickname"], typed);
+        EXPECT_EQ(logic->nickname(), typed);
+    }
+    EXPECT_TRUE(toasts.isEmpty()) << toastTexts().join(" | ").toStdString();
+}
 
+TEST_F(SettingLogicTest, TheSexEditorStartsFromTheRecordAndKeepsTheChoiceMadeInIt) {
+    struct Case {
+        QJsonValue sex;
+        int shown;
+    };
+    // "男" for 1, "女" for anything else, unset included.
+    const Case cases[] = {{1, 1}, {2, 2}, {QJsonValue::Null, 2}, {0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sex.toInteger(-1));
+        setHeld("sex", c.sex);
+        reload();
+        logic->editSex();
+        EXPECT_EQ(logic->sexShown(), c.shown);
+        logic->cancelSex();
+    }
+
+    // A choice outlives a reload of the record and a second "修改"; saving then sends what is shown.
+    setHeld("sex", 2);
+    reload();
+    logic->editSex();
+    logic->chooseSex(true);
+    logic->cancelSex();
+    reload();
+    EXPECT_EQ(logic->sexShown(), 1);
+    logic->editSex();
+    EXPECT_EQ(logic->sexShown(), 1);
+    logic->saveSex();
+    EXPECT_EQ(sent()["sex"], 1);
+    EXPECT_EQ(logic->sex(), "男");
+}
+
+TEST_F(SettingLogicTest, AnEditWithoutAUsableValueSendsNothing) {
     logic->editBirthday();
     picker.cancel();
     logic->saveBirthday();
@@ -197,15 +246,14 @@ TEST_F(SettingLogicTest, AnEditWithoutAUsableValueSendsNothing) {
     picker.cancel();
     logic->saveArea();
     EXPECT_FALSE(logic->areaEditing());
-    // An unset sex shows neither option; saving without a choice sends nothing.
+    // Saving the sex without ever choosing sends nothing, even though "女" shows chosen.
     setHeld("sex", QJsonValue::Null);
-    QCoro::waitFor(app->getUserInfo());
+    reload();
     logic->editSex();
-    EXPECT_EQ(logic->sexShown(), 0);
     logic->saveSex();
     EXPECT_FALSE(logic->sexEditing());
 
-    QTest::qWait(100);
+    ASSERT_TRUE(networkIdle());
     EXPECT_TRUE(server.count(updatePath) == 0);
 }
 
@@ -231,7 +279,7 @@ TEST_F(SettingLogicTest, ARefusedOrFailedUpdateShowsWhyAndTheRowsShowWhatTheServ
         EXPECT_EQ(toastTexts(), QStringList{c.toast});
         EXPECT_EQ(server.count(getPath), reloads + 1);
         EXPECT_EQ(logic->nickname(), "小明");
-        EXPECT_EQ(app->userInfo().nickname, "小明");
+        EXPECT_EQ(app->session()->userInfo().nickname, "小明");
     }
 
     // The back end is gone: neither the update nor the reload is answered; the record is put back.
@@ -269,19 +317,39 @@ TEST_F(SettingLogicTest, OnlyAReadablePictureOfAtMostFiveMegabytesIsUploaded) {
         toasts.clear();
         QSignalSpy finished(logic, &SettingLogic::uploadFinished);
         logic->avatarChosen(QUrl::fromLocalFile(c.path));
-        ASSERT_EQ(finished.size(), 1);
+        ASSERT_TRUE(finished.wait(5000));
         EXPECT_EQ(toastTexts(), QStringList{c.toast}) << c.path.toStdString();
     }
     // A cancelled choice does nothing at all.
     toasts.clear();
     logic->avatarChosen(QUrl());
     EXPECT_TRUE(toasts.isEmpty());
-    QTest::qWait(100);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(server.count(uploadPath), 0);
 
     // A picture with a misleading name is judged by its content.
     const QString picture = writeFile("photo.txt", png());
     EXPECT_FALSE(SettingLogic::avatarProblem(picture));
+}
+
+TEST_F(SettingLogicTest, AFifoChosenAsTheAvatarIsRefusedWithoutHoldingTheWindow) {
+    const QString fifo = clean.filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Opening a FIFO to read waits for a writer: this one comes after a second and goes at once.
+    std::atomic<bool> writerCame = false;
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        writerCame = true;
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+    });
+    QSignalSpy finished(logic, &SettingLogic::uploadFinished);
+    logic->avatarChosen(QUrl::fromLocalFile(fifo));
+    EXPECT_FALSE(writerCame) << "the window's thread waited in open() for a writer";
+    ASSERT_TRUE(finished.wait(5000));
+    writer.join();
+    EXPECT_EQ(toastTexts(), QStringList{"图片文件不存在或无法读取"});
+    EXPECT_EQ(server.count(uploadPath), 0);
 }
 
 TEST_F(SettingLogicTest, AnUploadedPictureBecomesTheAvatarOnlyWhenTheServerNamesItsAddress) {
@@ -357,7 +425,7 @@ TEST_F(SettingLogicTest, TheConfirmationStaysWhileTheDeletionRunsAndSaysWhyItFai
     logic->confirmDeletion();
     QTRY_VERIFY_WITH_TIMEOUT(!app->isLogin(), 5000);
     EXPECT_EQ(toastTexts(), QStringList{"注销成功"});
-    EXPECT_FALSE(app->userInfo().accountId);
+    EXPECT_FALSE(app->session()->userInfo().accountId);
     if (alive) {
         EXPECT_FALSE(logic->confirmOpen());
     }

@@ -62,6 +62,7 @@ public:
         pauseAsked = true;
     }
     void start() override {
+        ++startCalls;
         if (!pauseAsked) play();
     }
     void togglePause() override {
@@ -112,6 +113,7 @@ public:
     QString next;
     QString wentOnTo;
     int drops = 0;
+    int startCalls = 0;
     QList<qint64> starts;
     qint64 duration = 0;
     bool isPaused = true;

@@ -22,8 +22,10 @@
 #include "PlayerKeys.h"
 #include "PlayerPreferences.h"
 #include "ReconnectSchedule.h"
+#include "ReportReasons.h"
 #include "Router.h"
 #include "ScriptedServer.h"
+#include "SharedPlayer.h"
 #include "ToastUtil.h"
 #include "TopMenuLogic.h"
 #include "VideoLogic.h"
@@ -135,6 +137,20 @@ public:
     ScriptedServer server;
 };
 
+// What outlives the video page: the shared player and the report reasons.
+TEST(VideoRunStateTest, StartsWithTheDocumentedValues) {
+    CleanState clean;
+    EXPECT_TRUE(SharedPlayer::instance()->playUnreported);
+    EXPECT_EQ(SharedPlayer::instance()->player(), nullptr);
+    const ReportReasons* reasons = ReportReasons::instance();
+    EXPECT_EQ(reasons->chosen, "广告营销");
+    ASSERT_EQ(reasons->reasons().size(), 12);
+    EXPECT_EQ(reasons->reasons()[0].title, "广告营销");
+    EXPECT_EQ(reasons->reasons()[8].title, "网络谣言和虚假信息");
+    EXPECT_EQ(reasons->reasons()[11].title, "其他");
+    EXPECT_EQ(reasons->reasons()[11].index, 11);
+}
+
 class VideoLogicFlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -145,7 +161,11 @@ protected:
         PlayPositionStore::storePath = positions.filePath("positions.ini");
         PlayPositionStore::instance().reload();
         ReconnectSchedule::millisecondsPerSecond = 20;
-        QObject::connect(&DialogHost::instance(), &DialogHost::opened, app,
+        // Position ticks and the start hold come quickly; a test waits for what a tick does, not for a
+        // second.
+        PlaybackSession::timings.positionTick = 20;
+        PlaybackSession::timings.startHold = 20;
+        QObject::connect(&DialogHost::instance(), &DialogHost::opened, &listener,
                          [this](int id) { dialogsOpened.append(id); });
     }
     void TearDown() override {
@@ -158,6 +178,7 @@ protected:
         PlayPositionStore::storePath.clear();
         PlayPositionStore::instance().reload();
         ReconnectSchedule::millisecondsPerSecond = 1000;
+        PlaybackSession::timings = PlaybackTimings{};
     }
 
     VideoLogic* open(QVariantMap arguments) {
@@ -168,7 +189,12 @@ protected:
         logic->onReady();
         return logic;
     }
-    FakePlayer* player() const { return dynamic_cast<FakePlayer*>(app->player); }
+    FakePlayer* player() const { return dynamic_cast<FakePlayer*>(SharedPlayer::instance()->player()); }
+    // A position tick has seen the opened episode at `seconds`.
+    static bool ticked(qint64 videoId, qint64 seconds) {
+        const std::optional<PlayPositionStore::Entry> entry = PlayPositionStore::instance().find(videoId);
+        return entry && entry->seconds == seconds;
+    }
     bool playing(const QString& videoKey) const {
         return player() && player()->current.endsWith("/" + videoKey + ".mp4") && !player()->isPaused;
     }
@@ -179,6 +205,8 @@ protected:
     AppControl* app = nullptr;
     VideoLogic* logic = nullptr;
     QList<int> dialogsOpened;
+    // The fixture's listeners end with the fixture.
+    QObject listener;
 };
 
 TEST_F(VideoLogicFlowTest, RouteIndexFivePlaysEpisodeFiveWithTrackingFromEpisodeOneUntilTheAddressArrives) {
@@ -214,11 +242,12 @@ TEST_F(VideoLogicFlowTest, ASlowAddressOfAnEpisodeLeftBehindIsDropped) {
 
 TEST_F(VideoLogicFlowTest, APauseAskedWhileAnEpisodeOpensHoldsAndTheNextEpisodeStartsAgain) {
     backend.episodes = 3;
+    PlaybackSession::timings.startHold = 1000;
     open({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return player() && player()->opened.size() == 1; }, 5000));
     // The media keys or the space bar, before the page's hold is over.
     player()->pause();
-    QTest::qWait(600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->startCalls == 1; }, 5000));
     EXPECT_TRUE(player()->isPaused);
     logic->tapEpisode(2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
@@ -241,7 +270,6 @@ TEST_F(VideoLogicFlowTest, ContinuousPlayAdvancesAndTheLastEpisodeReportsComplet
 
     app->setContinuousPlay(false);
     player()->completed(true);
-    QTest::qWait(200);
     EXPECT_EQ(logic->state.currentIndex, 0);
 
     app->setContinuousPlay(true);
@@ -295,10 +323,9 @@ TEST_F(VideoLogicFlowTest, ALockedNextEpisodeSignedOutPausesAndAsksForLoginWitho
     // Within the last seconds: a locked next episode is never fetched early.
     player()->duration = 60;
     player()->position = 50;
-    QTest::qWait(1200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticked(101, 50); }, 3000));
     EXPECT_TRUE(player()->prefetched.isEmpty());
     player()->finish();
-    QTest::qWait(200);
     EXPECT_EQ(logic->state.currentIndex, 0);
     EXPECT_TRUE(player()->isPaused);
     EXPECT_EQ(player()->opened.size(), 1);
@@ -311,14 +338,15 @@ TEST_F(VideoLogicFlowTest, ContinuousPlayGoesOnIntoAnAddressFetchedInTheLastSeco
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.viewRecords == 1; }, 5000));
     player()->duration = 60;
     player()->position = 30;
-    QTest::qWait(1200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticked(101, 30); }, 3000));
     EXPECT_TRUE(player()->prefetched.isEmpty());
     player()->position = 41;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !player()->prefetched.isEmpty(); }, 3000));
     EXPECT_TRUE(player()->prefetched.last().endsWith("/d1-2.mp4"));
     const int requests = backend.addressRequests;
-    // An address only fetched counts nowhere as watched.
-    QTest::qWait(1200);
+    // An address only fetched counts nowhere as watched, and is fetched once.
+    player()->position = 42;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticked(101, 42); }, 3000));
     EXPECT_EQ(player()->prefetched.size(), 1);
     EXPECT_EQ(backend.viewRecords, 1);
     EXPECT_TRUE(backend.eventsNamed("PLAY").isEmpty());
@@ -334,7 +362,7 @@ TEST_F(VideoLogicFlowTest, ContinuousPlayGoesOnIntoAnAddressFetchedInTheLastSeco
     EXPECT_EQ(backend.addressRequests, requests);
     EXPECT_TRUE(QTest::qWaitFor([&] { return backend.viewRecords == 2; }, 5000));
     // The episode that ended keeps the last second seen in it.
-    EXPECT_EQ(PlayPositionStore::instance().find(101)->seconds, 41);
+    EXPECT_EQ(PlayPositionStore::instance().find(101)->seconds, 42);
 
     // Into the last episode: completion is reported as without the early address.
     player()->position = 45;
@@ -347,8 +375,43 @@ TEST_F(VideoLogicFlowTest, ContinuousPlayGoesOnIntoAnAddressFetchedInTheLastSeco
     EXPECT_EQ(backend.addressRequests, requests + 1);
     // Nothing follows the last episode.
     player()->position = 50;
-    QTest::qWait(1200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticked(103, 50); }, 3000));
     EXPECT_EQ(player()->prefetched.size(), 2);
+}
+
+// The PLAY of a switch says how far the episode left was watched, not where the next one starts.
+TEST_F(VideoLogicFlowTest, ThePlayOfAnEpisodeLeftCarriesTheSecondsItWasWatched) {
+    backend.episodes = 4;
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    // Played to its end, continuous play goes on (into the early address): the episode's length.
+    player()->duration = 40;
+    player()->position = 39;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player()->prefetched.isEmpty(); }, 3000));
+    player()->finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
+    EXPECT_EQ(backend.eventsNamed("PLAY")[0].second["videoId"].toInt(), 101);
+    EXPECT_EQ(backend.eventsNamed("PLAY")[0].second["playTime"].toString(), "40");
+    // Left by a tap 17 s in: those 17 s.
+    player()->position = 17;
+    logic->tapEpisode(4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-4"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 2; }, 5000));
+    EXPECT_EQ(backend.eventsNamed("PLAY")[1].second["videoId"].toInt(), 102);
+    EXPECT_EQ(backend.eventsNamed("PLAY")[1].second["playTime"].toString(), "17");
+    // Played to its end with continuous play off, then a tap: still its length.
+    app->setContinuousPlay(false);
+    player()->duration = 25;
+    player()->position = 24;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PlayPositionStore::instance().find(104).has_value(); }, 3000));
+    player()->finish();
+    player()->position = 0;
+    logic->tapEpisode(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 3; }, 5000));
+    EXPECT_EQ(backend.eventsNamed("PLAY")[2].second["videoId"].toInt(), 104);
+    EXPECT_EQ(backend.eventsNamed("PLAY")[2].second["playTime"].toString(), "25");
 }
 
 TEST_F(VideoLogicFlowTest, AnEarlyAddressIsDroppedByContinuousPlayOffATapAndLeaving) {
@@ -372,7 +435,6 @@ TEST_F(VideoLogicFlowTest, AnEarlyAddressIsDroppedByContinuousPlayOffATapAndLeav
     EXPECT_TRUE(player()->prefetched.last().endsWith("/d1-4.mp4"));
     app->setContinuousPlay(false);
     player()->finish();
-    QTest::qWait(200);
     EXPECT_EQ(logic->state.currentIndex, 2);
     EXPECT_TRUE(player()->adopted.isEmpty());
 
@@ -383,7 +445,6 @@ TEST_F(VideoLogicFlowTest, AnEarlyAddressIsDroppedByContinuousPlayOffATapAndLeav
     ASSERT_TRUE(QTest::qWaitFor([&] { return player()->prefetched.size() == 4; }, 3000));
     Router::instance().reset();
     EXPECT_TRUE(player()->next.isEmpty());
-    QTest::qWait(200);
     EXPECT_TRUE(player()->adopted.isEmpty());
     EXPECT_EQ(backend.viewRecords, 3);
     // The PLAYs of the two taps and of leaving; none for an episode only fetched.
@@ -400,7 +461,7 @@ TEST_F(VideoLogicFlowTest, OnlyOnePlayerLivesAndAGuessSwitchesTheDramaInPlace) {
     EXPECT_EQ(FakePlayer::alive, 1);
     EXPECT_EQ(logic->state.currentIndex, 0);
     EXPECT_EQ(logic->state.dramaId, 7);
-    EXPECT_EQ(logic->videoController(), app->player);
+    EXPECT_EQ(logic->session()->videoController(), SharedPlayer::instance()->player()->object());
     EXPECT_EQ(Router::instance().arguments().value("dramaKey"), "d1");
 }
 
@@ -409,7 +470,7 @@ TEST_F(VideoLogicFlowTest, TheTopBarLoadsAHotDramaInPlaceAndReplacesThePageWithT
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
     PlayletContentInfoData hot;
     hot.unionKey = QStringLiteral("other");
-    app->hotSearchList = {hot};
+    app->catalogue()->hotSearchList = {hot};
     TopMenuLogic::instance().openHot(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-1"); }, 5000));
     EXPECT_EQ(Router::instance().currentName(), "/video");
@@ -433,16 +494,18 @@ TEST_F(VideoLogicFlowTest, UnlockingAfterAnInPlaceSwitchBuysThroughTheConfirmati
         {"refused", R"({"code":1003,"msg":"金币不足","data":null})", {}, {QStringLiteral("金币不足")}, 0},
     };
     QStringList toasts;
-    QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, app,
+    // Tied to the test, not to the controller, whose deletion waits for the event loop.
+    QObject listener;
+    QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, &listener,
                      [&](const QString& text) { toasts.append(text); });
     backend.free = 1;
-    app->localInfo.token = QStringLiteral("token");
+    app->session()->localInfo.token = QStringLiteral("token");
     UserInfoData user;
     user.coinQty = 100;
     for (const auto& c : cases) {
         backend.purchaseRefusal = c.refusal;
         backend.bought.clear();
-        app->applyUserRecord(user);
+        app->session()->applyUserRecord(user);
         toasts.clear();
         open({});
         ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000)) << c.name;
@@ -455,8 +518,8 @@ TEST_F(VideoLogicFlowTest, UnlockingAfterAnInPlaceSwitchBuysThroughTheConfirmati
         logic->tapEpisode(2);
         ASSERT_EQ(opened.count(), 1) << c.name;
         EXPECT_EQ(opened[0][1].value<DialogHost::Dialog>(), DialogHost::Dialog::UnlockConfirm);
-        app->unlockEpisode();
-        app->unlockEpisode();  // a second tap while the purchase runs
+        app->store()->unlockEpisode();
+        app->store()->unlockEpisode();  // a second tap while the purchase runs
         if (c.bought.isEmpty()) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts.isEmpty(); }, 5000)) << c.name;
             QTest::qWait(200);
@@ -484,14 +547,16 @@ TEST_F(VideoLogicFlowTest, ALoadedDramaShowsTheGroupOfItsPlayingEpisode) {
     logic->tapGuessLike(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-1"); }, 5000));
     EXPECT_EQ(logic->groupIndex(), 0);
-    const QVariantList tiles = logic->episodeTiles();
-    ASSERT_EQ(tiles.size(), 3);
-    EXPECT_TRUE(tiles[0].toMap().value("isCurrent").toBool());
+    const EpisodeTileModel* tiles = logic->tiles();
+    ASSERT_EQ(tiles->rowCount(), 3);
+    EXPECT_TRUE(tiles->data(tiles->index(0, 0), EpisodeTileModel::IsCurrentRole).toBool());
 }
 
 TEST_F(VideoLogicFlowTest, BadAnswersLeaveThePageUsable) {
     QStringList toasts;
-    QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, app,
+    // Tied to the test, not to the controller, whose deletion waits for the event loop.
+    QObject listener;
+    QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, &listener,
                      [&](const QString& text) { toasts.append(text); });
     // An empty episode list: the drama shows, nothing plays.
     backend.episodes = 0;
@@ -533,14 +598,14 @@ TEST_F(VideoLogicFlowTest, LeavingReportsOnePlayAndTheNextVisitDoesNotRepeatIt) 
     EXPECT_TRUE(player()->isPaused);
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
     EXPECT_EQ(backend.eventsNamed("PLAY").first().second["playTime"].toString(), "3");
-    EXPECT_FALSE(app->playUnreported);
+    EXPECT_FALSE(SharedPlayer::instance()->playUnreported);
 
     open({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
     EXPECT_EQ(FakePlayer::alive, 1);
     QTest::qWait(200);
     EXPECT_EQ(backend.eventsNamed("PLAY").size(), 1);
-    EXPECT_TRUE(app->playUnreported);
+    EXPECT_TRUE(SharedPlayer::instance()->playUnreported);
 }
 
 TEST_F(VideoLogicFlowTest, OnlyTheAnswerCollectSucceededMarksTheFavourite) {
@@ -550,7 +615,7 @@ TEST_F(VideoLogicFlowTest, OnlyTheAnswerCollectSucceededMarksTheFavourite) {
          {std::pair{"收藏成功", true}, std::pair{"取消收藏", false}, std::pair{"", false}}) {
         backend.collectAnswer = answer;
         logic->state.detail->isCollect = !collected;
-        logic->handleCollect(5);
+        logic->actions()->handleCollect(5);
         ASSERT_TRUE(QTest::qWaitFor([&] { return logic->state.detail->isCollect == collected; }, 5000))
             << answer;
     }
@@ -559,9 +624,9 @@ TEST_F(VideoLogicFlowTest, OnlyTheAnswerCollectSucceededMarksTheFavourite) {
 TEST_F(VideoLogicFlowTest, AReportAtOnceSendsTheFirstReasonAndAnEmptyText) {
     open({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return logic->state.detail.has_value(); }, 5000));
-    EXPECT_EQ(app->reportReason, "广告营销");
+    EXPECT_EQ(ReportReasons::instance()->chosen, "广告营销");
     EXPECT_EQ(logic->state.reportController, "");
-    logic->submitReport();
+    logic->actions()->submitReport();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !backend.reports.isEmpty(); }, 5000));
     EXPECT_EQ(backend.reports.first()["title"].toString(), "广告营销");
     EXPECT_EQ(backend.reports.first()["content"].toString(), "");
@@ -572,7 +637,7 @@ TEST_F(VideoLogicFlowTest, AReopenedDramaResumesWhereThisMachineLastSawTheEpisod
     open({{"index", 2}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
     EXPECT_EQ(player()->starts.last(), 0);
-    EXPECT_EQ(logic->resumeHint(), "");
+    EXPECT_EQ(logic->session()->resumeHint(), "");
     player()->position = 50;
     player()->duration = 120;
     Router::instance().reset();
@@ -582,10 +647,10 @@ TEST_F(VideoLogicFlowTest, AReopenedDramaResumesWhereThisMachineLastSawTheEpisod
     open({{"index", 2}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
     EXPECT_EQ(player()->starts.last(), 47);
-    EXPECT_EQ(logic->resumeHint(), "从 00:47 继续播放");
-    logic->restartEpisode();
+    EXPECT_EQ(logic->session()->resumeHint(), "从 00:47 继续播放");
+    logic->session()->restartEpisode();
     EXPECT_EQ(player()->position, 0);
-    EXPECT_EQ(logic->resumeHint(), "");
+    EXPECT_EQ(logic->session()->resumeHint(), "");
 
     // Left within the last five seconds: the next episode from its start, named as such in tracking.
     player()->position = 117;
@@ -596,7 +661,7 @@ TEST_F(VideoLogicFlowTest, AReopenedDramaResumesWhereThisMachineLastSawTheEpisod
     EXPECT_EQ(player()->starts.last(), 0);
     EXPECT_EQ(logic->state.currentIndex, 2);
     EXPECT_EQ(logic->state.videoId, 103);
-    EXPECT_EQ(logic->resumeHint(), "");
+    EXPECT_EQ(logic->session()->resumeHint(), "");
 }
 
 TEST_F(VideoLogicFlowTest, NearTheEndBeforeALockedEpisodeStartsTheSameEpisodeAgain) {
@@ -625,7 +690,9 @@ TEST(ReconnectScheduleTest, BacksOffThenTriesEveryFifteenSeconds) {
 
 TEST_F(VideoLogicFlowTest, AnAdvanceWhileTheBackEndIsDownWaitsForItAndTracksOnceItIsBack) {
     QStringList toasts;
-    QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, app,
+    // Tied to the test, not to the controller, whose deletion waits for the event loop.
+    QObject listener;
+    QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, &listener,
                      [&](const QString& text) { toasts.append(text); });
     backend.episodes = 3;
     open({});
@@ -634,7 +701,7 @@ TEST_F(VideoLogicFlowTest, AnAdvanceWhileTheBackEndIsDownWaitsForItAndTracksOnce
     backend.down = true;
     player()->completed(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.addressRequests >= 5; }, 5000));
-    EXPECT_TRUE(logic->reconnecting());
+    EXPECT_TRUE(logic->session()->reconnecting());
     EXPECT_TRUE(toasts.isEmpty());
     EXPECT_TRUE(backend.eventsNamed("PLAY").isEmpty());
     EXPECT_EQ(player()->opened.size(), 1);
@@ -649,7 +716,7 @@ TEST_F(VideoLogicFlowTest, AnAdvanceWhileTheBackEndIsDownWaitsForItAndTracksOnce
     player()->playTapped();
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
     EXPECT_EQ(toasts.size(), 1);
-    EXPECT_FALSE(logic->reconnecting());
+    EXPECT_FALSE(logic->session()->reconnecting());
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
     EXPECT_EQ(backend.eventsNamed("PLAY").first().second["videoId"].toInt(), 101);
     QTest::qWait(200);
@@ -658,21 +725,35 @@ TEST_F(VideoLogicFlowTest, AnAdvanceWhileTheBackEndIsDownWaitsForItAndTracksOnce
     EXPECT_EQ(toasts.size(), 1);
 }
 
+// A short wait for data is normal: the note shows only once a stall lasts, and goes when data flows.
+TEST_F(VideoLogicFlowTest, AStallShowsTheReconnectingNoteOnlyOnceItLasts) {
+    PlaybackSession::timings.stallShownAfter = 50;
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    QSignalSpy changes(logic->session(), &PlaybackSession::reconnectingChanged);
+    player()->stalled(true);
+    EXPECT_FALSE(logic->session()->reconnecting());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->session()->reconnecting(); }, 3000));
+    player()->stalled(false);
+    EXPECT_FALSE(logic->session()->reconnecting());
+    EXPECT_EQ(changes.size(), 2);
+}
+
 TEST_F(VideoLogicFlowTest, ABrokenStreamReopensAtItsSecondWithAFreshAddressAndStopsWhenThePageGoes) {
     open({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
     player()->position = 30;
-    QTest::qWait(1200);  // one position tick
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticked(101, 30); }, 3000));
     const int requests = backend.addressRequests;
     backend.down = true;
     player()->position = 0;
     player()->failed("stream cut short");
-    EXPECT_TRUE(logic->reconnecting());
+    EXPECT_TRUE(logic->session()->reconnecting());
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.addressRequests >= requests + 3; }, 5000));
     backend.down = false;
     ASSERT_TRUE(QTest::qWaitFor([&] { return player()->opened.size() == 2 && !player()->isPaused; }, 5000));
     EXPECT_EQ(player()->starts.last(), 30);
-    EXPECT_FALSE(logic->reconnecting());
+    EXPECT_FALSE(logic->session()->reconnecting());
     QTest::qWait(200);
     // A reopen is the same viewing: nothing more is recorded or tracked.
     EXPECT_EQ(backend.viewRecords, 1);
@@ -762,7 +843,6 @@ TEST_F(VideoLogicFlowTest, KeysDriveThePlayerAndTheEpisodesAndTheVolumeOutlivesT
 
     // A locked episode asks as a tap on its tile would (signed out: the login), and nothing moves.
     keys->press(Qt::Key_N, 0);
-    QTest::qWait(200);
     EXPECT_EQ(logic->state.currentIndex, 1);
     EXPECT_EQ(DialogHost::instance().depth(), 1);
     DialogHost::instance().closeAll();

@@ -7,6 +7,7 @@
 #include "HomeFixture.h"
 #include "HomePageLogic.h"
 #include "MarkCacheFileUtils.h"
+#include "NetworkIdle.h"
 #include "ToastUtil.h"
 #include "VideoLogic.h"
 
@@ -15,58 +16,59 @@ namespace {
 const std::string refreshPath = "/app-api/user/member/auth/refresh-token";
 const std::string userPath = "/app-api/user/member/get";
 
-class UserHelperTest : public HomeFixture {
+class SessionTest : public HomeFixture {
 protected:
     void SetUp() override {
         HomeFixture::SetUp();
-        app->localInfo = LocalInfoEntity{QStringLiteral("t1"), 1000, QStringLiteral("r1")};
+        app->session()->localInfo = LocalInfoEntity{QStringLiteral("t1"), 1000, QStringLiteral("r1")};
         server.answer(userPath, ok(R"({"accountId":42,"coinQty":30,"vipExpireDate":4102444800000})"));
     }
-    void settle() { QTest::qWait(100); }
+    // Every answer in flight has arrived and been handled.
+    void settle() { ASSERT_TRUE(networkIdle()); }
 };
 
-TEST_F(UserHelperTest, ARefusalOfATokenRenewedSinceRefreshesNothing) {
+TEST_F(SessionTest, ARefusalOfATokenRenewedSinceRefreshesNothing) {
     server.answer(refreshPath, ok(R"({"accessToken":"t2","expireTime":5000,"refreshToken":"r2"})"));
-    app->onTokenInvalid(QStringLiteral("t1"));
-    app->onTokenInvalid(QStringLiteral("t1"));
-    QCoro::waitFor(app->refreshFinished());
+    app->session()->onTokenInvalid(QStringLiteral("t1"));
+    app->session()->onTokenInvalid(QStringLiteral("t1"));
+    QCoro::waitFor(app->session()->refreshFinished());
     EXPECT_EQ(server.count(refreshPath), 1);
     // Calls sent with t1 before the renewal answer late: the session is already t2.
-    app->onTokenInvalid(QStringLiteral("t1"));
-    app->onTokenInvalid(std::nullopt);
+    app->session()->onTokenInvalid(QStringLiteral("t1"));
+    app->session()->onTokenInvalid(std::nullopt);
     EXPECT_EQ(server.count(refreshPath), 1);
     // A refusal of the renewed token renews again.
-    app->onTokenInvalid(QStringLiteral("t2"));
-    QCoro::waitFor(app->refreshFinished());
+    app->session()->onTokenInvalid(QStringLiteral("t2"));
+    QCoro::waitFor(app->session()->refreshFinished());
     EXPECT_EQ(server.count(refreshPath), 2);
     // Without a refresh token nothing is sent.
-    app->localInfo.refreshToken = QString();
-    app->onTokenInvalid(app->localInfo.token);
+    app->session()->localInfo.refreshToken = QString();
+    app->session()->onTokenInvalid(app->session()->localInfo.token);
     settle();
     EXPECT_EQ(server.count(refreshPath), 2);
 }
 
-TEST_F(UserHelperTest, ABurstOfRefreshesSendsOneAndStoresTheRotatedSession) {
+TEST_F(SessionTest, ABurstOfRefreshesSendsOneAndStoresTheRotatedSession) {
     server.answer(refreshPath, ok(R"({"accessToken":"t2","expireTime":5000,"refreshToken":"r2"})"));
-    QSignalSpy coins(app, &UserHelper::coinBalanceChanged);
-    for (int i = 0; i < 5; ++i) app->refreshToken();
-    QCoro::waitFor(app->refreshFinished());
+    QSignalSpy coins(app->session(), &Session::coinBalanceChanged);
+    for (int i = 0; i < 5; ++i) app->session()->refreshToken();
+    QCoro::waitFor(app->session()->refreshFinished());
     // The user record may have arrived while the refresh finished.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !coins.isEmpty(); }, 3000));
     EXPECT_EQ(server.count(refreshPath), 1);
-    EXPECT_EQ(app->localInfo.token, "t2");
-    EXPECT_EQ(app->localInfo.expireTime, 5000);
-    EXPECT_EQ(app->localInfo.refreshToken, "r2");
-    EXPECT_EQ(app->coinBalance(), 30);
+    EXPECT_EQ(app->session()->localInfo.token, "t2");
+    EXPECT_EQ(app->session()->localInfo.expireTime, 5000);
+    EXPECT_EQ(app->session()->localInfo.refreshToken, "r2");
+    EXPECT_EQ(app->session()->coinBalance(), 30);
     EXPECT_TRUE(app->isVip());
     EXPECT_NE(server.requests(refreshPath).at(0).body.find("\"r1\""), std::string::npos);
     // The record was stored as it changed.
-    AppControl reread(nullptr);
+    Session reread;
     QCoro::waitFor(reread.initLocalInfo());
     EXPECT_EQ(reread.localInfo.refreshToken, "r2");
 }
 
-TEST_F(UserHelperTest, AFailedRefreshIsNotRetriedAndARefusalAlsoEndsTheSessionWithOneLoginDialog) {
+TEST_F(SessionTest, AFailedRefreshIsNotRetriedAndARefusalAlsoEndsTheSessionWithOneLoginDialog) {
     struct Case {
         ScriptedReply reply;
         bool refused;  // the server said no; otherwise the refresh failed on the way
@@ -83,24 +85,24 @@ TEST_F(UserHelperTest, AFailedRefreshIsNotRetriedAndARefusalAlsoEndsTheSessionWi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply.status);
         SCOPED_TRACE(c.reply.body);
-        app->localInfo = LocalInfoEntity{QStringLiteral("t1"), 1000, QStringLiteral("r1")};
+        app->session()->localInfo = LocalInfoEntity{QStringLiteral("t1"), 1000, QStringLiteral("r1")};
         server.answer(refreshPath, c.reply);
         QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
         QSignalSpy dialogs(&DialogHost::instance(), &DialogHost::opened);
         const int refreshes = server.count(refreshPath);
         const int userLoads = server.count(userPath);
         // A burst of refused calls, then one more once the refresh has failed.
-        for (int i = 0; i < 3; ++i) app->onTokenInvalid(QStringLiteral("t1"));
-        QCoro::waitFor(app->refreshFinished());
+        for (int i = 0; i < 3; ++i) app->session()->onTokenInvalid(QStringLiteral("t1"));
+        QCoro::waitFor(app->session()->refreshFinished());
         settle();
-        app->onTokenInvalid(QStringLiteral("t1"));
+        app->session()->onTokenInvalid(QStringLiteral("t1"));
         settle();
         EXPECT_EQ(server.count(refreshPath), refreshes + 1);
         EXPECT_EQ(server.count(userPath), userLoads);
-        EXPECT_FALSE(app->localInfo.refreshToken.has_value());
+        EXPECT_FALSE(app->session()->localInfo.refreshToken.has_value());
         EXPECT_EQ(app->isLogin(), !c.refused);
         EXPECT_TRUE(toasts.isEmpty());
-        AppControl reread(nullptr);
+        Session reread;
         QCoro::waitFor(reread.initLocalInfo());
         EXPECT_EQ(reread.localInfo.token.has_value(), !c.refused) << "an ended session is not stored";
         if (!c.refused) {
@@ -113,60 +115,59 @@ TEST_F(UserHelperTest, AFailedRefreshIsNotRetriedAndARefusalAlsoEndsTheSessionWi
     }
 }
 
-TEST_F(UserHelperTest, AFailedRefreshKeepsARefreshTokenThatANewLoginBroughtMeanwhile) {
+TEST_F(SessionTest, AFailedRefreshKeepsARefreshTokenThatANewLoginBroughtMeanwhile) {
     server.answer(refreshPath, R"({"code":1007,"msg":"no","data":null})");
-    app->refreshToken();
-    app->localInfo.refreshToken = QStringLiteral("fresh");
-    QCoro::waitFor(app->refreshFinished());
-    EXPECT_EQ(app->localInfo.refreshToken, "fresh");
+    app->session()->refreshToken();
+    app->session()->localInfo.refreshToken = QStringLiteral("fresh");
+    QCoro::waitFor(app->session()->refreshFinished());
+    EXPECT_EQ(app->session()->localInfo.refreshToken, "fresh");
 }
 
-TEST_F(UserHelperTest, ARefreshAnswerWithoutARefreshTokenStoresNone) {
+TEST_F(SessionTest, ARefreshAnswerWithoutARefreshTokenStoresNone) {
     server.answer(refreshPath, ok(R"({"accessToken":"t2","expireTime":5000})"));
-    app->refreshToken();
-    QCoro::waitFor(app->refreshFinished());
-    EXPECT_EQ(app->localInfo.token, "t2");
-    EXPECT_FALSE(app->localInfo.refreshToken.has_value());
-    EXPECT_FALSE(app->isTokenExpired());
+    app->session()->refreshToken();
+    QCoro::waitFor(app->session()->refreshFinished());
+    EXPECT_EQ(app->session()->localInfo.token, "t2");
+    EXPECT_FALSE(app->session()->localInfo.refreshToken.has_value());
+    EXPECT_FALSE(app->session()->isTokenExpired());
 }
 
-TEST_F(UserHelperTest, LoginStateReachesOnlyTheLiveControllersAndCreatesNone) {
+TEST_F(SessionTest, LoginStateReachesOnlyTheLiveControllersAndCreatesNone) {
     auto* home = ControllerRegistry::instance().put<HomePageLogic>([] { return new HomePageLogic; });
     settle();
-    QSignalSpy refreshes(home, &Controller::refreshed);
-    app->updateLoginStateView(true);
+    QSignalSpy refreshes(home, &HomePageLogic::historyChanged);
+    app->session()->updateLoginStateView(true);
     settle();
     EXPECT_EQ(refreshes.size(), 1);
-    EXPECT_EQ(refreshes[0][0].toString(), "home_view");
     EXPECT_FALSE(ControllerRegistry::instance().isRegistered<VideoLogic>());
 }
 
-TEST_F(UserHelperTest, LogoutClearsTheSessionButKeepsTheBalance) {
-    QCoro::waitFor(app->getUserInfo());
+TEST_F(SessionTest, LogoutClearsTheSessionButKeepsTheBalance) {
+    QCoro::waitFor(app->session()->getUserInfo());
     EXPECT_EQ(MarkCacheFileUtils::instance().userId, "42");
-    app->logout();
+    app->session()->logout();
     EXPECT_EQ(MarkCacheFileUtils::instance().userId, "") << "tracking records name no user after a sign-out";
     EXPECT_FALSE(app->isLogin());
     EXPECT_FALSE(app->isVip());
-    EXPECT_EQ(app->coinBalance(), 30);
-    AppControl reread(nullptr);
+    EXPECT_EQ(app->session()->coinBalance(), 30);
+    Session reread;
     QCoro::waitFor(reread.initLocalInfo());
     EXPECT_FALSE(reread.localInfo.token.has_value());
 }
 
-TEST_F(UserHelperTest, AccountDeletionSignsOutOnlyOnATrueAnswerAndSaysWhenItDidNot) {
+TEST_F(SessionTest, AccountDeletionSignsOutOnlyOnATrueAnswerAndSaysWhenItDidNot) {
     const std::string path = "/app-api/user/member/";
     QSignalSpy toasts(&ToastUtil::instance(), &ToastUtil::toastRequested);
-    QCoro::waitFor(app->getUserInfo());
+    QCoro::waitFor(app->session()->getUserInfo());
     server.answer(path, ok("false"));
-    app->delUser();
+    app->session()->delUser();
     settle();
     EXPECT_TRUE(app->isLogin());
     EXPECT_EQ(MarkCacheFileUtils::instance().userId, "42");
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_EQ(toasts[0][0].toString(), "注销失败");
     server.answer(path, ok("true"));
-    app->delUser();
+    app->session()->delUser();
     settle();
     EXPECT_FALSE(app->isLogin());
     EXPECT_EQ(MarkCacheFileUtils::instance().userId, "");
