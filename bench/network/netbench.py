@@ -53,29 +53,30 @@ class Server:
     """tangliguo-server on loopback in the back end's namespace (where --dev is allowed), reached across the link
     through a relay on the namespace's link address; every address it hands out is on that address."""
 
-    def __init__(self, build, link, clip_seconds):
+    def __init__(self, build, link, clip_seconds, port):
         self.link = link
+        self.port = port
         self.data_dir = tempfile.mkdtemp(prefix="tlg-net-server-")
-        self.url = f"http://{SERVER_ADDRESS}:{PORT}"
+        self.url = f"http://{SERVER_ADDRESS}:{port}"
         self.log = open(os.path.join(self.data_dir, "server.log"), "w")
         self.process = subprocess.Popen(link.in_server(
-            [f"{build}/server/tangliguo-server", "--port", str(PORT), "--data-dir", self.data_dir, "--dev",
+            [f"{build}/server/tangliguo-server", "--port", str(port), "--data-dir", self.data_dir, "--dev",
              "--public-url", self.url, "--clip-seconds", str(clip_seconds)]), stdout=self.log, stderr=subprocess.STDOUT)
         wait_for(lambda: "listening on" in open(self.log.name).read(), 60, 0.1, "the back end")
         self.relay = subprocess.Popen(link.in_server(
-            [sys.executable, os.path.join(HERE, "relay.py"), SERVER_ADDRESS, str(PORT), "127.0.0.1", str(PORT)]),
+            [sys.executable, os.path.join(HERE, "relay.py"), SERVER_ADDRESS, str(port), "127.0.0.1", str(port)]),
             stdout=subprocess.PIPE, text=True)
         self.relay.stdout.readline()
 
     def get_json(self, path):
         """A call made inside the back end's namespace, off the link."""
-        out = subprocess.run(self.link.in_server(["curl", "-s", "--max-time", "120", f"http://127.0.0.1:{PORT}{path}"]),
+        out = subprocess.run(self.link.in_server(["curl", "-s", "--max-time", "120", f"http://127.0.0.1:{self.port}{path}"]),
                              capture_output=True, text=True, check=True)
         return json.loads(out.stdout)
 
     def post_json(self, path, body):
         out = subprocess.run(self.link.in_server(["curl", "-s", "-H", "Content-Type: application/json", "-d",
-                                                  json.dumps(body), f"http://127.0.0.1:{PORT}{path}"]),
+                                                  json.dumps(body), f"http://127.0.0.1:{self.port}{path}"]),
                              capture_output=True, text=True, check=True)
         return json.loads(out.stdout)
 
@@ -213,7 +214,7 @@ def sign_in(server, link, runs):
     for n in range(runs):
         mobile = f"139{os.getpid() % 10000:04d}{n:04d}"
         out = subprocess.run(link.in_app([sys.executable, os.path.join(HERE, "signin.py"), server.url,
-                                          f"http://127.0.0.1:{PORT}", link.server_ns, mobile]),
+                                          f"http://127.0.0.1:{server.port}", link.server_ns, mobile]),
                              capture_output=True, text=True, check=True)
         times.append(float(out.stdout.split()[-1]))
     return times
@@ -274,8 +275,9 @@ def main():
     link = Link()
     table = {}
     try:
-        for name, build in builds:
-            server = Server(build, link, CLIP_SECONDS)
+        # A port of its own for each build's back end: the last one's may not be free again yet.
+        for number, (name, build) in enumerate(builds):
+            server = Server(build, link, CLIP_SECONDS, PORT + number)
             try:
                 make_clips(server, first_drama_key(server), args.runs + 3)
                 for rtt, loss in rows:
