@@ -1,6 +1,7 @@
 # Installing and packaging. The installed app finds its parts relative to itself, under any prefix:
 #   bin/tangliguo -> ../lib/tangliguo/tangliguo      the app (the QML views are linked into it)
 #   lib/tangliguo/qml/Tangliguo/Player/             the player module, loaded on first use
+#   lib/tangliguo/libtlg_webchain.so                 reads the web view's certificate errors, loaded on first use
 #   bin/tangliguo-server                             the reference back end
 #   share/applications, share/icons/hicolor, share/metainfo, share/doc
 # `cpack` (from the build folder) makes one Debian package of each: tangliguo and tangliguo-server.
@@ -20,6 +21,8 @@ if(TARGET tangliguo)
   install(TARGETS tlg_mpv tlg_mpvplugin LIBRARY DESTINATION ${player_dir} COMPONENT client)
   install(FILES ${CMAKE_BINARY_DIR}/qml/Tangliguo/Player/qmldir ${CMAKE_BINARY_DIR}/qml/Tangliguo/Player/tlg_mpv.qmltypes
           DESTINATION ${player_dir} COMPONENT client)
+
+  install(TARGETS tlg_webchain LIBRARY DESTINATION ${TLG_APP_DIR} COMPONENT client)
 
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/${TLG_APP_ID}.desktop DESTINATION share/applications
           COMPONENT client)

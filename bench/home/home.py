@@ -3,8 +3,9 @@
 
 Usage: bench/home/home.py BUILD_DIR [RUNS] [PART ...]
        (under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" bench/home/home.py build-bench)
-PART is one of featured, memory, scroll, cache (default: all four); RUNS (default 7) is the number of starts
-the featured part takes the median of. Each part prints its numbers; none passes or fails.
+PART is one of featured, memory, scroll, scroll200, cache (default: featured, memory, scroll and cache); RUNS
+(default 7) is the number of starts the featured part takes the median of. Each part prints its numbers; none
+passes or fails.
 
 - featured: window shown ("first frame" of tangliguo.startup) to the featured view drawn with every picture
   decoded ("featured view complete" of tangliguo.home), with an empty picture cache and again with the cache
@@ -13,6 +14,8 @@ the featured part takes the median of. Each part prints its numbers; none passes
   channel's grid.
 - scroll: frame times while wheel clicks scroll a channel of 500 covers to its end (QSG_RENDER_TIMING output:
   the render thread's "frame rendered" lines, their spacing and their own duration).
+- scroll200: the same at 1920 x 1080 over a channel of 200 covers (its own back end), the covers arriving
+  from the back end while the grid scrolls.
 - cache: picture downloads of two starts with the same HOME: covers through the picture cache
   (tangliguo.picture) and network pictures decoded without it (qt.quick.image).
 The app runs at its default size (1280 x 720); the server seeds 493 extra dramas into the first channel.
@@ -31,9 +34,12 @@ import e2e  # noqa: E402  (the end-to-end tests' app and back-end fixtures)
 from e2e import Server, wait_for  # noqa: E402
 
 CHANNEL_SIZE = 500
+SMALL_CHANNEL_SIZE = 200
 SEEDED_FIRST_CHANNEL = 7
 PAGE_SIZE = 18
 LINE = re.compile(r"^\s*(\d+\.\d+) (\S+) (.*)$")
+# A frame's own time, as the threaded render loop (OpenGL) and the software one log it.
+RENDERED = re.compile(r"(?:syncAndRender: frame rendered|Frame rendered with '\w+' renderloop) in (\d+)ms")
 
 
 class App(e2e.App):
@@ -156,12 +162,17 @@ def memory(build, server):
         shutil.rmtree(home, ignore_errors=True)
 
 
-def scroll(build, server):
+def scroll(build, server, channel_size=CHANNEL_SIZE, full_hd=False):
     home = tempfile.mkdtemp(prefix="tlg-bench-home-")
-    app = App(build, server, home, HOME_RULES + ";tangliguo.http.debug=true", {"QSG_RENDER_TIMING": "1"})
-    pages_for_all = -(-CHANNEL_SIZE // PAGE_SIZE) + 1  # the last, empty page ends the loading
+    app = App(build, server, home, HOME_RULES + ";tangliguo.http.debug=true;qt.scenegraph.time.renderloop.debug=true",
+              {"QSG_RENDER_TIMING": "1"})
+    pages_for_all = -(-channel_size // PAGE_SIZE) + 1  # the last, empty page ends the loading
     try:
-        app.window()
+        window = app.window()
+        if full_hd:
+            xdo("windowmove", window, 0, 0)
+            xdo("windowsize", window, 1920, 1080)
+            wait_for(lambda: app.window() and app.scale == 1.0, 10, 0.2, "the 1920 x 1080 window")
         app.wait_line("featured view complete")
         open_first_channel(app)
         time.sleep(2)
@@ -176,15 +187,16 @@ def scroll(build, server):
         after = app.memory_mib()
         scrolled = app.lines(start, end)
         frames = [(t, int(m[1])) for t, _, message in scrolled
-                  if (m := re.search(r"syncAndRender: frame rendered in (\d+)ms", message))]
+                  if (m := RENDERED.search(message))]
         answers = [t for t, _, message in scrolled if "getListByColumn" in message]
     finally:
         app.stop()
         shutil.rmtree(home, ignore_errors=True)
     spacing = [(b[0] - a[0]) * 1000 for a, b in zip(frames, frames[1:])]
     work = [ms for _, ms in frames]
-    print(f"scrolling the first channel by wheel ({seconds:.0f} s, {pages} of {pages_for_all} pages asked, "
-          f"{len(frames)} frames)")
+    size = "1920 x 1080" if full_hd else "1280 x 720"
+    print(f"scrolling the first channel ({channel_size} covers, {size}) by wheel ({seconds:.0f} s, {pages} of "
+          f"{pages_for_all} pages asked, {len(frames)} frames)")
     print(f"  frame spacing    median {statistics.median(spacing):5.0f} ms   95th {percentile(spacing, 0.95):5.0f} ms"
           f"   max {max(spacing):5.0f} ms   over 50 ms: {sum(s > 50 for s in spacing)}")
     long_frames = [b[0] for a, b in zip(frames, frames[1:]) if (b[0] - a[0]) * 1000 > 100]
@@ -233,6 +245,13 @@ def main():
                 memory(build, server)
             elif part == "scroll":
                 scroll(build, server)
+            elif part == "scroll200":
+                small = Server(f"{build}/server/tangliguo-server",
+                               extra=["--seed-extra", str(SMALL_CHANNEL_SIZE - SEEDED_FIRST_CHANNEL)])
+                try:
+                    scroll(build, small, SMALL_CHANNEL_SIZE, full_hd=True)
+                finally:
+                    small.stop()
             elif part == "cache":
                 cache(build, server)
             else:

@@ -147,7 +147,8 @@ Response AccountApi::upload(int64_t userId, const Request& request) {
     if (found == request.files.end()) return Reply::error(ErrorCode::uploadInvalid, "请选择要上传的图片");
     const std::string& content = found->second.content;
     if (content.size() > maxUploadBytes) return Reply::error(ErrorCode::uploadInvalid, "图片不能超过5MB");
-    if (!limiter_.allow("upload " + std::to_string(userId), maxUploadsPerHour, 3600 * 1000)) {
+    if (!limiter_.allow("upload " + std::to_string(userId), maxUploadsPerHour, 3600 * 1000) ||
+        !limiter_.allow("upload from " + request.remoteAddress, maxUploadsPerAddressPerHour, 3600 * 1000)) {
         return Reply::error(ErrorCode::tooManyRequests, "上传过于频繁，请稍后再试");
     }
     std::string problem;

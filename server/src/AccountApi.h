@@ -11,8 +11,10 @@ class Router;
 class AccountApi {
 public:
     static constexpr size_t maxUploadBytes = 5 * 1024 * 1024;
-    // Far above choosing a picture or two; each upload is decoded and encoded again.
+    // Far above choosing a picture or two; each upload is decoded and encoded again. Per address as well, so
+    // that many fresh accounts from one place do not multiply the storage each one may hold.
     static constexpr int maxUploadsPerHour = 20;
+    static constexpr int maxUploadsPerAddressPerHour = 60;
 
     AccountApi(Database& database, AuthService& auth, std::string dataDir, std::string baseUrl);
 

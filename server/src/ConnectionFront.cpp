@@ -87,16 +87,21 @@ bool asksToKeep(const std::string& head) {
 
 class ConnectionFront::Tally {
 public:
-    bool take(const std::string& address, size_t cap) {
+    enum class Outcome { Taken, AddressFull, AllFull };
+
+    Outcome take(const std::string& address, size_t cap) {
         std::lock_guard lock(mutex_);
         size_t& count = perAddress_[address];
-        if (count >= maxPerAddress || total_ >= cap) {
+        const Outcome outcome = count >= maxPerAddress ? Outcome::AddressFull
+                                : total_ >= cap        ? Outcome::AllFull
+                                                       : Outcome::Taken;
+        if (outcome != Outcome::Taken) {
             if (count == 0) perAddress_.erase(address);
-            return false;
+            return outcome;
         }
         ++count;
         ++total_;
-        return true;
+        return outcome;
     }
     void release(const std::string& address) {
         std::lock_guard lock(mutex_);
@@ -279,7 +284,12 @@ void ConnectionFront::accept_() {
         }
         Pending pending;
         addressOf(from, pending.address, pending.port);
-        if (!tally_->take(pending.address, connectionCap_)) {
+        auto taken = tally_->take(pending.address, connectionCap_);
+        // When all places are taken, the one that has waited longest for its head makes room: a flood of
+        // silent connections then shortens its own wait instead of shutting everyone out.
+        if (taken == Tally::Outcome::AllFull && evictOldest_())
+            taken = tally_->take(pending.address, connectionCap_);
+        if (taken != Tally::Outcome::Taken) {
             ::close(fd);
             continue;
         }
@@ -353,6 +363,16 @@ void ConnectionFront::refuse_(Pending& pending, int fd, int status, const std::s
     pending.draining = true;
     pending.buffer = std::string();
     pending.deadline = Clock::now() + drainTime;
+}
+
+bool ConnectionFront::evictOldest_() {
+    auto oldest = pending_.end();
+    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
+        if (oldest == pending_.end() || it->second.deadline < oldest->second.deadline) oldest = it;
+    }
+    if (oldest == pending_.end()) return false;
+    drop_(oldest);
+    return true;
 }
 
 void ConnectionFront::drop_(PendingMap::iterator it) {

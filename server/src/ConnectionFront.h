@@ -16,8 +16,8 @@
 // Listens and reads each request head, and a small body, before a worker is spent on it: a slow or idle
 // client costs one connection here, not a worker. The listening library (cpp-httplib 0.11) gives every
 // connection a worker from its accept on and has no deadline for a whole head, so this front accepts in
-// its place. Connections are capped per remote address and in all; a head must be complete within
-// headDeadline.
+// its place. Connections are capped per remote address and in all (at the cap, the one waiting longest for
+// its head makes room); a head must be complete within headDeadline.
 class ConnectionFront {
 public:
     static constexpr size_t maxPerAddress = 128;
@@ -84,6 +84,8 @@ private:
     void advance_(PendingMap::iterator it, const Handler& handler);
     void refuse_(Pending& pending, int fd, int status, const std::string& message);
     void drop_(PendingMap::iterator it);
+    // Closes the connection that has waited longest for its head; false when every one is with a worker.
+    bool evictOldest_();
     void expire_();
     void takeResumed_(const Handler& handler);
 

@@ -1,6 +1,7 @@
 #include "RequestLimits.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <optional>
 
@@ -26,8 +27,6 @@ RequestLimits::Refusal refusal(int status, std::string message) {
 }  // namespace
 
 RequestLimits::Verdict RequestLimits::examine(std::string_view received) {
-    // The library ends a head at the first line that is only CRLF, and skips header lines that do not end
-    // in CRLF: the same reading here, so both see the same head.
     Head head;
     std::optional<size_t> declaredLength;
     bool rangeSeen = false;
@@ -39,24 +38,23 @@ RequestLimits::Verdict RequestLimits::examine(std::string_view received) {
             if (received.size() > maxHeadBytes) return refusal(431, "请求头过大");
             return std::monostate{};
         }
-        const std::string_view line = received.substr(lineStart, end + 1 - lineStart);
+        std::string_view line = received.substr(lineStart, end - lineStart);
         lineStart = end + 1;
-        if (lines > 0 && line == "\r\n") break;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (lines > 0 && line.empty()) break;
         if (++lines > maxHeaderLines + 1) return refusal(431, "请求头过多");
-        const bool request = lines == 1;
+        // Every line goes on ending in CRLF, a bare LF included: the library then reads the very lines
+        // checked here (it would skip a line ending in LF alone, and another reader might not).
         const size_t colon = line.find(':');
-        if (request || !line.ends_with("\r\n") || colon == std::string_view::npos) {
-            head.text.append(line);
-            continue;
-        }
-        const std::string_view name = line.substr(0, colon);
-        const std::string_view value = trimmed(line.substr(colon + 1, line.size() - colon - 3));
+        const bool header = lines > 1 && colon != std::string_view::npos;
+        const std::string_view name = header ? line.substr(0, colon) : std::string_view();
+        const std::string_view value = header ? trimmed(line.substr(colon + 1)) : std::string_view();
         if (sameName(name, "Transfer-Encoding")) return refusal(411, "请求须声明内容长度");
         if (sameName(name, "Content-Length")) {
             size_t length = 0;
             const auto [last, code] = std::from_chars(value.data(), value.data() + value.size(), length);
-            // Two lengths would let this front and the library disagree about where the body ends.
             if (code == std::errc::result_out_of_range) return refusal(413, "请求内容过大");
+            // Two lengths would let this front and the library disagree about where the body ends.
             if (code != std::errc() || last != value.data() + value.size() || declaredLength)
                 return refusal(400, "内容长度不正确");
             if (length > maxBodyBytes) return refusal(413, "请求内容过大");
@@ -69,7 +67,7 @@ RequestLimits::Verdict RequestLimits::examine(std::string_view received) {
             rangeSeen = true;
             if (!single) continue;
         }
-        head.text.append(line);
+        head.text.append(line).append("\r\n");
     }
     head.text.append("\r\n");
     head.length = lineStart;

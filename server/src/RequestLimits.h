@@ -20,7 +20,8 @@ public:
         size_t length = 0;      // bytes of the head as received, its blank line included
         size_t bodyLength = 0;  // the declared Content-Length; a request without one has no body
         bool expectsContinue = false;
-        std::string text;  // the head the library gets: a Range of more than one range is left out
+        // The head the library gets: every line ends in CRLF, a Range of more than one range is left out.
+        std::string text;
     };
     struct Refusal {
         int status = 400;

@@ -49,5 +49,9 @@ std::optional<UploadedPicture> UploadedPicture::decode(const std::string& upload
         problem = "图片已损坏，无法识别";
         return std::nullopt;
     }
+    if (encoded.size() > maxStoredBytes) {
+        problem = "图片不能超过5MB";
+        return std::nullopt;
+    }
     return UploadedPicture{encoded.toStdString(), photo ? "jpg" : "png", photo ? "image/jpeg" : "image/png"};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,8 @@
 class UploadedPicture {
 public:
     static constexpr int maxSide = 4096;
+    // What is stored is bounded like what is sent: a small lossy picture can be a large lossless one.
+    static constexpr qsizetype maxStoredBytes = 5 * 1024 * 1024;
 
     std::string content;
     std::string extension;

@@ -13,12 +13,15 @@
 #include "Config.h"
 #include "ControllerRegistry.h"
 #include "HttpManager.h"
+#include "LinkOpener.h"
 #include "MyApp.h"
 #include "PictureCache.h"
+#include "PlayerFactory.h"
 #include "QmlPlugins.h"
 #include "SceneBackend.h"
 #include "Settings.h"
 #include "SingleInstance.h"
+#include "TrustStore.h"
 #include "WindowUtil.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "tangliguo.startup", QtWarningMsg)
@@ -32,7 +35,7 @@ QStringList rawArguments(int argc, char** argv) {
 
 // Steps after the toolkit is up, in order: the captcha client's host, the controller, the stored session, the
 // expiry check, the window and the root view. Only the session load is waited for.
-QCoro::Task<> startUp(QQmlApplicationEngine* engine, MyApp* app) {
+QCoro::Task<> startUp(QQmlApplicationEngine* engine, MyApp* app, LinkOpener* links, QString link) {
     HttpManager::baseUrl = Config::instance().host;
     AppControl* appControl =
         ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });
@@ -55,6 +58,7 @@ QCoro::Task<> startUp(QQmlApplicationEngine* engine, MyApp* app) {
         Qt::SingleShotConnection);
     WindowUtil::init(window);
     app->run();
+    if (!link.isEmpty()) links->open(link);
 }
 }  // namespace
 
@@ -66,6 +70,9 @@ int main(int argc, char** argv) {
                    settings.outcome == Settings::Outcome::ExitOk ? stdout : stderr);
         return settings.outcome == Settings::Outcome::ExitOk ? 0 : 2;
     }
+    // The request pipeline, pictures and the captcha read the added authorities from Qt's default TLS
+    // configuration; the player reads them from a file.
+    PlayerFactory::authoritiesFile = TrustStore::bundleFile();
 
     // With OpenGL the web view shares the windows' contexts. The software renderer needs no OpenGL until an
     // agreement opens (see WebUtils): a shared context made here would load the GL driver on every start.
@@ -86,7 +93,10 @@ int main(int argc, char** argv) {
     // A second launch for the same session record hands over and leaves: two windows would overwrite each
     // other's record.
     SingleInstance instance(SingleInstance::defaultKey(), SingleInstance::defaultRuntimeDir());
-    switch (instance.start(QCoreApplication::arguments())) {
+    // The running instance is handed the link alone: this launch's options are not its own.
+    QStringList handedOver{QCoreApplication::arguments().value(0)};
+    if (!settings.link.isEmpty()) handedOver << settings.link;
+    switch (instance.start(handedOver)) {
         case SingleInstance::Role::HandedOff:
             return 0;
         case SingleInstance::Role::Failed:
@@ -101,13 +111,16 @@ int main(int argc, char** argv) {
 
     QQmlApplicationEngine engine;
     MyApp app;
-    QObject::connect(&instance, &SingleInstance::activated, &engine, [&engine] {
-        if (engine.rootObjects().isEmpty()) return;
-        if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first()))
-            WindowUtil::raise(window);
-    });
+    LinkOpener links;
+    QObject::connect(&instance, &SingleInstance::activated, &engine,
+                     [&engine, &links](const QStringList& arguments) {
+                         if (engine.rootObjects().isEmpty()) return;
+                         if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first()))
+                             WindowUtil::raise(window);
+                         if (arguments.size() > 1) links.open(arguments.at(1));
+                     });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &app, &MyApp::shutDown);
-    startUp(&engine, &app);
+    startUp(&engine, &app, &links, settings.link);
     const int code = QGuiApplication::exec();
     ControllerRegistry::instance().clear();
     return code;

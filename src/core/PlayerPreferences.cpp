@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <optional>
 
+#include "PlaybackSpeed.h"
 #include "PreferenceFile.h"
 #include "ToastUtil.h"
 
@@ -11,6 +12,7 @@ Q_LOGGING_CATEGORY(lcPreferences, "tangliguo.preferences")
 namespace {
 const QString volumeKey = QStringLiteral("volume");
 const QString mutedKey = QStringLiteral("muted");
+const QString speedKey = QStringLiteral("speed");
 
 PreferenceFile file() {
     return PreferenceFile(PlayerPreferences::storePath, QStringLiteral("player"));
@@ -21,19 +23,23 @@ struct Asked {
     QString path;
     std::optional<int> volume;
     std::optional<bool> muted;
+    std::optional<double> speed;
 };
 
 Asked& asked() {
     static Asked memory;
     const QString path = file().path();
-    if (memory.path != path) memory = Asked{path, std::nullopt, std::nullopt};
+    if (memory.path != path) memory = Asked{path, std::nullopt, std::nullopt, std::nullopt};
     return memory;
 }
 
-bool store(int volume, bool muted) {
+bool store(int volume, bool muted, double speed) {
     asked().volume = volume;
     asked().muted = muted;
-    if (file().write({{volumeKey, QString::number(volume)}, {mutedKey, muted ? "true" : "false"}}))
+    asked().speed = speed;
+    if (file().write({{volumeKey, QString::number(volume)},
+                      {mutedKey, muted ? "true" : "false"},
+                      {speedKey, QString::number(speed)}}))
         return true;
     static bool told = false;
     if (!told) {
@@ -57,10 +63,21 @@ bool PlayerPreferences::muted() {
     return file().value(mutedKey) == QLatin1String("true");
 }
 
+double PlayerPreferences::speed() {
+    if (const auto speed = asked().speed) return *speed;
+    bool ok = false;
+    const double speed = file().value(speedKey).toDouble(&ok);
+    return ok && PlaybackSpeed::nearest(speed) == speed ? speed : PlaybackSpeed::normal;
+}
+
 bool PlayerPreferences::setVolume(int volume) {
-    return store(qBound(0, volume, 100), muted());
+    return store(qBound(0, volume, 100), muted(), speed());
 }
 
 bool PlayerPreferences::setMuted(bool muted) {
-    return store(volume(), muted);
+    return store(volume(), muted, speed());
+}
+
+bool PlayerPreferences::setSpeed(double speed) {
+    return store(volume(), muted(), PlaybackSpeed::nearest(speed));
 }

@@ -9,6 +9,7 @@
 #include "Config.h"
 #include "HttpAddress.h"
 #include "SceneBackend.h"
+#include "TrustStore.h"
 
 namespace {
 struct Option {
@@ -38,6 +39,7 @@ constexpr int maxTimeoutSeconds = 24 * 60 * 60;
 Settings::Result Settings::apply(const QStringList& arguments) {
     Config& config = Config::instance();
     QString timeout = QString::number(config.requestTimeoutMs / 1000);
+    QString authorities;
     const Option options[] = {
         {"api-host", "Address of the API server.", &config.host},
         {"app-key", "Application key sent with every request.", &config.appKey},
@@ -46,6 +48,8 @@ Settings::Result Settings::apply(const QStringList& arguments) {
         {"picture-host", "Address serving stored pictures such as the default avatar.", &config.pictureHost},
         {"request-timeout", "Seconds before an unanswered request fails.", &timeout},
         {"renderer", "How windows draw: auto, opengl or software.", &config.renderer},
+        {"ca-certificates", "PEM file of certificate authorities to trust besides the system's.",
+         &authorities},
     };
 
     QCommandLineParser parser;
@@ -62,7 +66,8 @@ Settings::Result Settings::apply(const QStringList& arguments) {
         *o.target = current;
         parser.addOption(QCommandLineOption(QString::fromLatin1(o.name),
                                             QString::fromUtf8(o.description) + QStringLiteral(" [env ") +
-                                                envName(o.name) + QStringLiteral(", default ") + current +
+                                                envName(o.name) + QStringLiteral(", default ") +
+                                                (current.isEmpty() ? QStringLiteral("none") : current) +
                                                 QLatin1Char(']'),
                                             QStringLiteral("value"), current));
     }
@@ -80,10 +85,10 @@ Settings::Result Settings::apply(const QStringList& arguments) {
         return {Outcome::ExitError, parser.errorText() + QStringLiteral("\n\n") + usage};
     }
     if (parser.isSet(help)) return {Outcome::ExitOk, usage};
-    if (!parser.positionalArguments().isEmpty()) {
+    // One link may follow the options (the desktop opens links that way); what it says is checked later.
+    if (parser.positionalArguments().size() > 1) {
         return {Outcome::ExitError, QStringLiteral("Unexpected argument: ") +
-                                        parser.positionalArguments().first() + QStringLiteral("\n\n") +
-                                        usage};
+                                        parser.positionalArguments().at(1) + QStringLiteral("\n\n") + usage};
     }
 
     for (const Option& o : options) *o.target = parser.value(QString::fromLatin1(o.name)).trimmed();
@@ -112,5 +117,10 @@ Settings::Result Settings::apply(const QStringList& arguments) {
     if (!SceneBackend::isName(config.renderer)) {
         return {Outcome::ExitError, QStringLiteral("--renderer needs auto, opengl or software\n\n") + usage};
     }
-    return {};
+    if (!authorities.isEmpty()) {
+        if (const QString failure = TrustStore::addAuthorities(authorities); !failure.isEmpty()) {
+            return {Outcome::ExitError, QStringLiteral("--ca-certificates: ") + failure};
+        }
+    }
+    return {Outcome::Run, QString(), parser.positionalArguments().value(0)};
 }

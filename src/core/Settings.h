@@ -11,6 +11,7 @@ public:
     struct Result {
         Outcome outcome = Outcome::Run;
         QString message;  // usage or error text for the terminal
+        QString link;     // the one argument that is not an option: a link to open, unchecked
     };
 
     // Parses `arguments` (argv, program name first) and the environment into Config.

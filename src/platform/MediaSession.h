@@ -25,6 +25,9 @@ public:
     // 0 … 1.
     virtual double volume() const = 0;
     virtual void setVolume(double volume) = 0;
+    // The speed playing (1 is normal), and the speed asked for: one of the player's steps.
+    virtual double rate() const = 0;
+    virtual void setRate(double rate) = 0;
     virtual bool canGoNext() const = 0;
     virtual bool canGoPrevious() const = 0;
     virtual bool canPlay() const = 0;
@@ -44,6 +47,7 @@ signals:
     void statusChanged();
     void trackChanged();
     void volumeChanged();
+    void rateChanged();
     // The position jumped (a seek), not the clock running on.
     void seeked(qint64 positionMicros);
 };

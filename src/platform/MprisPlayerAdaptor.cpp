@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "MediaSession.h"
+#include "PlaybackSpeed.h"
 
 MprisPlayerAdaptor::MprisPlayerAdaptor(QObject* parent, MediaSession* session)
     : QDBusAbstractAdaptor(parent), _session(session) {
@@ -46,6 +47,22 @@ double MprisPlayerAdaptor::volume() const {
 
 void MprisPlayerAdaptor::setVolume(double volume) {
     _session->setVolume(qBound(0.0, volume, 1.0));
+}
+
+double MprisPlayerAdaptor::rate() const {
+    return _session->rate();
+}
+
+void MprisPlayerAdaptor::setRate(double rate) {
+    _session->setRate(PlaybackSpeed::nearest(rate));
+}
+
+double MprisPlayerAdaptor::minimumRate() const {
+    return PlaybackSpeed::steps.front();
+}
+
+double MprisPlayerAdaptor::maximumRate() const {
+    return PlaybackSpeed::steps.back();
 }
 
 qlonglong MprisPlayerAdaptor::position() const {

@@ -61,6 +61,9 @@ MprisService::MprisService(MediaSession* session, QObject* parent)
     connect(session, &MediaSession::volumeChanged, this, [this] {
         _propertiesChanged(playerInterface, {{QStringLiteral("Volume"), _player->volume()}});
     });
+    connect(session, &MediaSession::rateChanged, this, [this] {
+        _propertiesChanged(playerInterface, {{QStringLiteral("Rate"), _player->rate()}});
+    });
 }
 
 MprisService::~MprisService() {

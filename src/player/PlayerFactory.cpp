@@ -1,6 +1,7 @@
 #include "PlayerFactory.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QLoggingCategory>
@@ -10,7 +11,7 @@
 Q_LOGGING_CATEGORY(lcPlayerFactory, "tangliguo.player")
 
 namespace {
-using CreatePlayer = QObject* (*)();
+using CreatePlayer = QObject* (*)(const char* authoritiesFile);
 
 CreatePlayer resolveCreate() {
     // The module stays loaded for the life of the process; its handle is kept, not leaked.
@@ -36,13 +37,15 @@ CreatePlayer resolveCreate() {
 VideoPlayer* createFromModule() {
     const CreatePlayer create = resolveCreate();
     if (!create) return nullptr;
-    QObject* made = create();
+    const QByteArray authorities = QFile::encodeName(PlayerFactory::authoritiesFile);
+    QObject* made = create(authorities.constData());
     auto* player = qobject_cast<VideoPlayer*>(made);
     if (!player) delete made;
     return player;
 }
 }  // namespace
 
+QString PlayerFactory::authoritiesFile;
 std::function<VideoPlayer*()> PlayerFactory::creator = createFromModule;
 
 VideoPlayer* PlayerFactory::create() {

@@ -16,6 +16,10 @@ public:
     // Where the engine module was looked for, for the failure message.
     static QStringList candidates();
 
+    // The PEM file of every authority the engine trusts (the system's and the added ones), set once at
+    // start; empty: the system store.
+    static QString authoritiesFile;
+
     // Tests replace the maker.
     static std::function<VideoPlayer*()> creator;
 };

@@ -11,7 +11,7 @@ public:
     virtual ~VideoPlayer() = default;
 
     // The QObject the video view binds to. It signals pausedChanged(), positionChanged(), durationChanged(),
-    // volumeChanged() and mutedChanged().
+    // volumeChanged(), mutedChanged(), speedChanged() and speedHeldChanged().
     virtual QObject* object() = 0;
 
     // Stops what plays and loads the address paused at startSeconds. onOpened runs once the file is loaded,
@@ -41,7 +41,10 @@ public:
     virtual void setNoRepeat() = 0;
     // Runs with true whenever a file plays to its end.
     virtual void onCompleted(std::function<void(bool)> handler) = 0;
-    // Runs when an opened file cannot be played (unreachable, undecodable) or its stream broke off early.
+    // The reason onFailed gives when the server's TLS certificate was refused: trying again cannot help.
+    static inline const QString certificateRefusedReason = QStringLiteral("certificate refused");
+    // Runs when an opened file cannot be played (unreachable, undecodable, a refused certificate) or its
+    // stream broke off early.
     virtual void onFailed(std::function<void(QString)> handler) = 0;
     // Runs with true when playback waits for data that does not come, and with false when it flows again.
     virtual void onStalled(std::function<void(bool)> handler) = 0;
@@ -59,6 +62,14 @@ public:
     virtual void setMuted(bool muted) = 0;
     // Runs when the volume or mute is asked to change (the controls, a key), not when the engine reports it.
     virtual void onVolumeAsked(std::function<void()> handler) = 0;
+    // The chosen speed, one of PlaybackSpeed::steps (others are taken to the nearest); pitch is kept. While
+    // held, playback runs at PlaybackSpeed::held and the chosen speed stays as it was.
+    virtual double speed() const = 0;
+    virtual void setSpeed(double speed) = 0;
+    virtual bool speedHeld() const = 0;
+    virtual void setSpeedHeld(bool held) = 0;
+    // Runs when the chosen speed is asked to change, not for a hold.
+    virtual void onSpeedAsked(std::function<void()> handler) = 0;
 };
 
 #define VideoPlayer_iid "tangliguo.VideoPlayer/1.0"

@@ -1,10 +1,13 @@
 #include "DramaActions.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 #include <utility>
 
 #include "ApiCommonService.h"
 #include "AppControl.h"
+#include "DeepLink.h"
 #include "DialogHost.h"
 #include "PlaybackSession.h"
 #include "ReportReasons.h"
@@ -102,4 +105,14 @@ QString DramaActions::memberTipCaption() const {
 
 void DramaActions::_pause() {
     if (VideoPlayer* player = _session->player()) player->pause();
+}
+
+QString DramaActions::episodeLink() const {
+    return DeepLink::make(_state.dramaKey, _state.currentIndex + 1, _session->positionSeconds());
+}
+
+void DramaActions::tapCopyLink() {
+    if (_state.dramaKey.isEmpty()) return;
+    QGuiApplication::clipboard()->setText(episodeLink());
+    ToastUtil::showToast(QStringLiteral("链接已复制"));
 }

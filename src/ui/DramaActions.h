@@ -32,6 +32,9 @@ public:
     // A reason picked in the report dialog; kept for the rest of the run.
     Q_INVOKABLE void chooseReportReason(const QString& title);
     Q_INVOKABLE void tapMemberTip();
+    // "复制链接": the link of the episode on screen at the second playing goes to the clipboard.
+    Q_INVOKABLE void tapCopyLink();
+    QString episodeLink() const;
 
     QString reportText() const { return _state.reportController; }
     void setReportText(const QString& text);

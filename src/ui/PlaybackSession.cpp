@@ -85,19 +85,26 @@ void PlaybackSession::replacePlayer() {
     }
     shared->adopt(made);
     made->setNoRepeat();
-    // Volume and mute carry over from the last player, and from the last run.
+    // Volume, mute and speed carry over from the last player, and from the last run.
     made->setVolume(PlayerPreferences::volume());
     made->setMuted(PlayerPreferences::muted());
+    made->setSpeed(PlayerPreferences::speed());
     made->onVolumeAsked([made] {
         PlayerPreferences::setVolume(made->volume());
         PlayerPreferences::setMuted(made->muted());
     });
+    made->onSpeedAsked([made] { PlayerPreferences::setSpeed(made->speed()); });
     QPointer<PlaybackSession> self(this);
     made->onCompleted([self](bool completed) {
         if (self && !self->_closed) self->_onCompleted(completed);
     });
-    made->onFailed([self](const QString&) {
-        if (self && !self->_closed) self->_onPlayerFailed();
+    made->onFailed([self](const QString& reason) {
+        if (!self || self->_closed) return;
+        if (reason == VideoPlayer::certificateRefusedReason) {
+            self->_onCertificateRefused();
+        } else {
+            self->_onPlayerFailed();
+        }
     });
     made->onStalled([self](bool stalled) {
         if (self && !self->_closed) self->_onStalled(stalled);
@@ -163,6 +170,7 @@ QCoro::Task<bool> PlaybackSession::play(QString videoKey, qint64 startSeconds) {
         _lastPosition = startSeconds;
         _lastDuration = 0;
         _failures = 0;
+        _refused = false;
         _setResumeHint(QString());
         QPointer<PlaybackSession> owner(this);
         const qint64 videoId = _state.videoId.value_or(0);
@@ -330,7 +338,15 @@ QCoro::Task<> PlaybackSession::_waitToRetry(int attempt) {
     co_await wait;
 }
 
+// A refused certificate stays refused: the player shows it, and no reconnect can mend it.
+void PlaybackSession::_onCertificateRefused() {
+    dropPrefetch();
+    _setRetrying(false);
+    _refused = true;
+}
+
 void PlaybackSession::_onPlayTapped() {
+    if (_refused) ToastUtil::showToast(playbackFailed);
     if (!_retrying) return;
     // A tap tries again at once (the back end may be back); only if that try fails too does the user hear
     // why nothing plays.

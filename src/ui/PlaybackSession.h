@@ -91,6 +91,7 @@ private:
     void _onPlayerFailed();
     void _onStalled(bool stalled);
     void _onPlayTapped();
+    void _onCertificateRefused();
     void _setRetrying(bool retrying, const QString& failure = QString());
     void _setStallShown(bool shown);
     void _copySwitchRecord();
@@ -115,6 +116,7 @@ private:
     bool _tappedWhileDown = false;
     QString _failureText;
     int _failures = 0;                   // failed reopens in a row
+    bool _refused = false;               // the episode's certificate was refused
     qint64 _lastPosition = 0;            // the opened episode's last second seen, where a reopen starts
     qint64 _lastDuration = 0;            // its length as last seen
     std::optional<qint64> _completedAt;  // set once it played to its end

@@ -1,5 +1,9 @@
 #include "PlayerKeys.h"
 
+#include <QGuiApplication>
+
+#include "HoldGesture.h"
+#include "PlaybackSpeed.h"
 #include "SharedPlayer.h"
 #include "VideoPlayer.h"
 
@@ -26,6 +30,9 @@ constexpr Binding bindings[] = {
     {Qt::Key_MediaPrevious, PlayerKeys::Action::PreviousEpisode},
     {Qt::Key_Question, PlayerKeys::Action::Help},
     {Qt::Key_F1, PlayerKeys::Action::Help},
+    {Qt::Key_BracketLeft, PlayerKeys::Action::SpeedDown},
+    {Qt::Key_BracketRight, PlayerKeys::Action::SpeedUp},
+    {Qt::Key_Backspace, PlayerKeys::Action::SpeedNormal},
 };
 
 struct HelpRow {
@@ -36,6 +43,10 @@ struct HelpRow {
 const HelpRow helpRows[] = {
     {"空格", "播放 / 暂停"},
     {"← / →", "后退 / 前进 5 秒"},
+    {"按住 →", "2 倍速播放，松开恢复"},
+    {"按住画面", "2 倍速播放，松开恢复"},
+    {"[ / ]", "减速 / 加速"},
+    {"Backspace", "恢复 1 倍速"},
     {"↑ / ↓", "音量加 / 减"},
     {"M", "静音"},
     {"F", "全屏"},
@@ -45,7 +56,28 @@ const HelpRow helpRows[] = {
 };
 }  // namespace
 
-PlayerKeys::PlayerKeys(QObject* parent) : QObject(parent) {}
+PlayerKeys::PlayerKeys(QObject* parent)
+    : QObject(parent),
+      _forwardHold(std::make_unique<HoldGesture>(
+          [] {
+              if (VideoPlayer* player = SharedPlayer::instance()->player()) player->seekBy(seekSeconds);
+          },
+          [](bool held) {
+              if (VideoPlayer* player = SharedPlayer::instance()->player()) player->setSpeedHeld(held);
+          })) {
+    // A key let go in another window never comes back here: a hold ends when the app loses the keyboard.
+    if (qGuiApp) {
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive) _forwardHold->cancel();
+        });
+    }
+}
+
+PlayerKeys::~PlayerKeys() = default;
+
+void PlayerKeys::setHoldInterval(int milliseconds) {
+    _forwardHold->setInterval(milliseconds);
+}
 
 PlayerKeys::Action PlayerKeys::actionFor(int key, int modifiers) {
     if (modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return Action::None;
@@ -55,8 +87,12 @@ PlayerKeys::Action PlayerKeys::actionFor(int key, int modifiers) {
     return Action::None;
 }
 
-bool PlayerKeys::press(int key, int modifiers) {
+bool PlayerKeys::press(int key, int modifiers, bool autoRepeat) {
     const Action action = actionFor(key, modifiers);
+    if (action == Action::SeekForward) {
+        if (!autoRepeat) _forwardHold->press();
+        return true;
+    }
     VideoPlayer* player = SharedPlayer::instance()->player();
     switch (action) {
         case Action::None:
@@ -93,8 +129,14 @@ bool PlayerKeys::press(int key, int modifiers) {
         case Action::SeekBack:
             player->seekBy(-seekSeconds);
             break;
-        case Action::SeekForward:
-            player->seekBy(seekSeconds);
+        case Action::SpeedDown:
+            player->setSpeed(PlaybackSpeed::slower(player->speed()));
+            break;
+        case Action::SpeedUp:
+            player->setSpeed(PlaybackSpeed::faster(player->speed()));
+            break;
+        case Action::SpeedNormal:
+            player->setSpeed(PlaybackSpeed::normal);
             break;
         case Action::VolumeUp:
             player->setVolume(player->volume() + volumeStep);
@@ -108,6 +150,13 @@ bool PlayerKeys::press(int key, int modifiers) {
         default:
             break;
     }
+    return true;
+}
+
+// The modifiers may have changed while the key was down: the forward key is let go whatever they are.
+bool PlayerKeys::release(int key, int, bool autoRepeat) {
+    if (actionFor(key, 0) != Action::SeekForward) return false;
+    if (!autoRepeat) _forwardHold->release();
     return true;
 }
 

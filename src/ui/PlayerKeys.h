@@ -4,10 +4,13 @@
 
 #include <QObject>
 #include <QStringList>
+#include <memory>
+
+class HoldGesture;
 
 // The video page's keyboard: which key does what, and doing it to the shared player. Episode keys are asked
 // of the page, which takes them through the same decision as a tap on an episode tile, so a locked episode
-// asks as a tap would. Volume and mute changes are remembered by the player's session.
+// asks as a tap would. Volume, mute and speed changes are remembered by the player's session.
 class PlayerKeys : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -30,7 +33,10 @@ public:
         Escape,
         NextEpisode,
         PreviousEpisode,
-        Help
+        Help,
+        SpeedDown,
+        SpeedUp,
+        SpeedNormal
     };
     Q_ENUM(Action)
 
@@ -38,13 +44,18 @@ public:
     static constexpr int volumeStep = 5;
 
     explicit PlayerKeys(QObject* parent);
+    ~PlayerKeys() override;
 
     // A key with its modifiers (Qt::Key, Qt::KeyboardModifiers); keys held with Ctrl, Alt or Meta belong to
     // others.
     static Action actionFor(int key, int modifiers);
     // Does what the key asks; false when the key means nothing here (it then goes on to the rest of the
-    // view).
-    Q_INVOKABLE bool press(int key, int modifiers);
+    // view). The forward key acts at its release: let go at once it seeks, held it plays at the held speed
+    // until let go. Auto-repeated presses and releases of it are not the user's.
+    Q_INVOKABLE bool press(int key, int modifiers, bool autoRepeat = false);
+    Q_INVOKABLE bool release(int key, int modifiers, bool autoRepeat = false);
+    // How long the forward key must stay down to be a hold.
+    void setHoldInterval(int milliseconds);
 
     bool fullScreen() const { return _fullScreen; }
     void setFullScreen(bool on);
@@ -60,6 +71,7 @@ signals:
     void previousEpisodeAsked();
 
 private:
+    std::unique_ptr<HoldGesture> _forwardHold;
     bool _fullScreen = false;
     bool _helpShown = false;
 };

@@ -98,6 +98,7 @@ void VideoLogic::onInit() {
     state.videoName = argument<QString>(arguments, "videoName");
     state.videoId = argument<qint64>(arguments, "videoId");
     state.dramaId = argument<qint64>(arguments, "dramaId");
+    _askedSeconds = argument<qint64>(arguments, "t");
     MarkUtils::selfVideoClickLog(state.dramaId.value_or(0), state.dramaName, state.videoId.value_or(0),
                                  state.videoName.value_or(QString()));
 }
@@ -120,7 +121,11 @@ void VideoLogic::onClose() {
 }
 
 void VideoLogic::onReturn(const QVariantMap& arguments, Return) {
-    getVideoDetail(argument<QString>(arguments, "dramaKey").value_or(QString()), 0);
+    // A link names the episode and the second; the hot list names only the drama.
+    const std::optional<qint64> index = argument<qint64>(arguments, "index");
+    _askedSeconds = argument<qint64>(arguments, "t");
+    getVideoDetail(argument<QString>(arguments, "dramaKey").value_or(QString()),
+                   index ? static_cast<int>(*index - 1) : 0);
 }
 
 void VideoLogic::getVideoDetail(QString dramaKey, std::optional<int> index) {
@@ -129,6 +134,7 @@ void VideoLogic::getVideoDetail(QString dramaKey, std::optional<int> index) {
 
 QCoro::Task<> VideoLogic::_getVideoDetail(QString dramaKey, std::optional<int> index) {
     QPointer<VideoLogic> self(this);
+    const std::optional<qint64> asked = std::exchange(_askedSeconds, std::nullopt);
     const ExtResult<PlayletInfoEntity> result = co_await ApiVideoService::instance().getPlayInfo(dramaKey);
     if (!self || _closed) co_return;
     if (result.hasError()) {
@@ -156,7 +162,8 @@ QCoro::Task<> VideoLogic::_getVideoDetail(QString dramaKey, std::optional<int> i
     initPlay();
     // A route index outside the list plays the first episode.
     if (state.currentIndex < 0 || state.currentIndex >= videos.size()) setCurrentIndex(0);
-    const ResumeRule::Decision resume = _resumeAt(videos);
+    ResumeRule::Decision resume = _resumeAt(videos);
+    if (asked) resume = {ResumeRule::Start::Resume, *asked};
     if (resume.start == ResumeRule::Start::NextEpisode) setCurrentIndex(state.currentIndex + 1);
     // A group chosen on the drama before may not exist on this one: show the playing episode's.
     setGroupIndex(state.currentIndex / VideoWidget::groupSize);

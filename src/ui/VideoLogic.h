@@ -106,4 +106,6 @@ private:
     // The desktop's media controls, while the page is open.
     VideoMediaSession* _mediaSession = nullptr;
     bool _closed = false;
+    // The second a link asked for, taken by the next drama load instead of the one last seen.
+    std::optional<qint64> _askedSeconds;
 };

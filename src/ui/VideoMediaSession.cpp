@@ -6,6 +6,7 @@
 
 #include "MprisService.h"
 #include "PictureCache.h"
+#include "PlaybackSpeed.h"
 #include "VideoLogic.h"
 #include "VideoPlayer.h"
 #include "WindowUtil.h"
@@ -21,6 +22,7 @@ VideoMediaSession::VideoMediaSession(VideoLogic* logic) : MediaSession(logic), _
         _followPlayer();
         emit statusChanged();
         emit volumeChanged();
+        emit rateChanged();
     });
     _followPlayer();
     _fetchCover();
@@ -41,6 +43,8 @@ void VideoMediaSession::_followPlayer() {
     connect(_followed, SIGNAL(volumeChanged()), this, SIGNAL(volumeChanged()));
     connect(_followed, SIGNAL(mutedChanged()), this, SIGNAL(volumeChanged()));
     connect(_followed, SIGNAL(positionChanged()), this, SLOT(_onPosition()));
+    connect(_followed, SIGNAL(speedChanged()), this, SIGNAL(rateChanged()));
+    connect(_followed, SIGNAL(speedHeldChanged()), this, SIGNAL(rateChanged()));
 }
 
 void VideoMediaSession::_onStatus() {
@@ -91,6 +95,16 @@ MediaSession::Track VideoMediaSession::track() const {
 qint64 VideoMediaSession::positionMicros() const {
     const VideoPlayer* player = _player();
     return player ? player->positionSeconds() * microsPerSecond : 0;
+}
+
+double VideoMediaSession::rate() const {
+    const VideoPlayer* player = _player();
+    if (!player) return PlaybackSpeed::normal;
+    return player->speedHeld() ? PlaybackSpeed::held : player->speed();
+}
+
+void VideoMediaSession::setRate(double rate) {
+    if (VideoPlayer* player = _player()) player->setSpeed(rate);
 }
 
 double VideoMediaSession::volume() const {

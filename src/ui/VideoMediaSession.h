@@ -22,6 +22,8 @@ public:
     qint64 positionMicros() const override;
     double volume() const override;
     void setVolume(double volume) override;
+    double rate() const override;
+    void setRate(double rate) override;
     bool canGoNext() const override;
     bool canGoPrevious() const override;
     bool canPlay() const override;

@@ -50,6 +50,8 @@ QImage RoundedPictureProvider::rounded(QIODevice* device, QSize box, qreal radiu
         QRect(QPoint((covering.width() - box.width()) / 2, (covering.height() - box.height()) / 2), box));
     const QImage picture = reader.read();
     if (picture.isNull()) return {};
+    // Square corners on an opaque picture: kept opaque, so that the scene draws nothing beneath it.
+    if (radius <= 0 && !picture.hasAlphaChannel()) return picture.convertToFormat(QImage::Format_RGB32);
     QImage out(box, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     QPainter painter(&out);

@@ -3,6 +3,8 @@
 #include <QtGui/private/qopenglcontext_p.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QLoggingCategory>
 #include <QOpenGLContext>
 #include <QQmlComponent>
@@ -13,6 +15,7 @@
 
 #include "Config.h"
 #include "HttpAddress.h"
+#include "TrustStore.h"
 
 Q_LOGGING_CATEGORY(lcWeb, "tangliguo.web")
 
@@ -41,6 +44,31 @@ bool ensureShareContext() {
     return true;
 }
 
+using ChainOf = bool (*)(const QVariant& error, QList<QSslCertificate>* chain, QUrl* url);
+
+// The library that reads a web engine certificate error, loaded with the first one; null when missing.
+ChainOf chainReader() {
+    static QLibrary library;
+    static const ChainOf reader = [] {
+        const QStringList candidates = {
+            QCoreApplication::applicationDirPath() + QStringLiteral("/" TLG_WEBCHAIN_FILE),
+#ifdef TLG_WEBCHAIN_BUILD_PATH
+            QStringLiteral(TLG_WEBCHAIN_BUILD_PATH),
+#endif
+        };
+        for (const QString& path : candidates) {
+            if (!QFileInfo::exists(path)) continue;
+            library.setFileName(path);
+            if (!library.load()) continue;
+            if (auto found = reinterpret_cast<ChainOf>(library.resolve("tlg_certificate_chain")))
+                return found;
+        }
+        qCWarning(lcWeb) << "no certificate reader in" << candidates;
+        return ChainOf{nullptr};
+    }();
+    return reader;
+}
+
 int portOf(const QUrl& url) {
     return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
 }
@@ -60,6 +88,18 @@ bool WebUtils::isAllowed(const QUrl& url) {
     if (!isHttpAddress(url)) return false;
     const Config& config = Config::instance();
     return sameOrigin(url, QUrl(config.agreementsHost)) || sameOrigin(url, QUrl(config.staticHost));
+}
+
+bool WebUtils::acceptsCertificate(const QVariant& error) {
+    if (TrustStore::added().isEmpty()) return false;
+    const ChainOf readChain = chainReader();
+    QList<QSslCertificate> chain;
+    QUrl url;
+    if (!readChain || !readChain(error, &chain, &url)) return false;
+    const bool accepted = isAllowed(url) && TrustStore::acceptsThroughAdded(chain, url.host());
+    qCInfo(lcWeb) << "certificate of" << url.host()
+                  << (accepted ? "taken through an added authority" : "refused");
+    return accepted;
 }
 
 QSize WebUtils::windowSize(const QSize& available) {

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 
 class QQmlEngine;
 class QJSEngine;
@@ -25,6 +26,10 @@ public:
     // Whether an agreement window may show `url`: the scheme, host and port of the agreements host or of the
     // static-resources host, and nothing else.
     Q_INVOKABLE static bool isAllowed(const QUrl& url);
+    // Whether the agreement window may take a page whose certificate the web engine refused (`error`, its
+    // certificate error): only when an authority added with --ca-certificates vouches for the page's chain
+    // and host, and the page is one the window may show. Everything else stays refused.
+    Q_INVOKABLE static bool acceptsCertificate(const QVariant& error);
     // The window's size on a screen whose free area (without panels) is `available`.
     static QSize windowSize(const QSize& available);
 

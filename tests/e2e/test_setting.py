@@ -159,6 +159,9 @@ class SettingTest(unittest.TestCase):
         notes = os.path.join(self.home, "notes.png")
         with open(notes, "w") as out:
             out.write("not a picture")
+        # Nothing ever writes to it: reading it would wait for ever.
+        pipe = os.path.join(self.home, "pipe.png")
+        os.mkfifo(pipe)
         # The server's own area number, which the page sends back untouched.
         member = self.member()
         profile = {key: member[key] for key in ("nickname", "avatar", "sex", "birthday", "detailAddress")}
@@ -170,6 +173,10 @@ class SettingTest(unittest.TestCase):
         self.choose_file(notes)
         time.sleep(0.5)
         self.shot("not-a-picture-toast")
+        # A FIFO is refused as well, and the window goes on answering: the picture chosen next is uploaded.
+        self.choose_file(pipe)
+        time.sleep(0.5)
+        self.shot("fifo-toast")
         self.choose_file(picture)
         wait_for(lambda: self.proxy.seen(UPLOAD), 10, what="the upload")
         self.assertEqual(len(self.proxy.seen(UPLOAD)), 1)

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+
 #include "Config.h"
 #include "Settings.h"
+#include "TrustStore.h"
 
 namespace {
 
@@ -38,6 +43,51 @@ TEST(SettingsFaultTest, TimeoutsAreBoundedAndPlainHttpStaysOnThisMachine) {
     Config::instance() = saved;
     ASSERT_EQ(Settings::apply({"tangliguo", "--request-timeout", "86400"}).outcome, Settings::Outcome::Run);
     EXPECT_EQ(Config::instance().requestTimeoutMs, 86400000);
+    Config::instance() = saved;
+}
+
+// The desktop starts the app with a link after the options; the link is read later, whatever it says, and a
+// second stray argument still stops the start.
+TEST(SettingsFaultTest, OneArgumentAfterTheOptionsIsTheLinkAndASecondIsRefused) {
+    const Config saved = Config::instance();
+    Settings::Result result =
+        Settings::apply({"tangliguo", "--renderer", "software", "tangliguo://drama/dk1"});
+    EXPECT_EQ(result.outcome, Settings::Outcome::Run) << result.message.toStdString();
+    EXPECT_EQ(result.link, QStringLiteral("tangliguo://drama/dk1"));
+
+    Config::instance() = saved;
+    EXPECT_TRUE(Settings::apply({"tangliguo"}).link.isEmpty());
+
+    Config::instance() = saved;
+    result = Settings::apply({"tangliguo", "tangliguo://drama/dk1", "extra"});
+    EXPECT_EQ(result.outcome, Settings::Outcome::ExitError);
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("Unexpected argument: extra")))
+        << result.message.toStdString();
+    Config::instance() = saved;
+}
+
+// The added authorities come from the command line or the environment; a file that cannot be used stops the
+// start with the file's name and why, rather than running on with fewer authorities than asked for.
+TEST(SettingsFaultTest, AnAuthorityFileThatCannotBeUsedStopsTheStartWithItsReason) {
+    const Config saved = Config::instance();
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.pem"));
+    Settings::Result result = Settings::apply({"tangliguo", "--ca-certificates", missing});
+    EXPECT_EQ(result.outcome, Settings::Outcome::ExitError);
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("--ca-certificates: ") + missing))
+        << result.message.toStdString();
+
+    const QString good = dir.filePath(QStringLiteral("good.pem"));
+    QFile file(good);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QSslConfiguration::systemCaCertificates().value(0).toPem());
+    file.close();
+    qputenv("TANGLIGUO_CA_CERTIFICATES", good.toLocal8Bit());
+    result = Settings::apply({"tangliguo"});
+    qunsetenv("TANGLIGUO_CA_CERTIFICATES");
+    EXPECT_EQ(result.outcome, Settings::Outcome::Run) << result.message.toStdString();
+    EXPECT_EQ(TrustStore::added().size(), 1);
+    EXPECT_FALSE(TrustStore::bundleFile().isEmpty());
     Config::instance() = saved;
 }
 

@@ -22,7 +22,14 @@ Item {
             property string clockText: "00:30 / 02:00"
             property real seekedBy: 0
             property real seekedTo: -1
+            property real speed: 1
+            property bool speedHeld: false
+            property var speedSteps: [0.75, 1, 1.25, 1.5, 2, 3]
+            property string picture: ""
             function togglePause() { paused = !paused }
+            function pressPicture() { picture += "p" }
+            function releasePicture() { picture += "r" }
+            function cancelPicturePress() { picture += "c" }
             function seekBy(seconds) { seekedBy += seconds }
             function seekTo(seconds) { seekedTo = seconds }
         }
@@ -61,12 +68,33 @@ Item {
             compare(root.passedKey, Qt.Key_Space)
         }
 
-        function test_aClickOnTheVideoPausesOrPlays() {
+        // Whether it is a click or a hold is the player's to decide; the picture passes the button on.
+        function test_theButtonOnThePictureGoesToThePlayer() {
             const [player, controls] = make(false)
             mouseClick(controls, controls.width / 2, controls.height / 2)
-            verify(!player.paused)
-            mouseClick(controls, controls.width / 2, controls.height / 2)
-            verify(player.paused)
+            mousePress(controls, controls.width / 2, controls.height / 2)
+            compare(player.picture, "prp")
+            mouseRelease(controls, controls.width / 2, controls.height / 2)
+            compare(player.picture, "prpr")
+        }
+
+        function test_theSpeedMenuOffersEveryStepAndSetsThePickedOne() {
+            const [player, controls] = make(false)
+            const button = findChild(controls, "speedButton")
+            const menu = findChild(controls, "speedMenu")
+            compare(button.text, "倍速")
+            verify(!menu.visible)
+            mouseClick(button)
+            verify(menu.visible)
+            for (const step of player.speedSteps)
+                verify(findChild(controls, "speedStep" + step), step)
+            mouseClick(findChild(controls, "speedStep1.5"))
+            compare(player.speed, 1.5)
+            verify(!menu.visible)
+            compare(button.text, "1.5×")
+            // The menu goes with the bars.
+            mouseClick(button)
+            tryCompare(menu, "visible", false, 5000)
         }
 
         function test_theWheelStepsTheVolumeByFivePerNotch() {

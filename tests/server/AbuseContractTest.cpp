@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <atomic>
@@ -183,6 +184,9 @@ TEST_F(AbuseServer, BodyAndHeaderFloodsAreRefusedBeforeTheyAreRead) {
          "POST /pay/" + std::string(64, 'a') +
              "/confirm HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n",
          flood512MiB, true, 411},
+        {"chunked 1 MiB, that line ending in LF alone",
+         "POST " + tracking + " HTTP/1.1\r\n" + json + "Transfer-Encoding: chunked\n\r\n", 1024 * 1024, true,
+         411},
         {"declared 512 MiB",
          "POST " + tracking + " HTTP/1.1\r\n" + json + "Content-Length: 536870912\r\n\r\n", flood512MiB,
          false, 413},
@@ -292,6 +296,41 @@ TEST_F(AbuseServer, SlowAndIdleClientsCostAConnectionEachNotAWorker) {
     EXPECT_EQ(closedAtOnce, 200 - 128);
 }
 
+TEST_F(AbuseServer, SilentConnectionsBeyondTheWholeCapMakeRoomForNewOnes) {
+    constexpr int silentCount = 8192 + 400;
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < silentCount + 1000) GTEST_SKIP() << "needs " << silentCount + 1000 << " descriptors";
+    ServerProcess server;
+    const ServerMemory memory(server.pid());
+    // From 70 addresses, each under its own cap: together more than the server holds.
+    std::vector<int> silent;
+    for (int i = 0; i < silentCount; ++i)
+        silent.push_back(connectFrom("127.0.5." + std::to_string(1 + i % 70), server.port()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string request = get("/app-api/business/home/baseColumn/getList");
+    std::vector<double> ms;
+    for (int i = 0; i < 20; ++i) {
+        const auto start = Clock::now();
+        const int fd = connectFrom("127.0.0.1", server.port());
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        EXPECT_EQ(statusOf(readAll(fd)), 200);
+        ::close(fd);
+        ms.push_back(msSince(start));
+    }
+    std::sort(ms.begin(), ms.end());
+    int evicted = 0;
+    for (int fd : silent) {
+        if (fd >= 0 && readable(fd, 0) && readAll(fd, 100).empty()) ++evicted;
+        ::close(fd);
+    }
+    EXPECT_GE(evicted, silentCount - 8192);
+    figure(std::to_string(silentCount) + " silent connections from 70 addresses: " + std::to_string(evicted) +
+           " of the oldest closed to make room; normal requests " + tenths(ms[ms.size() / 2]) +
+           " ms median, " + tenths(ms.back()) + " ms worst; server peak +" +
+           std::to_string(memory.peakGrowthMiB()) + " MiB");
+}
+
 TEST_F(AbuseServer, TrackingFloodsGrowStorageByABoundedAmount) {
     ServerProcess server;
     const std::string path = "/app-api/report/data/tracking-single";
@@ -391,6 +430,31 @@ TEST_F(AbuseServer, UploadFloodsAreBoundedPerUser) {
     figure("upload flood of one user: 30 pictures of " + std::to_string(picture.size() / 1024) + " KiB in " +
            std::to_string(static_cast<int>(seconds * 1000)) + " ms, 20 taken, " + std::to_string(files) +
            " files kept, storage +" + std::to_string((folderBytes(uploads) - before) / 1024) + " KiB");
+
+    // Fresh accounts from the same address share that address's allowance.
+    int fromAddress = accepted;
+    for (int account = 0; account < 3; ++account) {
+        const std::string other = api.login(ApiClient::newMobile())["accessToken"];
+        for (int i = 0; i < 20; ++i)
+            fromAddress += api.upload(ApiClient::pictureBytes(4, 4, "PNG"), "p.png", other).body["code"] == 0;
+    }
+    EXPECT_EQ(fromAddress, 60);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(uploads), {}), 3) << "one file per account";
+
+    // A lossy picture under the limit that would be stored losslessly far above it.
+    if (QImageWriter::supportedImageFormats().contains("webp")) {
+        QByteArray webp;
+        QBuffer out(&webp);
+        out.open(QIODevice::WriteOnly);
+        noise.scaled(3000, 3000).save(&out, "WEBP", 5);
+        ASSERT_LT(webp.size(), 5 * 1024 * 1024);
+        ServerProcess fresh;
+        ApiClient freshApi(fresh);
+        const std::string freshToken = freshApi.login(ApiClient::newMobile())["accessToken"];
+        const Json refused = freshApi.upload(webp.toStdString(), "small.webp", freshToken).body;
+        EXPECT_EQ(refused["code"], 4001);
+        EXPECT_EQ(refused["msg"], "图片不能超过5MB");
+    }
 }
 
 TEST_F(AbuseServer, ManyRangesAreAnsweredWithTheFileOnce) {

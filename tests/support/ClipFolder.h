@@ -15,6 +15,7 @@ public:
     // Writes bytes that no demuxer can read under NAME.
     void writeGarbage(const QString& name);
     QString url(const QString& name) const { return _server.url("/" + name); }
+    QString folder() const { return _dir.path(); }
 
 private:
     QTemporaryDir _dir;

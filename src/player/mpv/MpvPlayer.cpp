@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,9 +23,19 @@ bool setOption(mpv_handle* handle, const char* name, const char* value) {
     return false;
 }
 
-// Nothing the engine could read from disk or the network may change what it runs. False when the engine
-// refused any of them: it then plays nothing.
-bool setHardenedOptions(mpv_handle* handle) {
+// What a file may open besides itself (an HLS playlist names segments and keys): everything a plain http
+// address needs, and only https for an https address, so that a verified playlist cannot send its
+// segments over plain http.
+const char* const httpWhitelist = "protocol_whitelist=[http,https,tls,tcp,crypto,data]";
+const char* const httpsWhitelist = "protocol_whitelist=[https,tls,tcp,crypto,data]";
+
+bool isHttps(const QString& url) {
+    return QUrl(url).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
+// Nothing the engine could read from disk or the network may change what it runs, and every https
+// certificate is verified. False when the engine refused any of them: it then plays nothing.
+bool setHardenedOptions(mpv_handle* handle, const QString& authoritiesFile) {
     const std::pair<const char*, const char*> options[] = {
         {"config", "no"},
         {"load-scripts", "no"},
@@ -33,18 +44,27 @@ bool setHardenedOptions(mpv_handle* handle) {
         {"load-osd-console", "no"},
         {"load-auto-profiles", "no"},
         {"load-unsafe-playlists", "no"},
+        // An address is one file read by libavformat: where its HLS reader gives up, the engine's own
+        // playlist reader would take over and play whatever the file names, over any scheme.
+        {"demuxer", "lavf"},
         {"input-default-bindings", "no"},
         {"input-vo-keyboard", "no"},
         {"network-timeout", "15"},
-        {"demuxer-lavf-o", "protocol_whitelist=[http,https,tls,tcp,crypto,data]"},
-        // The engine's own streams have a whitelist of their own.
-        {"stream-lavf-o", "protocol_whitelist=[http,https,tls,tcp,crypto,data]"},
-        // A playlist the media demuxer cannot read is not read again as a list of addresses to open.
-        {"demuxer", "lavf"},
+        {"demuxer-lavf-o", httpWhitelist},
+        // The engine's default is no: any certificate would do.
+        {"tls-verify", "yes"},
+        // The engine's own streams have a whitelist of their own. A redirect is the one way an https address
+        // could hand the stream on to plain http (the TLS layer follows any scheme): media addresses answer
+        // themselves.
+        {"stream-lavf-o", "protocol_whitelist=[http,https,tls,tcp,crypto,data],max_redirects=0"},
         {"terminal", "no"},
     };
     bool all = true;
     for (const auto& [name, value] : options) all = setOption(handle, name, value) && all;
+    // The TLS layer reads this file in place of the system store, never beside it: it holds the system's
+    // authorities as well as the added ones.
+    if (!authoritiesFile.isEmpty())
+        all = setOption(handle, "tls-ca-file", authoritiesFile.toLocal8Bit().constData()) && all;
     return all;
 }
 
@@ -59,23 +79,12 @@ void setPlaybackOptions(mpv_handle* handle) {
     // Without it rendering blocks until each frame's display time.
     setOption(handle, "video-timing-offset", "0");
     setOption(handle, "hwdec", "auto-safe");
+    // Faster or slower speech keeps its pitch.
+    setOption(handle, "audio-pitch-correction", "yes");
     // Drawing into memory (the software renderer) scales on the CPU: the same bilinear filter the OpenGL
     // path uses, instead of the default bicubic and lanczos.
     setOption(handle, "sws-scaler", "bilinear");
     setOption(handle, "zimg-scaler", "bilinear");
-}
-
-// Options first, then the engine: false when it is not hardened (and must play nothing).
-bool startCore(mpv_handle* handle) {
-    bool hardened = setHardenedOptions(handle);
-    setPlaybackOptions(handle);
-    if (mpv_initialize(handle) < 0) {
-        qCWarning(lcPlayer) << "engine did not start";
-        hardened = false;
-    }
-    // A stream that loses a part says so only in the log (see _handleLog).
-    mpv_request_log_messages(handle, "warn");
-    return hardened;
 }
 
 // The stream demuxer goes on past a segment it could not fetch, or got only part of, and plays what follows:
@@ -84,6 +93,12 @@ bool tellsOfALostPart(const mpv_event_log_message& message) {
     const char* text = message.text;
     return std::strstr(text, "Failed to open segment") || std::strstr(text, "Stream ends prematurely") ||
            (qstrcmp(message.prefix, "ffmpeg/demuxer") == 0 && qstrncmp(text, "hls: Packet corrupt", 19) == 0);
+}
+
+// The TLS layer's words for a server it does not trust: "Unable to verify peer certificate", "Peer
+// certificate failed verification", "The certificate's owner does not match hostname".
+bool tellsOfARefusedCertificate(const mpv_event_log_message& message) {
+    return qstrncmp(message.prefix, "ffmpeg", 6) == 0 && std::strstr(message.text, "certificate");
 }
 
 constexpr double cutShortSeconds = 2.0;
@@ -97,7 +112,9 @@ void setFlag(mpv_handle* handle, const char* name, bool on) {
 }
 
 // Runs a loadfile command; the playlist entry it made, -1 when refused.
-int64_t loadEntry(mpv_handle* handle, const char** load) {
+int64_t loadEntry(mpv_handle* handle, const QString& url, const char** load) {
+    if (mpv_set_property_string(handle, "demuxer-lavf-o", isHttps(url) ? httpsWhitelist : httpWhitelist) < 0)
+        return -1;
     mpv_node result{};
     if (mpv_command_ret(handle, load, &result) < 0) return -1;
     int64_t entry = -1;
@@ -113,12 +130,27 @@ int64_t loadEntry(mpv_handle* handle, const char** load) {
 }
 }  // namespace
 
-MpvPlayer::MpvPlayer(QObject* parent) : QObject(parent) {
+MpvPlayer::MpvPlayer(QString authoritiesFile, QObject* parent)
+    : QObject(parent), _authoritiesFile(std::move(authoritiesFile)) {
     _core = std::make_shared<MpvCore>(mpv_create());
     _activeSlot().core = _core;
-    _hardened = startCore(_core->handle);
+    _hardened = _startCore(_core->handle);
     _observe(_core->handle);
     _listen(_core->handle);
+}
+
+// Options first, then the engine: false when it is not hardened (and must play nothing).
+bool MpvPlayer::_startCore(mpv_handle* handle) {
+    bool hardened = setHardenedOptions(handle, _authoritiesFile);
+    setPlaybackOptions(handle);
+    if (mpv_initialize(handle) < 0) {
+        qCWarning(lcPlayer) << "engine did not start";
+        hardened = false;
+    }
+    // A stream that loses a part, and the TLS layer why it refused a server, say so only in the log (see
+    // _handleLog).
+    mpv_request_log_messages(handle, "warn");
+    return hardened;
 }
 
 void MpvPlayer::_observe(mpv_handle* handle) {
@@ -202,7 +234,8 @@ bool MpvPlayer::prefetch(const QString& url) {
     setOption(handle, "pause", "yes");
     setOption(handle, "volume", QByteArray::number(_volume).constData());
     setOption(handle, "mute", _muted ? "yes" : "no");
-    if (!startCore(handle)) return false;
+    setOption(handle, "speed", QByteArray::number(_speedHeld ? PlaybackSpeed::held : _speed).constData());
+    if (!_startCore(handle)) return false;
     _listen(handle);
     _standbySlot() = Slot{standby, false};
     _nextUrl = url;
@@ -247,6 +280,8 @@ void MpvPlayer::_takeOverStandby() {
     _startedId = _wantedId;
     _nextLoaded = false;
     _wentOnTo = std::exchange(_nextUrl, QString());
+    _refusalLogged = false;
+    _setCertificateRefused(false);
     _fileLoaded = true;
     _lastPosition = 0;
     _lastDuration = 0;
@@ -294,7 +329,7 @@ void MpvPlayer::_loadStandby() {
     const QByteArray target = _nextUrl.toUtf8();
     const char* load[] = {"loadfile", target.constData(), "replace", nullptr};
     // An idle engine of its own: nothing it waits for needs this thread yet.
-    _nextId = loadEntry(standby->handle, load);
+    _nextId = loadEntry(standby->handle, _nextUrl, load);
     if (_nextId >= 0) return;
     qCWarning(lcPlayer) << "next file refused";
     _dropStandby();
@@ -305,7 +340,9 @@ void MpvPlayer::_loadPending() {
     const QByteArray target = _pendingTarget.toUtf8();
     // Per-file option: the next file starts at 0 again.
     const QByteArray start = "start=" + QByteArray::number(_pendingStart);
-    _pendingTarget.clear();
+    const QString url = std::exchange(_pendingTarget, QString());
+    _setCertificateRefused(false);
+    _refusalLogged = false;
     _fileLoaded = false;
     _startedId = -1;
     _lastPosition = 0;
@@ -313,7 +350,7 @@ void MpvPlayer::_loadPending() {
     int paused = 1;
     mpv_set_property(_core->handle, "pause", MPV_FORMAT_FLAG, &paused);
     const char* load[] = {"loadfile", target.constData(), "replace", start.constData(), nullptr};
-    _wantedId = loadEntry(_core->handle, load);
+    _wantedId = loadEntry(_core->handle, url, load);
     if (_wantedId >= 0) return;
     qCWarning(lcPlayer) << "load refused";
     if (_failed) _failed(QStringLiteral("load refused"));
@@ -398,11 +435,47 @@ void MpvPlayer::setMuted(bool muted) {
     if (_volumeAsked) _volumeAsked();
 }
 
+void MpvPlayer::setSpeed(double speed) {
+    const double allowed = PlaybackSpeed::nearest(speed);
+    if (_speed != allowed) {
+        _speed = allowed;
+        _applySpeed();
+        emit speedChanged();
+    }
+    if (_speedAsked) _speedAsked();
+}
+
+void MpvPlayer::setSpeedHeld(bool held) {
+    if (_speedHeld == held) return;
+    _speedHeld = held;
+    _applySpeed();
+    emit speedHeldChanged();
+}
+
+QVariantList MpvPlayer::speedSteps() const {
+    QVariantList steps;
+    for (double step : PlaybackSpeed::steps) steps.append(step);
+    return steps;
+}
+
+// Both slots: the file prepared next plays on at the same speed.
+void MpvPlayer::_applySpeed() {
+    double value = _speedHeld ? PlaybackSpeed::held : _speed;
+    for (const Slot& slot : _slots)
+        if (slot.core) mpv_set_property_async(slot.core->handle, 0, "speed", MPV_FORMAT_DOUBLE, &value);
+}
+
 void MpvPlayer::_drainEvents() {
     _drainStandby();
+    // The engine hands out log messages after its events: a failed end is judged once the log lines before
+    // it (why the TLS layer gave up) have been read.
+    std::optional<mpv_event_end_file> ended;
     for (;;) {
         mpv_event* event = mpv_wait_event(_core->handle, 0);
-        if (event->event_id == MPV_EVENT_NONE) return;
+        if (event->event_id == MPV_EVENT_NONE) {
+            if (ended) _handleEndFile(*ended);
+            return;
+        }
         switch (event->event_id) {
             case MPV_EVENT_PROPERTY_CHANGE:
                 _handleProperty(*static_cast<mpv_event_property*>(event->data), event->reply_userdata);
@@ -418,9 +491,16 @@ void MpvPlayer::_drainEvents() {
                 _setPlaying();
                 if (auto opened = std::exchange(_onOpened, nullptr)) opened();
                 break;
-            case MPV_EVENT_END_FILE:
-                _handleEndFile(*static_cast<mpv_event_end_file*>(event->data));
+            case MPV_EVENT_END_FILE: {
+                const auto& end = *static_cast<mpv_event_end_file*>(event->data);
+                if (end.reason != MPV_END_FILE_REASON_ERROR) {
+                    _handleEndFile(end);
+                    break;
+                }
+                if (ended) _handleEndFile(*ended);
+                ended = end;
                 break;
+            }
             case MPV_EVENT_LOG_MESSAGE:
                 _handleLog(*static_cast<mpv_event_log_message*>(event->data));
                 break;
@@ -537,6 +617,10 @@ void MpvPlayer::_handleEndFile(const mpv_event_end_file& end) {
         if (_failed) _failed(QStringLiteral("stream cut short"));
     } else if (end.reason == MPV_END_FILE_REASON_EOF) {
         if (_completed) _completed(true);
+    } else if (end.reason == MPV_END_FILE_REASON_ERROR && _refusalLogged) {
+        qCWarning(lcPlayer) << "certificate refused";
+        _setCertificateRefused(true);
+        if (_failed) _failed(VideoPlayer::certificateRefusedReason);
     } else if (end.reason == MPV_END_FILE_REASON_ERROR) {
         const QString reason = QString::fromUtf8(mpv_error_string(end.error));
         qCWarning(lcPlayer) << "playback failed:" << reason;
@@ -544,9 +628,17 @@ void MpvPlayer::_handleEndFile(const mpv_event_end_file& end) {
     }
 }
 
+void MpvPlayer::_setCertificateRefused(bool refused) {
+    if (_certificateRefused == refused) return;
+    _certificateRefused = refused;
+    emit certificateRefusedChanged();
+}
+
 // A part lost is a failure of the file, like a connection that broke: it stops where it is, and the page
-// opens it again there.
+// opens it again there. A part lost to a refused certificate (a segment or key on an untrusted host) is the
+// refusal, which no second try mends.
 void MpvPlayer::_handleLog(const mpv_event_log_message& message) {
+    if (tellsOfARefusedCertificate(message)) _refusalLogged = true;
     if (_wantedId < 0 || !tellsOfALostPart(message)) return;
     qCWarning(lcPlayer) << "stream lost a part:" << QByteArray(message.text).trimmed();
     // Its end, which follows, is not reported again.
@@ -556,6 +648,11 @@ void MpvPlayer::_handleLog(const mpv_event_log_message& message) {
     _dropStandby();
     _command({"stop"});
     _setPlaying();
+    if (_refusalLogged) {
+        _setCertificateRefused(true);
+        if (_failed) _failed(VideoPlayer::certificateRefusedReason);
+        return;
+    }
     if (_failed) _failed(QStringLiteral("stream lost a part"));
 }
 

@@ -5,9 +5,12 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 
+#include "HoldGesture.h"
 #include "MpvCore.h"
+#include "PlaybackSpeed.h"
 #include "ScreenAwake.h"
 #include "VideoPlayer.h"
 
@@ -25,6 +28,10 @@ class MpvPlayer : public QObject, public VideoPlayer {
     Q_PROPERTY(double duration READ duration NOTIFY durationChanged)
     Q_PROPERTY(int volume READ volume WRITE setVolume NOTIFY volumeChanged)
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
+    Q_PROPERTY(double speed READ speed WRITE setSpeed NOTIFY speedChanged)
+    Q_PROPERTY(bool speedHeld READ speedHeld NOTIFY speedHeldChanged)
+    // The speeds the controls offer, slowest first.
+    Q_PROPERTY(QVariantList speedSteps READ speedSteps CONSTANT)
     Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY hasVideoChanged)
     // The picture's size on a square-pixel screen; empty until a file's first frame is decoded.
     Q_PROPERTY(QSize videoSize READ videoSize NOTIFY videoSizeChanged)
@@ -32,8 +39,12 @@ class MpvPlayer : public QObject, public VideoPlayer {
     Q_PROPERTY(QString clockText READ clockText NOTIFY clockTextChanged)
     // The slot (0 or 1) of the core playing; the other one holds the standby while a next file is prepared.
     Q_PROPERTY(int activeSlot READ activeSlot NOTIFY activeSlotChanged)
+    // The file opened last was refused for its TLS certificate; false again at the next open.
+    Q_PROPERTY(bool certificateRefused READ certificateRefused NOTIFY certificateRefusedChanged)
 public:
-    explicit MpvPlayer(QObject* parent = nullptr);
+    // `authoritiesFile`: a PEM file of every authority to trust (the system's among them); empty for the
+    // system store.
+    explicit MpvPlayer(QString authoritiesFile = {}, QObject* parent = nullptr);
     ~MpvPlayer() override;
 
     QObject* object() override { return this; }
@@ -54,9 +65,14 @@ public:
     void onPlayTapped(std::function<void()> handler) override { _playTapped = std::move(handler); }
 
     void onVolumeAsked(std::function<void()> handler) override { _volumeAsked = std::move(handler); }
+    void onSpeedAsked(std::function<void()> handler) override { _speedAsked = std::move(handler); }
 
     Q_INVOKABLE void togglePause() override;
     Q_INVOKABLE void seekBy(double seconds) override;
+    // A mouse button on the picture: a click plays or pauses, holding it plays at the held speed.
+    Q_INVOKABLE void pressPicture() { _pictureHold.press(); }
+    Q_INVOKABLE void releasePicture() { _pictureHold.release(); }
+    Q_INVOKABLE void cancelPicturePress() { _pictureHold.cancel(); }
 
     bool paused() const override { return _paused; }
     double position() const { return _position; }
@@ -65,9 +81,15 @@ public:
     void setVolume(int volume) override;
     bool muted() const override { return _muted; }
     void setMuted(bool muted) override;
+    double speed() const override { return _speed; }
+    void setSpeed(double speed) override;
+    bool speedHeld() const override { return _speedHeld; }
+    void setSpeedHeld(bool held) override;
+    QVariantList speedSteps() const;
     bool hasVideo() const { return _hasVideo; }
     QSize videoSize() const { return _videoSize; }
     QString clockText() const;
+    bool certificateRefused() const { return _certificateRefused; }
 
     // Whether libmpv can create an engine here (it fails on an unusable locale or out of memory).
     static bool engineAvailable();
@@ -84,10 +106,13 @@ signals:
     void durationChanged();
     void volumeChanged();
     void mutedChanged();
+    void speedChanged();
+    void speedHeldChanged();
     void hasVideoChanged();
     void videoSizeChanged();
     void clockTextChanged();
     void activeSlotChanged();
+    void certificateRefusedChanged();
     // A slot's core came or went.
     void coresChanged();
 
@@ -125,6 +150,9 @@ private:
     void _retire(int slot);
     void _command(std::initializer_list<const char*> words);
     void _setPlaying();
+    void _applySpeed();
+    void _setCertificateRefused(bool refused);
+    bool _startCore(mpv_handle* handle);
     Slot& _activeSlot() { return _slots[_active]; }
     Slot& _standbySlot() { return _slots[1 - _active]; }
 
@@ -132,8 +160,12 @@ private:
     int _active = 0;
     // The core playing; always the one in the active slot.
     MpvCorePtr _core;
+    QString _authoritiesFile;
     // Every hardening option was taken and the engine started.
     bool _hardened = false;
+    // The TLS layer refused a certificate since the wanted file was loaded.
+    bool _certificateRefused = false;
+    bool _refusalLogged = false;
     QString _pendingTarget;
     qint64 _pendingStart = 0;
     std::function<void()> _onOpened;
@@ -142,6 +174,7 @@ private:
     std::function<void(bool)> _stalled;
     std::function<void()> _playTapped;
     std::function<void()> _volumeAsked;
+    std::function<void()> _speedAsked;
     bool _waitingForCache = false;
     // Last known values of the file playing, kept while the engine reports none (at its end).
     double _lastPosition = 0;
@@ -152,6 +185,9 @@ private:
     double _duration = 0;
     int _volume = 100;
     bool _muted = false;
+    double _speed = PlaybackSpeed::normal;
+    bool _speedHeld = false;
+    HoldGesture _pictureHold{[this] { togglePause(); }, [this](bool held) { setSpeedHeld(held); }};
     bool _hasVideo = false;
     QSize _videoSize;
     bool _fileLoaded = false;

@@ -1,7 +1,8 @@
 import QtQuick
 
-// Desktop controls: top bar (back, title), seek bar, bottom bar (play/pause, position, volume, full screen).
-// A click toggles play/pause, the wheel steps the volume by 5, and the bars hide 3 s after the last move or key.
+// Desktop controls: top bar (back, title), seek bar, bottom bar (play/pause, position, speed, volume, full
+// screen). A click toggles play/pause and a held button plays fast, the wheel steps the volume by 5, and the
+// bars hide 3 s after the last move or key.
 FocusScope {
     id: controls
     property var player: null
@@ -37,11 +38,21 @@ FocusScope {
         hoverEnabled: true
         cursorShape: controls.shown ? Qt.ArrowCursor : Qt.BlankCursor
         onPositionChanged: controls.poke()
-        onClicked: {
+        // A click plays or pauses; held down, the picture plays fast until the button is let go.
+        onPressed: {
             controls.forceActiveFocus()
             if (controls.player)
-                controls.player.togglePause()
+                controls.player.pressPicture()
             controls.poke()
+        }
+        onReleased: {
+            if (controls.player)
+                controls.player.releasePicture()
+            controls.poke()
+        }
+        onCanceled: {
+            if (controls.player)
+                controls.player.cancelPicturePress()
         }
         onWheel: wheel => controls.stepVolume(5 * Math.round(wheel.angleDelta.y / 120))
     }
@@ -204,6 +215,73 @@ FocusScope {
             Row {
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                 spacing: 24
+                Text {
+                    id: speedButton
+                    objectName: "speedButton"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "倍速"
+                    anchors.verticalCenter: parent.verticalCenter
+                    readonly property real speed: controls.player ? controls.player.speed : 1
+                    text: speed === 1 ? "倍速" : speed + "×"
+                    color: controls.player && controls.player.speedHeld ? "#FF6A3D" : "white"
+                    font.pixelSize: 18
+                    MouseArea {
+                        anchors.fill: parent
+                        anchors.margins: -10
+                        onClicked: {
+                            speedMenu.open = !speedMenu.open
+                            controls.poke()
+                        }
+                    }
+
+                    // The speeds, fastest on top, over the speed button; closes once one is picked or the bars hide.
+                    Rectangle {
+                        id: speedMenu
+                        objectName: "speedMenu"
+                        property bool open: false
+                        visible: open
+                        x: Math.round((speedButton.width - width) / 2)
+                        y: -height - 20
+                        width: 96
+                        height: speedColumn.implicitHeight + 16
+                        radius: 8
+                        color: "#CC1A1A1A"
+                        Connections {
+                            target: bottomBar
+                            function onVisibleChanged() {
+                                if (!bottomBar.visible)
+                                    speedMenu.open = false
+                            }
+                        }
+                        Column {
+                            id: speedColumn
+                            anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
+                            Repeater {
+                                model: controls.player ? controls.player.speedSteps.slice().reverse() : []
+                                Text {
+                                    objectName: "speedStep" + modelData
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: modelData + " 倍速"
+                                    width: speedColumn.width
+                                    height: 40
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                    text: modelData + "×"
+                                    color: controls.player && controls.player.speed === modelData ? "#FF6A3D" : "white"
+                                    font.pixelSize: 18
+                                    MouseArea {
+                                        anchors.fill: parent
+                                        onClicked: {
+                                            controls.player.speed = modelData
+                                            speedMenu.open = false
+                                            controls.poke()
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
                 Canvas {
                     id: volumeButton
                     objectName: "volumeButton"

@@ -44,6 +44,24 @@ FocusScope {
         }
     }
 
+    // The episode's server could not prove who it is: nothing of it is played, and trying again cannot help.
+    Rectangle {
+        objectName: "certificateRefused"
+        anchors.centerIn: parent
+        visible: view.player !== null && view.player.certificateRefused
+        width: refusedText.implicitWidth + 48
+        height: 56
+        radius: 28
+        color: "#B3000000"
+        Text {
+            id: refusedText
+            anchors.centerIn: parent
+            text: "视频服务器的证书无法验证，无法播放"
+            color: "white"
+            font.pixelSize: 20
+        }
+    }
+
     PlayerControls {
         anchors.fill: parent
         focus: true

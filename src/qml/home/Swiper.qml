@@ -96,10 +96,15 @@ Item {
             }
         }
     }
+    WindowExposure {
+        id: exposure
+        window: swiper.Window.window
+    }
+    // Turns only while someone can see it: not under another page, nor in a minimised or covered window.
     Timer {
         interval: 4000
         repeat: true
-        running: swiper.banners.count > 1
+        running: swiper.banners.count > 1 && swiper.visible && exposure.shown
         onTriggered: slides.incrementCurrentIndex()
     }
     Row {

@@ -1,4 +1,5 @@
 import QtQuick
+import Tangliguo.Utils
 import Tangliguo.Widgets
 
 // One episode tile: the playing picture on the current episode, its number otherwise, and the lock tag.
@@ -15,13 +16,18 @@ Rectangle {
     color: isCurrent ? "#33FFE9C2" : "#1AFFFFFF"
     border.color: isCurrent ? MyTheme.colorFFE9C2 : "transparent"
 
+    // Only the current tile animates, and only while its window can be seen.
+    WindowExposure {
+        id: exposure
+        window: tile.isCurrent ? tile.Window.window : null
+    }
     AnimatedImage {
         anchors.centerIn: parent
         visible: tile.isCurrent
         source: tile.isCurrent ? "qrc:/assets/images/playing.gif" : ""
         width: 25
         fillMode: Image.PreserveAspectFit
-        playing: tile.isCurrent
+        playing: tile.isCurrent && exposure.shown
     }
     Text {
         anchors.centerIn: parent

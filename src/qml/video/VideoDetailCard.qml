@@ -68,7 +68,7 @@ Rectangle {
                         }
                     }
                 }
-                // Favourite | report.
+                // Favourite | report | the episode's link.
                 Rectangle {
                     width: 233
                     height: 32
@@ -81,7 +81,8 @@ Rectangle {
                             model: [
                                 { name: card.detail.isCollect ? "icon_collect_vsinfo" : "icon_collect_vinfo",
                                   caption: card.detail.isCollect ? "已收藏" : "收藏", id: "collectButton" },
-                                { name: "icon_report", caption: "举报", id: "reportButton" }
+                                { name: "icon_report", caption: "举报", id: "reportButton" },
+                                { name: "", caption: "复制链接", id: "copyLinkButton" }
                             ]
                             delegate: Item {
                                 id: half
@@ -90,13 +91,14 @@ Rectangle {
                                 objectName: modelData.id
                                 Accessible.role: Accessible.Button
                                 Accessible.name: modelData.caption
-                                width: 233 / 2
+                                width: 233 / 3
                                 height: 32
                                 Row {
                                     anchors.centerIn: parent
                                     spacing: 4
                                     Image {
-                                        source: "qrc:/assets/images/" + half.modelData.name + ".png"
+                                        visible: half.modelData.name !== ""
+                                        source: visible ? "qrc:/assets/images/" + half.modelData.name + ".png" : ""
                                         width: 24
                                         height: 24
                                     }
@@ -108,7 +110,7 @@ Rectangle {
                                     }
                                 }
                                 Rectangle {
-                                    visible: half.index === 0
+                                    visible: half.index < 2
                                     anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                                     width: 1
                                     height: 16
@@ -117,7 +119,9 @@ Rectangle {
                                 MouseArea {
                                     anchors.fill: parent
                                     cursorShape: Qt.PointingHandCursor
-                                    onClicked: half.index === 0 ? card.logic.actions.tapCollect() : card.logic.actions.tapReport()
+                                    onClicked: half.index === 0 ? card.logic.actions.tapCollect()
+                                             : half.index === 1 ? card.logic.actions.tapReport()
+                                             : card.logic.actions.tapCopyLink()
                                 }
                             }
                         }

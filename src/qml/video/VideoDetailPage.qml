@@ -37,7 +37,8 @@ Rectangle {
         width: fullScreen ? page.width : page.width - sidePanel.width
         height: fullScreen ? page.height : page.height - 110
         // Keys the player's controls pass on.
-        Keys.onPressed: event => event.accepted = page.logic.keys.press(event.key, event.modifiers)
+        Keys.onPressed: event => event.accepted = page.logic.keys.press(event.key, event.modifiers, event.isAutoRepeat)
+        Keys.onReleased: event => event.accepted = page.logic.keys.release(event.key, event.modifiers, event.isAutoRepeat)
         onFullScreenChanged: {
             const window = page.Window.window
             if (window)

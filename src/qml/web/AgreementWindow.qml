@@ -4,7 +4,8 @@ import QtWebEngine
 import Tangliguo.Utils
 
 // One agreement page in its own window: an off-the-record profile, navigation only within the agreement hosts
-// (decided in C++), no further windows, certificate errors refused.
+// (decided in C++), no further windows, certificate errors refused unless an added authority vouches for the
+// page (decided in C++).
 Window {
     id: window
     required property string url
@@ -33,6 +34,11 @@ Window {
             }
         }
         onNewWindowRequested: request => {}
-        onCertificateError: error => error.rejectCertificate()
+        onCertificateError: error => {
+            if (WebUtils.acceptsCertificate(error))
+                error.acceptCertificate()
+            else
+                error.rejectCertificate()
+        }
     }
 }

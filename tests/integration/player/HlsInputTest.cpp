@@ -5,8 +5,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QQmlEngine>
-#include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +13,7 @@
 
 #include "LoopbackServer.h"
 #include "PlayerFactory.h"
+#include "PlayerWindow.h"
 #include "ScriptedServer.h"
 #include "VideoPlayer.h"
 
@@ -101,15 +100,9 @@ protected:
         player->setNoRepeat();
         player->onCompleted([this](bool done) { completed += done ? 1 : 0; });
         player->onFailed([this](const QString&) { ++failed; });
-        view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Player/PlayerView.qml")));
-        ASSERT_NE(view->rootObject(), nullptr);
-        view->rootObject()->setProperty("player", QVariant::fromValue(player->object()));
-        view->resize(360, 640);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        QString error;
+        view = showPlayerView(player->object(), error);
+        ASSERT_NE(view, nullptr) << error.toStdString();
     }
     void TearDown() override {
         view.reset();

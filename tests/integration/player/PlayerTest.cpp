@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -9,6 +8,7 @@
 
 #include "ClipFolder.h"
 #include "PlayerFactory.h"
+#include "PlayerWindow.h"
 #include "VideoPlayer.h"
 
 namespace {
@@ -31,15 +31,9 @@ protected:
         player->setNoRepeat();
         player->onCompleted([this](bool done) { completed += done ? 1 : 0; });
         player->onFailed([this](const QString&) { ++failed; });
-        view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Player/PlayerView.qml")));
-        ASSERT_NE(view->rootObject(), nullptr) << view->errors().value(0).toString().toStdString();
-        view->rootObject()->setProperty("player", QVariant::fromValue(player->object()));
-        view->resize(360, 640);
-        view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        QString error;
+        view = showPlayerView(player->object(), error);
+        ASSERT_NE(view, nullptr) << error.toStdString();
     }
     void TearDown() override {
         view.reset();

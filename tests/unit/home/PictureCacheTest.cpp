@@ -110,4 +110,27 @@ TEST(RoundedPictureProviderTest, FillsTheBoxFromTheMiddleWithTransparentCorners)
     EXPECT_TRUE(RoundedPictureProvider::rounded(junk.fileName(), QSize(50, 50), 10).isNull());
 }
 
+// Square corners: an opaque picture comes back opaque (the scene then draws nothing beneath it), one with
+// transparent parts keeps them.
+TEST(RoundedPictureProviderTest, SquareCornersKeepWhatIsOpaque) {
+    QTemporaryDir dir;
+    QImage solid(40, 20, QImage::Format_RGB32);
+    solid.fill(qRgb(10, 20, 30));
+    QImage holed(40, 20, QImage::Format_ARGB32);
+    holed.fill(qRgba(10, 20, 30, 255));
+    holed.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    ASSERT_TRUE(solid.save(dir.filePath("solid.png")));
+    ASSERT_TRUE(holed.save(dir.filePath("holed.png")));
+
+    const QImage opaque = RoundedPictureProvider::rounded(dir.filePath("solid.png"), QSize(20, 0), 0);
+    ASSERT_EQ(opaque.size(), QSize(20, 10));
+    EXPECT_FALSE(opaque.hasAlphaChannel());
+    EXPECT_EQ(opaque.pixel(0, 0), qRgb(10, 20, 30));
+
+    const QImage kept = RoundedPictureProvider::rounded(dir.filePath("holed.png"), QSize(40, 20), 0);
+    ASSERT_TRUE(kept.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(kept.pixel(0, 0)), 0);
+    EXPECT_EQ(kept.pixel(39, 19), qRgb(10, 20, 30));
+}
+
 }  // namespace

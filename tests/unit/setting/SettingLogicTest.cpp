@@ -317,7 +317,8 @@ TEST_F(SettingLogicTest, OnlyAReadablePictureOfAtMostFiveMegabytesIsUploaded) {
         toasts.clear();
         QSignalSpy finished(logic, &SettingLogic::uploadFinished);
         logic->avatarChosen(QUrl::fromLocalFile(c.path));
-        ASSERT_TRUE(finished.wait(5000));
+        // The file is judged on a pool thread, which may be done before the choice returns.
+        ASSERT_TRUE(!finished.isEmpty() || finished.wait(5000));
         EXPECT_EQ(toastTexts(), QStringList{c.toast}) << c.path.toStdString();
     }
     // A cancelled choice does nothing at all.
@@ -346,7 +347,7 @@ TEST_F(SettingLogicTest, AFifoChosenAsTheAvatarIsRefusedWithoutHoldingTheWindow)
     QSignalSpy finished(logic, &SettingLogic::uploadFinished);
     logic->avatarChosen(QUrl::fromLocalFile(fifo));
     EXPECT_FALSE(writerCame) << "the window's thread waited in open() for a writer";
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(!finished.isEmpty() || finished.wait(5000));
     writer.join();
     EXPECT_EQ(toastTexts(), QStringList{"图片文件不存在或无法读取"});
     EXPECT_EQ(server.count(uploadPath), 0);

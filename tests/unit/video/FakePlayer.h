@@ -87,6 +87,14 @@ public:
         if (volumeAsked) volumeAsked();
     }
     void onVolumeAsked(std::function<void()> handler) override { volumeAsked = std::move(handler); }
+    double speed() const override { return chosenSpeed; }
+    void setSpeed(double speed) override {
+        chosenSpeed = speed;
+        if (speedAsked) speedAsked();
+    }
+    bool speedHeld() const override { return held; }
+    void setSpeedHeld(bool on) override { held = on; }
+    void onSpeedAsked(std::function<void()> handler) override { speedAsked = std::move(handler); }
     void seekTo(double seconds) override { position = static_cast<qint64>(seconds); }
     qint64 positionSeconds() const override { return position; }
     qint64 durationSeconds() const override { return duration; }
@@ -103,6 +111,8 @@ signals:
     void durationChanged();
     void volumeChanged();
     void mutedChanged();
+    void speedChanged();
+    void speedHeldChanged();
 
 public:
     static inline int alive = 0;
@@ -120,6 +130,8 @@ public:
     bool pauseAsked = false;
     int volumeLevel = 100;
     bool mute = false;
+    double chosenSpeed = 1;
+    bool held = false;
     bool noRepeat = false;
     qint64 position = 0;
     std::function<void(bool)> completed;
@@ -127,4 +139,5 @@ public:
     std::function<void(bool)> stalled;
     std::function<void()> playTapped;
     std::function<void()> volumeAsked;
+    std::function<void()> speedAsked;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -789,6 +790,10 @@ TEST(PlayerKeysTest, EachKeyHasOneActionAndKeysHeldWithCtrlAltOrMetaAreLeftAlone
         {Qt::Key_MediaNext, 0, Action::NextEpisode},
         {Qt::Key_Question, Qt::ShiftModifier, Action::Help},
         {Qt::Key_F1, 0, Action::Help},
+        {Qt::Key_BracketLeft, 0, Action::SpeedDown},
+        {Qt::Key_BracketRight, 0, Action::SpeedUp},
+        {Qt::Key_Backspace, 0, Action::SpeedNormal},
+        {Qt::Key_BracketRight, Qt::ControlModifier, Action::None},
         {Qt::Key_F, Qt::ControlModifier, Action::None},
         {Qt::Key_Left, Qt::AltModifier, Action::None},
         {Qt::Key_A, 0, Action::None},
@@ -810,6 +815,7 @@ TEST_F(VideoLogicFlowTest, KeysDriveThePlayerAndTheEpisodesAndTheVolumeOutlivesT
     keys->press(Qt::Key_Left, 0);
     EXPECT_EQ(player()->position, 0);
     keys->press(Qt::Key_Right, 0);
+    keys->release(Qt::Key_Right, 0);
     EXPECT_EQ(player()->position, 5);
 
     // Volume in steps of 5 within 0 … 100, mute as a toggle.
@@ -857,6 +863,56 @@ TEST_F(VideoLogicFlowTest, KeysDriveThePlayerAndTheEpisodesAndTheVolumeOutlivesT
     EXPECT_EQ(player()->volumeLevel, 85);
     EXPECT_TRUE(player()->mute);
     EXPECT_EQ(PlayerPreferences::volume(), 85);
+}
+
+TEST_F(VideoLogicFlowTest, TheSpeedKeysStepTheRememberedSpeedAndHoldingForwardPlaysFastWithoutChangingIt) {
+    backend.episodes = 2;
+    backend.free = 2;
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    PlayerKeys* keys = logic->keys();
+
+    const struct {
+        int key;
+        double speed;
+    } steps[] = {{Qt::Key_BracketRight, 1.25}, {Qt::Key_BracketRight, 1.5}, {Qt::Key_Backspace, 1},
+                 {Qt::Key_BracketLeft, 0.75},  {Qt::Key_BracketLeft, 0.75}, {Qt::Key_BracketRight, 1},
+                 {Qt::Key_BracketRight, 1.25}, {Qt::Key_BracketRight, 1.5}};
+    for (const auto& step : steps) {
+        EXPECT_TRUE(keys->press(step.key, 0));
+        EXPECT_EQ(player()->chosenSpeed, step.speed) << step.key;
+    }
+
+    // Held past the interval (auto-repeat meanwhile): fast while down, no seek, the chosen speed untouched.
+    player()->position = 10;
+    keys->setHoldInterval(0);
+    keys->press(Qt::Key_Right, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->held; }, 1000));
+    keys->release(Qt::Key_Right, 0, true);
+    keys->press(Qt::Key_Right, 0, true);
+    EXPECT_TRUE(player()->held);
+    keys->release(Qt::Key_Right, 0);
+    EXPECT_FALSE(player()->held);
+    EXPECT_EQ(player()->position, 10);
+    EXPECT_EQ(player()->chosenSpeed, 1.5);
+    EXPECT_EQ(PlayerPreferences::speed(), 1.5);
+
+    // Let go in another window: the release never comes, and the hold ends as the app loses the keyboard.
+    keys->press(Qt::Key_Right, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->held; }, 1000));
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_FALSE(player()->held);
+    keys->release(Qt::Key_Right, 0);
+    EXPECT_EQ(player()->position, 10);
+
+    // The next episode plays in a new player at the chosen speed, and so does the next run.
+    keys->press(Qt::Key_N, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    EXPECT_EQ(player()->chosenSpeed, 1.5);
+    Router::instance().reset();
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    EXPECT_EQ(player()->chosenSpeed, 1.5);
 }
 
 }  // namespace
