@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <mutex>
 
@@ -70,6 +71,18 @@ rlim_t raiseDescriptorLimit() {
     return limit.rlim_cur;
 }
 
+// Clients that reuse connections say so (HTTP/1.1 would allow it unsaid, but clients that read answers up to
+// the end of the connection rely on it ending).
+bool asksToKeep(const std::string& head) {
+    std::string lower(head);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    const size_t name = lower.find("\r\nconnection:");
+    if (name == std::string::npos) return false;
+    const size_t end = lower.find("\r\n", name + 2);
+    return lower.substr(name, end - name).find("keep-alive") != std::string::npos;
+}
+
 }  // namespace
 
 class ConnectionFront::Tally {
@@ -114,6 +127,7 @@ ConnectionFront::Accepted::Accepted(int fd, std::string address, int port, std::
       tally_(std::move(tally)) {}
 
 ConnectionFront::Accepted::~Accepted() {
+    if (kept) return;
     ::shutdown(fd, SHUT_RDWR);
     ::close(fd);
     tally_->release(address);
@@ -123,6 +137,7 @@ ConnectionFront::ConnectionFront() : tally_(std::make_shared<Tally>()) {}
 
 ConnectionFront::~ConnectionFront() {
     for (auto& [fd, pending] : pending_) ::close(fd);
+    for (auto& [fd, pending] : resumed_) ::close(fd);
     for (int fd : {listenFd_, wakeFd_, epollFd_}) {
         if (fd >= 0) ::close(fd);
     }
@@ -191,7 +206,12 @@ bool ConnectionFront::run(const Handler& handler) {
         }
         for (int i = 0; i < count; ++i) {
             const int fd = events[i].data.fd;
-            if (fd == wakeFd_) continue;
+            if (fd == wakeFd_) {
+                uint64_t woken = 0;
+                [[maybe_unused]] auto read = ::read(wakeFd_, &woken, sizeof woken);
+                takeResumed_(handler);
+                continue;
+            }
             if (fd == listenFd_) {
                 accept_();
                 continue;
@@ -214,6 +234,38 @@ void ConnectionFront::stop() {
     const uint64_t one = 1;
     if (wakeFd_ >= 0) [[maybe_unused]]
         auto written = ::write(wakeFd_, &one, sizeof one);
+}
+
+void ConnectionFront::resume(const std::shared_ptr<Accepted>& connection) {
+    Pending pending;
+    pending.address = connection->address;
+    pending.port = connection->port;
+    pending.buffer = connection->following;
+    pending.deadline = Clock::now() + headDeadline;
+    // Its place in the tally goes with it.
+    connection->kept = true;
+    {
+        std::lock_guard lock(resumedMutex_);
+        resumed_.emplace_back(connection->fd, std::move(pending));
+    }
+    const uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(wakeFd_, &one, sizeof one);
+}
+
+void ConnectionFront::takeResumed_(const Handler& handler) {
+    std::vector<std::pair<int, Pending>> taken;
+    {
+        std::lock_guard lock(resumedMutex_);
+        taken.swap(resumed_);
+    }
+    for (auto& [fd, pending] : taken) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = fd;
+        epoll_ctl(epollFd_, EPOLL_CTL_ADD, fd, &event);
+        auto it = pending_.emplace(fd, std::move(pending)).first;
+        if (!it->second.buffer.empty()) advance_(it, handler);
+    }
 }
 
 void ConnectionFront::accept_() {
@@ -293,6 +345,8 @@ void ConnectionFront::advance_(PendingMap::iterator it, const Handler& handler) 
     std::string received = head.text + pending.buffer.substr(head.length, bodyHere);
     auto accepted = std::make_shared<Accepted>(fd, pending.address, pending.port, std::move(received),
                                                head.bodyLength - bodyHere, tally_);
+    accepted->mayKeep = accepted->bodyLeft == 0 && asksToKeep(head.text);
+    if (accepted->mayKeep) accepted->following = pending.buffer.substr(head.length + bodyHere);
     epoll_ctl(epollFd_, EPOLL_CTL_DEL, fd, nullptr);
     pending_.erase(it);
     handler(std::move(accepted));

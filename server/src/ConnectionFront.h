@@ -5,8 +5,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "RequestLimits.h"
 
@@ -38,6 +41,11 @@ public:
         const int port;
         std::string received;  // the head as the library is to read it, then the body read so far
         size_t bodyLeft;       // body bytes still on the socket
+        // Asked by the client ("Connection: keep-alive") and read whole here: the connection may wait for
+        // another request after this one's answer, starting with what followed it (pipelined).
+        bool mayKeep = false;
+        std::string following;
+        bool kept = false;  // handed back to the front, which closes it in its time
 
     private:
         std::shared_ptr<Tally> tally_;
@@ -51,6 +59,9 @@ public:
     int bind(const std::string& host, int port);
     // Accepts and hands over complete heads until stop(); false when waiting for connections failed.
     bool run(const Handler& handler);
+    // A connection whose request was answered waits again for a head, with what followed that request.
+    // Safe from any thread.
+    void resume(const std::shared_ptr<Accepted>& connection);
     void stop();
     bool isRunning() const { return running_; }
     int listeningSocket() const { return listenFd_; }
@@ -76,6 +87,7 @@ private:
     // Closes the connection that has waited longest for its head; false when every one is with a worker.
     bool evictOldest_();
     void expire_();
+    void takeResumed_(const Handler& handler);
 
     int listenFd_ = -1;
     int wakeFd_ = -1;
@@ -84,6 +96,8 @@ private:
     std::optional<Clock::time_point> acceptPausedUntil_;
     std::shared_ptr<Tally> tally_;
     PendingMap pending_;
+    std::mutex resumedMutex_;
+    std::vector<std::pair<int, Pending>> resumed_;
     std::atomic<bool> stopping_ = false;
     std::atomic<bool> running_ = false;
 };

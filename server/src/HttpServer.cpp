@@ -18,9 +18,12 @@ public:
     // The library sends files only while it has a listening socket of its own: it gets the front's.
     void listeningOn(int socket) { svr_sock_ = socket; }
 
-    void serve(httplib::Stream& stream) {
-        bool closed = true;
-        process_request(stream, true, closed, nullptr);
+    // Answers one request; true when the connection may wait for another (`mayKeep`, and the client did
+    // not end it).
+    bool serve(httplib::Stream& stream, bool mayKeep) {
+        bool closed = !mayKeep;
+        const bool answered = process_request(stream, !mayKeep, closed, nullptr);
+        return answered && mayKeep && !closed;
     }
 };
 
@@ -78,9 +81,8 @@ void apply(const Response& response, httplib::Response& target) {
 }  // namespace
 
 HttpServer::HttpServer() : server_(std::make_unique<RoutedServer>()) {
-    // One request per connection (RoutedServer::serve closes after each answer). Picture loaders pipeline
-    // their requests, and the HTTP library answers only the first of a pipelined batch: closing after each
-    // answer makes the client send the rest again at once. New connections on loopback cost next to nothing.
+    // A connection goes back to the front after each answer, to wait there for the next request without a
+    // worker: across a link of 150 ms a new connection costs a round trip before every request.
     server_->set_payload_max_length(RequestLimits::maxBodyBytes);
     server_->set_exception_handler(
         [](const httplib::Request&, httplib::Response& target, std::exception_ptr error) {
@@ -142,7 +144,7 @@ bool HttpServer::listen() {
     const bool served = front_.run([this, &workers](std::shared_ptr<ConnectionFront::Accepted> connection) {
         workers.enqueue([this, connection] {
             PrefetchedStream stream(*connection);
-            server_->serve(stream);
+            if (server_->serve(stream, connection->mayKeep)) front_.resume(connection);
         });
     });
     // Requests already handed over are answered before the workers end.

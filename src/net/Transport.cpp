@@ -94,6 +94,15 @@ QNetworkAccessManager& Transport::_sharedManager() {
     return *manager;
 }
 
+void Transport::preconnect(const QString& url) {
+    const QUrl address(url);
+    if (address.scheme() == QLatin1String("https")) {
+        _sharedManager().connectToHostEncrypted(address.host(), static_cast<quint16>(address.port(443)));
+    } else if (address.scheme() == QLatin1String("http")) {
+        _sharedManager().connectToHost(address.host(), static_cast<quint16>(address.port(80)));
+    }
+}
+
 QCoro::Task<ExtResult<QJsonObject>> Transport::request(QString url, HttpMethod method, Headers headers,
                                                        QString contentType, RequestData data,
                                                        QueryParameters queryParameters) {

@@ -32,6 +32,10 @@ public:
     // started has ended.
     static int inFlight() { return _inFlight; }
 
+    // Opens a connection to the host of `url` ahead of the requests about to go there, so that the first of
+    // them finds it open (a round trip saved on a slow link). Sends nothing.
+    static void preconnect(const QString& url);
+
 private:
     static QNetworkAccessManager& _sharedManager();
     static inline int _inFlight = 0;

@@ -7,6 +7,7 @@
 #include "ApiCommonService.h"
 #include "ApiVideoService.h"
 #include "AppControl.h"
+#include "Config.h"
 #include "EpisodeUnlock.h"
 #include "GuessLikeList.h"
 #include "MarkUtils.h"
@@ -16,6 +17,7 @@
 #include "Router.h"
 #include "SharedPlayer.h"
 #include "ToastUtil.h"
+#include "Transport.h"
 #include "VideoMediaSession.h"
 #include "VideoPlayer.h"
 #include "VideoWidget.h"
@@ -69,6 +71,8 @@ VideoLogic::VideoLogic(QObject* parent)
 }
 
 void VideoLogic::onInit() {
+    // The drama's detail is asked for once the page has drawn: its connection is opened meanwhile.
+    Transport::preconnect(Config::instance().host);
     // After an episode purchase the page reloads the drama on screen, which may no longer be the one it
     // was opened with; otherwise it only redraws.
     connect(_appControl->session(), &Session::loginStateViewUpdate, this, [this](bool isVideoLock) {

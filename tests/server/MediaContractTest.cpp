@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -9,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ApiClient.h"
@@ -113,6 +117,92 @@ TEST_F(SignedMediaContract, TheSecretIsMadeOnFirstStartForTheServersUserAlone) {
     EXPECT_EQ(info.st_size, 32);
 }
 
+// One answer read from a socket: its head and its body (by Content-Length); "" when the socket closed first.
+// `carry` holds what was read past it (the start of the next answer), for the next call.
+std::string readAnswer(int sock, std::string& head, std::string& carry) {
+    std::string data = std::exchange(carry, std::string());
+    char buffer[65536];
+    size_t end = std::string::npos;
+    while ((end = data.find("\r\n\r\n")) == std::string::npos) {
+        const ssize_t got = recv(sock, buffer, sizeof buffer, 0);
+        if (got <= 0) return "";
+        data.append(buffer, static_cast<size_t>(got));
+    }
+    head = data.substr(0, end);
+    std::smatch length;
+    const size_t size =
+        std::regex_search(head, length, std::regex("Content-Length: ([0-9]+)", std::regex::icase))
+            ? std::stoul(length[1])
+            : 0;
+    std::string body = data.substr(end + 4);
+    while (body.size() < size) {
+        const ssize_t got = recv(sock, buffer, sizeof buffer, 0);
+        if (got <= 0) break;
+        body.append(buffer, static_cast<size_t>(got));
+    }
+    if (body.size() > size) carry = body.substr(size);
+    body.resize(std::min(body.size(), size));
+    return body;
+}
+
+// A connection to the server, with a receive time-out.
+int connectTo(int port) {
+    const int sock = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -1;
+    timeval timeout{10, 0};
+    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    return sock;
+}
+
+std::string get(const std::string& path, const std::string& connection) {
+    return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+           (connection.empty() ? "" : "Connection: " + connection + "\r\n") + "\r\n";
+}
+
+TEST_F(SignedMediaContract, AConnectionAskedToBeKeptServesRequestAfterRequestInOrder) {
+    const std::string media = MediaFixture(api).playUrl(0);
+    const std::vector<std::string> paths = {"/app-api/business/search/playlet/getHotList",
+                                            media.substr(media.find("/media/")), "/pictures/banners/1.jpg",
+                                            "/app-api/business/home/theater/getBannerList"};
+    // One after the other, as a client's connection pool sends them; then all at once, as a picture loader
+    // pipelines them.
+    for (const bool pipelined : {false, true}) {
+        const int sock = connectTo(server->port());
+        ASSERT_GE(sock, 0);
+        std::string batch;
+        for (const std::string& path : paths) batch += get(path, "Keep-Alive");
+        if (pipelined) {
+            ASSERT_EQ(send(sock, batch.data(), batch.size(), MSG_NOSIGNAL), ssize_t(batch.size()));
+        }
+        std::string carry;
+        for (const std::string& path : paths) {
+            if (!pipelined) {
+                const std::string request = get(path, "Keep-Alive");
+                ASSERT_EQ(send(sock, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+            }
+            std::string head;
+            const std::string body = readAnswer(sock, head, carry);
+            EXPECT_EQ(head.rfind("HTTP/1.1 200", 0), 0u) << path << (pipelined ? " (pipelined)" : "");
+            EXPECT_EQ(body.empty(), false) << path;
+        }
+        close(sock);
+    }
+    // Unasked, the connection ends with the answer, as clients that read up to its end expect.
+    const int sock = connectTo(server->port());
+    const std::string request = get(paths[0], "");
+    ASSERT_EQ(send(sock, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+    std::string head;
+    std::string carry;
+    EXPECT_FALSE(readAnswer(sock, head, carry).empty());
+    char rest;
+    EXPECT_EQ(recv(sock, &rest, 1, 0), 0);
+    close(sock);
+}
+
 TEST(MediaExpiryContract, AnExpiredAddressIsRefusedAndAFreshOneIsHandedOut) {
     ServerProcess server({"--media-ttl", "1"});
     ApiClient api(server);
@@ -178,7 +268,9 @@ TEST_F(HlsContract, AnEncryptedStreamOfShortSegmentsWhoseEveryAddressIsSigned) {
         if (std::regex_search(line, match, std::regex("#EXT-X-KEY:METHOD=AES-128,URI=\"([^\"]+)\"")))
             key = match[1];
         if (!line.empty() && line[0] != '#') segments.push_back(line);
-        if (line.rfind("#EXTINF:", 0) == 0) EXPECT_LE(std::atof(line.c_str() + 8), 2.1) << line;
+        if (line.rfind("#EXTINF:", 0) == 0) {
+            EXPECT_LE(std::atof(line.c_str() + 8), 2.1) << line;
+        }
     }
     ASSERT_GE(segments.size(), 3u);
     ASSERT_FALSE(key.empty()) << playlist.text;
@@ -220,7 +312,9 @@ TEST(PlainHlsContract, WithoutEncryptionTheSegmentsAreClearAndThePlaylistNamesNo
     EXPECT_EQ(playlist.text.find("#EXT-X-KEY"), std::string::npos);
     const std::string folder = url.substr(0, url.find("index.m3u8"));
     for (const std::string& line : playlistLines(playlist.text)) {
-        if (!line.empty() && line[0] != '#') EXPECT_EQ(api.bare("GET", folder + line).text[0], 'G') << line;
+        if (!line.empty() && line[0] != '#') {
+            EXPECT_EQ(api.bare("GET", folder + line).text[0], 'G') << line;
+        }
     }
     const auto duration = probeDuration(url);
     ASSERT_TRUE(duration);
