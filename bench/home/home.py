@@ -120,6 +120,26 @@ def open_first_channel(app):
     wait_for(lambda: app.count("getListByColumn") > pages, 15, 0.05, "the channel's first page")
 
 
+FIRST_COVER = (280, 340)
+
+
+def open_first_cover(app, click=None):
+    """The window at 1920 x 1080, the first channel, then a tap on its first cover (`click` taps, if given)."""
+    window = app.window()
+    xdo("windowmove", window, 0, 0)
+    xdo("windowsize", window, 1920, 1080)
+    time.sleep(2)
+    app.window()
+    app.wait_line("first frame")
+    time.sleep(3)
+    open_first_channel(app)
+    time.sleep(1)
+    if click:
+        click(FIRST_COVER)
+    else:
+        app.click(*FIRST_COVER)
+
+
 HOME_RULES = "tangliguo.startup.info=true;tangliguo.home.info=true"
 
 

@@ -36,7 +36,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "home"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
-from home import App, open_first_channel, xdo  # noqa: E402  (the home benchmark's app with a timed log)
+from home import App, open_first_cover, xdo  # noqa: E402  (the home benchmark's app with a timed log)
 from e2e import Server, wait_for  # noqa: E402
 os.environ.setdefault("TANGLIGUO_BINARY", "")  # read by the pay tests' module, unused here
 from test_pay import sign_in, write_session  # noqa: E402  (a session through the dev endpoints)
@@ -44,7 +44,6 @@ import plot  # noqa: E402
 
 RULES = ("tangliguo.startup.info=true;tangliguo.video.debug=true;tangliguo.frames.debug=true;"
          "tangliguo.http.debug=true;tangliguo.dialog.info=true;tangliguo.toast.info=true;tangliguo.player.info=true")
-FIRST_COVER = (280, 340)
 UNLOCK_BUTTON = (960, 680)
 AUTO_UNLOCK_ROW = (960, 626)
 GUESS_TILES = [(1604, 255), (1805, 255)]
@@ -211,16 +210,7 @@ class Binge:
         self.rescues += 1
 
     def run(self):
-        window = self.app.window()
-        xdo("windowmove", window, 0, 0)
-        xdo("windowsize", window, 1920, 1080)
-        time.sleep(2)
-        self.app.window()
-        self.app.wait_line("first frame")
-        time.sleep(3)
-        open_first_channel(self.app)
-        time.sleep(1)
-        self.click(FIRST_COVER)
+        open_first_cover(self.app, self.click)
         wait_for(lambda: self.last_viewed(), 20, 0.5, "the first episode's viewing record")
         self.dramas.append((self.last_viewed()[0], self.app_clock()))
         self.unlock_asked = False

@@ -23,11 +23,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "home"))
-from home import App, open_first_channel, xdo  # noqa: E402  (the home benchmark's app with a timed log)
+from home import App, open_first_cover, xdo  # noqa: E402  (the home benchmark's app with a timed log)
 from e2e import Server, wait_for  # noqa: E402
 
 RULES = "tangliguo.startup.info=true;tangliguo.video.info=true;tangliguo.frames.debug=true;tangliguo.http.debug=true"
-FIRST_COVER = (280, 340)
 FRAME = re.compile(r"^frame (-?\d+\.\d+)( black)?$")
 
 
@@ -78,16 +77,7 @@ def main():
     try:
         prepare(server, first_drama(server), transitions + 1)
         app = App(build, server, home, RULES)
-        window = app.window()
-        xdo("windowmove", window, 0, 0)
-        xdo("windowsize", window, 1920, 1080)
-        time.sleep(2)
-        app.window()
-        app.wait_line("first frame")
-        time.sleep(3)
-        open_first_channel(app)
-        time.sleep(1)
-        app.click(*FIRST_COVER)
+        open_first_cover(app)
         xdo("mousemove", 1700, 1060)
 
         def frames():
