@@ -41,7 +41,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 // playlists spoilt in the ways a broken or hostile server could spoil them. The real engine plays them in a
 // real window: each spoilt one must end in the player's failure report, soon, having fetched nothing outside
 // http(s).
-class HlsInputTest : public ::testing::Test {
+class HlsInputTest : public PlayerInWindow {
 protected:
     static void SetUpTestSuite() {
         folder = new QTemporaryDir;
@@ -93,22 +93,6 @@ protected:
         delete folder;
     }
 
-    void SetUp() override {
-        ASSERT_TRUE(PlayerFactory::load());
-        player.reset(PlayerFactory::create());
-        ASSERT_NE(player, nullptr);
-        player->setNoRepeat();
-        player->onCompleted([this](bool done) { completed += done ? 1 : 0; });
-        player->onFailed([this](const QString&) { ++failed; });
-        QString error;
-        view = showPlayerView(player->object(), error);
-        ASSERT_NE(view, nullptr) << error.toStdString();
-    }
-    void TearDown() override {
-        view.reset();
-        player.reset();
-    }
-
     // Opens and plays an address; true once it completed or failed (whichever came), within the wait.
     bool playToTheEnd(const QString& path, int waitMs = 25000) {
         if (!player->open(server->url(path), [this] { player->play(); })) return false;
@@ -133,10 +117,6 @@ protected:
         ::send(fd, head.data(), head.size(), MSG_NOSIGNAL);
         ::send(fd, middleSegment.data(), middleSegment.size() / 3, MSG_NOSIGNAL);
     }};
-    std::unique_ptr<VideoPlayer> player;
-    std::unique_ptr<QQuickView> view;
-    int completed = 0;
-    int failed = 0;
 };
 
 TEST_F(HlsInputTest, PlainAndEncryptedStreamsPlayToTheirEndAndResumeInsideThem) {

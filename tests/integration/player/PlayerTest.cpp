@@ -14,7 +14,7 @@
 namespace {
 
 // The player's view in a real window, bound to one player from the module.
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public PlayerInWindow {
 protected:
     static void SetUpTestSuite() {
         clips = new ClipFolder;
@@ -23,22 +23,6 @@ protected:
         clips->writeGarbage("broken.mp4");
     }
     static void TearDownTestSuite() { delete clips; }
-
-    void SetUp() override {
-        ASSERT_TRUE(PlayerFactory::load()) << PlayerFactory::candidates().join(", ").toStdString();
-        player.reset(PlayerFactory::create());
-        ASSERT_NE(player, nullptr);
-        player->setNoRepeat();
-        player->onCompleted([this](bool done) { completed += done ? 1 : 0; });
-        player->onFailed([this](const QString&) { ++failed; });
-        QString error;
-        view = showPlayerView(player->object(), error);
-        ASSERT_NE(view, nullptr) << error.toStdString();
-    }
-    void TearDown() override {
-        view.reset();
-        player.reset();
-    }
 
     // Opens a clip of the fixture's folder; true once the player reports it open.
     bool openClip(const QString& name) {
@@ -61,10 +45,6 @@ protected:
     }
 
     static inline ClipFolder* clips = nullptr;
-    std::unique_ptr<VideoPlayer> player;
-    std::unique_ptr<QQuickView> view;
-    int completed = 0;
-    int failed = 0;
 };
 
 TEST_F(PlayerTest, OnlyPlainWebAddressesAreOpened) {
