@@ -444,13 +444,14 @@ TEST_F(VideoLogicFlowTest, AnEarlyAddressIsDroppedByContinuousPlayOffATapAndLeav
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
     player()->position = 45;
     ASSERT_TRUE(QTest::qWaitFor([&] { return player()->prefetched.size() == 4; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.viewRecords == 3; }, 5000));
     Router::instance().reset();
     EXPECT_TRUE(player()->next.isEmpty());
     EXPECT_TRUE(player()->adopted.isEmpty());
-    EXPECT_EQ(backend.viewRecords, 3);
     // The PLAYs of the two taps and of leaving; none for an episode only fetched.
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 3; }, 5000));
     for (const auto& play : backend.eventsNamed("PLAY")) EXPECT_NE(play.second["videoId"].toInt(), 102);
+    EXPECT_EQ(backend.viewRecords, 3);
 }
 
 TEST_F(VideoLogicFlowTest, OnlyOnePlayerLivesAndAGuessSwitchesTheDramaInPlace) {
