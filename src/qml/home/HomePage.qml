@@ -17,37 +17,42 @@ Item {
         target: page.Window.window
         enabled: page.Window.window !== null && !page.shown
         function onFrameSwapped() {
-            page.shown = true
             page.logic.pageShown()
+            Qt.callLater(() => page.shown = true)
         }
     }
 
     LoadingView {
         anchors.fill: parent
-        visible: page.logic.isLoading
+        visible: page.logic.isLoading || body.status !== Loader.Ready
     }
-    Item {
+    // The first frame shows the loading view alone: the rest of the page is made once it is drawn and the
+    // first requests are out, while their answers are awaited, instead of holding that frame back.
+    Loader {
         id: body
         anchors.fill: parent
-        visible: !page.logic.isLoading
-        PageBackground {
-            anchors.fill: parent
-            picture: "home_background"
-        }
-        // A channel's grid is kept while its later pages arrive; a new channel starts its own list.
-        Loader {
-            anchors.fill: parent
-            sourceComponent: page.logic.columnId === 0 ? featured : channel
-        }
-        TopMenu {
-            searchText: page.logic.searchText
-            onSearchTextChanged: page.logic.searchText = searchText
-            onLogin: page.logic.openLogin()
-        }
-        LeftMenu {
-            logic: page.logic
-            y: 105
-        }
+        active: page.shown
+        visible: !page.logic.isLoading && status === Loader.Ready
+        sourceComponent: Component { Item {
+            PageBackground {
+                anchors.fill: parent
+                picture: "home_background"
+            }
+            // A channel's grid is kept while its later pages arrive; a new channel starts its own list.
+            Loader {
+                anchors.fill: parent
+                sourceComponent: page.logic.columnId === 0 ? featured : channel
+            }
+            TopMenu {
+                searchText: page.logic.searchText
+                onSearchTextChanged: page.logic.searchText = searchText
+                onLogin: page.logic.openLogin()
+            }
+            LeftMenu {
+                logic: page.logic
+                y: 105
+            }
+        } }
     }
     Component {
         id: featured
