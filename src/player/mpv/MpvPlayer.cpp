@@ -670,6 +670,7 @@ void MpvPlayer::_handleLog(const mpv_event_log_message& message) {
 
 void MpvPlayer::_setPlaying() {
     _screenAwake.setActive(_fileLoaded && !_paused);
+    _memoryTrim.setActive(_fileLoaded && !_paused);
 }
 
 QString MpvPlayer::clockText() const {

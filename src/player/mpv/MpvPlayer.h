@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "HoldGesture.h"
+#include "MemoryTrim.h"
 #include "MpvCore.h"
 #include "PlaybackSpeed.h"
 #include "ScreenAwake.h"
@@ -200,4 +201,5 @@ private:
     QString _nextUrl;
     QString _wentOnTo;
     ScreenAwake _screenAwake;
+    MemoryTrim _memoryTrim;
 };
