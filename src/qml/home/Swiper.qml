@@ -10,6 +10,8 @@ Item {
     id: swiper
     required property HomePageLogic logic
     required property CoverListModel banners
+    // The banner it starts on.
+    property int firstBanner: 0
     readonly property int currentBanner: slides.currentIndex
     objectName: "swiper"
     width: parent ? parent.width : 0
@@ -22,6 +24,7 @@ Item {
         anchors.fill: parent
         interactive: false
         model: swiper.banners
+        currentIndex: swiper.firstBanner
         pathItemCount: 3
         preferredHighlightBegin: 0.5
         preferredHighlightEnd: 0.5
