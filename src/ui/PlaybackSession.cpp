@@ -165,6 +165,8 @@ QCoro::Task<bool> PlaybackSession::play(QString videoKey, qint64 startSeconds) {
         _recordPosition();
         PlayPositionStore::instance().save();
         _leftSeconds = std::exchange(_completedAt, std::nullopt).value_or(_lastPosition);
+        // A viewing begins that nothing has reported yet.
+        SharedPlayer::instance()->playUnreported = true;
         _openedVideoId.reset();
         _prefetchDecided = false;
         _lastPosition = startSeconds;

@@ -61,9 +61,12 @@ public:
     QObject* videoController() const { return _state.videoController.data(); }
     // The shared player's position in whole seconds, 0 without a player.
     qint64 positionSeconds() const;
-    // How far the episode that the last play() moved away from was watched: its length when it had played to
-    // its end, else its last second. While the player still holds that episode, its position.
-    qint64 leftSeconds() const { return _leftSeconds.value_or(positionSeconds()); }
+    // How far the episode the player holds was watched: its length once it played to its end, else its
+    // position.
+    qint64 watchedSeconds() const { return _completedAt.value_or(positionSeconds()); }
+    // How far the episode that the last play() moved away from was watched. While the player still holds that
+    // episode, its watched seconds.
+    qint64 leftSeconds() const { return _leftSeconds.value_or(watchedSeconds()); }
     // "从 mm:ss 继续播放" for a few seconds after a drama resumed inside an episode; "" otherwise.
     QString resumeHint() const { return _resumeHint; }
     // "网络不稳定，正在重连…" shows over the last frame while playback waits for the network.

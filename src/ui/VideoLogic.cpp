@@ -233,6 +233,9 @@ QCoro::Task<> VideoLogic::_switchTo(PlayletInfoVideos target, int index, bool pa
     const qint64 dramaId = state.detail ? state.detail->dramaId.value_or(0) : 0;
     const QString title = state.detail ? state.detail->title.value_or(QString()) : QString();
     const QString videoKey = target.videoKey.value_or(QString());
+    // The PLAY of an unlock names the episode on screen, which it moves away from.
+    const qint64 videoId = state.videoId.value_or(0);
+    const QString videoName = state.videoName.value_or(QString());
     switch (action) {
         case EpisodeUnlock::Action::Play: {
             setCurrentIndex(index);
@@ -247,14 +250,11 @@ QCoro::Task<> VideoLogic::_switchTo(PlayletInfoVideos target, int index, bool pa
             _appControl->showLoginDialog();
             co_return;
         case EpisodeUnlock::Action::Purchase:
-            purchaseEpisode(index, dramaId, title, state.lastVideoId.value_or(0), videoKey,
-                            state.lastVideoName.value_or(QString()));
+            _purchaseEpisode(index, dramaId, title, videoId, videoKey, videoName);
             co_return;
         case EpisodeUnlock::Action::LockDialog: {
             _pause();
             const qint64 remaining = state.detail ? state.detail->leaveLockEp.value_or(0) : 0;
-            const qint64 videoId = state.lastVideoId.value_or(0);
-            const QString videoName = state.lastVideoName.value_or(QString());
             _appControl->showLockDialog(static_cast<int>(chargeMode), price, remaining,
                                         [self, index, dramaId, title, videoId, videoKey, videoName] {
                                             if (!self) return EpisodeUnlock::notBought();
@@ -266,22 +266,23 @@ QCoro::Task<> VideoLogic::_switchTo(PlayletInfoVideos target, int index, bool pa
     }
 }
 
-void VideoLogic::purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
-                                 QString videoKey, QString videoName) {
-    _purchaseEpisode(index, dramaId, std::move(dramaName), videoId, std::move(videoKey),
-                     std::move(videoName));
-}
-
 QCoro::Task<bool> VideoLogic::_purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
                                                QString videoKey, QString videoName) {
     QPointer<VideoLogic> self(this);
     const bool bought = co_await EpisodeUnlock::purchase(videoKey);
     if (!self || _closed || !bought) co_return bought;
+    _bought(index, dramaId, dramaName, videoId, videoName);
+    co_return true;
+}
+
+void VideoLogic::_bought(int index, qint64 dramaId, const QString& dramaName, qint64 videoId,
+                         const QString& videoName) {
     setCurrentIndex(index);
     // Refreshes the coin balance, then reloads this page on the bought episode.
     _appControl->session()->getUserInfo(true);
-    MarkUtils::selfPlayLog(dramaId, dramaName, _session->positionSeconds(), videoId, videoName);
-    co_return true;
+    // The episode left is reported here, once: the reload replaces the player without reporting it again.
+    MarkUtils::selfPlayLog(dramaId, dramaName, _session->watchedSeconds(), videoId, videoName);
+    SharedPlayer::instance()->playUnreported = false;
 }
 
 void VideoLogic::getGuessLikeList() {

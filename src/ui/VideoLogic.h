@@ -47,8 +47,6 @@ public:
     void getVideoDetail(QString dramaKey, std::optional<int> index = std::nullopt);
     void getVideoUrl(QString videoKey);
     void initPlay();
-    void purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId, QString videoKey,
-                         QString videoName);
     void addPlayRecord(qint64 videoId, qint64 dramaId);
     Q_INVOKABLE void getGuessLikeList();
 
@@ -86,6 +84,8 @@ private:
     QCoro::Task<> _switchTo(PlayletInfoVideos target, int index, bool pauseForLogin);
     QCoro::Task<bool> _purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
                                        QString videoKey, QString videoName);
+    void _bought(int index, qint64 dramaId, const QString& dramaName, qint64 videoId,
+                 const QString& videoName);
     QCoro::Task<> _addPlayRecord(qint64 videoId, qint64 dramaId);
     QCoro::Task<> _getGuessLikeList();
 

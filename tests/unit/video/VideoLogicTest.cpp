@@ -39,6 +39,7 @@ class VideoBackend {
 public:
     VideoBackend() {
         server.answer("/app-api/business/play/playlet/getInfo", [this](const RecordedRequest& request) {
+            if (down) return ScriptedReply("", 503);
             return ScriptedReply(drama(request.queryValue("dramaKey").toStdString()));
         });
         server.answer("/app-api/business/play/playlet/getPlayInfo", [this](const RecordedRequest& request) {
@@ -80,12 +81,22 @@ public:
             const QString key = QJsonDocument::fromJson(QByteArray::fromStdString(request.body))
                                     .object()["videoKey"]
                                     .toString();
+            ++purchaseRequests;
             std::lock_guard lock(mutex);
+            // Sold, and the back end went before its answer left.
+            if (purchaseAnswerLost.exchange(false)) {
+                bought.append(key);
+                return ScriptedReply("", 502);
+            }
+            if (down) return ScriptedReply("", 503);
             if (!purchaseRefusal.empty()) return ScriptedReply(purchaseRefusal);
             bought.append(key);
             return ScriptedReply(R"({"code":0,"data":true})");
         });
-        server.answer("/app-api/user/member/get", R"({"code":0,"data":{"accountId":9,"coinQty":70}})");
+        server.answer("/app-api/user/member/get", [this](const RecordedRequest&) {
+            if (down) return ScriptedReply("", 503);
+            return ScriptedReply(R"({"code":0,"data":{"accountId":9,"coinQty":70}})");
+        });
     }
     ~VideoBackend() { holdAddresses = false; }
 
@@ -124,8 +135,11 @@ public:
     std::atomic_bool holdAddresses = false;
     std::atomic_bool failAddresses = false;
     std::string slowKey;  // set before the server is asked
-    // The back end gone behind a gateway: play addresses answer 503.
+    // The back end gone behind a gateway: the drama, play addresses, purchases and the user record answer
+    // 503.
     std::atomic_bool down = false;
+    std::atomic_bool purchaseAnswerLost = false;  // once
+    std::atomic_int purchaseRequests = 0;
     std::atomic_int addressRequests = 0;
     std::atomic_int viewRecords = 0;
     std::string collectAnswer = "收藏成功";
@@ -191,6 +205,13 @@ protected:
         return logic;
     }
     FakePlayer* player() const { return dynamic_cast<FakePlayer*>(SharedPlayer::instance()->player()); }
+    // Signed in with coins for a few episodes, not a member.
+    void signInWithCoins() {
+        app->session()->localInfo.token = QStringLiteral("token");
+        UserInfoData user;
+        user.coinQty = 100;
+        app->session()->applyUserRecord(user);
+    }
     // A position tick has seen the opened episode at `seconds`.
     static bool ticked(qint64 videoId, qint64 seconds) {
         const std::optional<PlayPositionStore::Entry> entry = PlayPositionStore::instance().find(videoId);
@@ -413,6 +434,60 @@ TEST_F(VideoLogicFlowTest, ThePlayOfAnEpisodeLeftCarriesTheSecondsItWasWatched) 
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 3; }, 5000));
     EXPECT_EQ(backend.eventsNamed("PLAY")[2].second["videoId"].toInt(), 104);
     EXPECT_EQ(backend.eventsNamed("PLAY")[2].second["playTime"].toString(), "25");
+}
+
+// Unlocking moves on as a switch does: one PLAY, for the episode left and how far it was watched; the page's
+// reload onto the bought episode reports nothing more.
+TEST_F(VideoLogicFlowTest, AnUnlockReportsOnePlayForTheEpisodeLeftWithTheSecondsItWasWatched) {
+    const struct {
+        const char* name;
+        bool autoUnlock;
+        std::optional<qint64> tappedAt;  // none: played to its end
+        const char* playTime;
+    } cases[] = {
+        {"bought without asking at its end", true, std::nullopt, "40"},
+        {"bought without asking on a tap", true, 17, "17"},
+        {"confirmed at its end", false, std::nullopt, "40"},
+    };
+    backend.episodes = 4;
+    backend.free = 2;
+    signInWithCoins();
+    for (const auto& c : cases) {
+        {
+            std::lock_guard lock(backend.mutex);
+            backend.bought.clear();
+            backend.events.clear();
+        }
+        app->setAutoUnlock(c.autoUnlock);
+        open({{"index", 2}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000)) << c.name;
+        const int records = backend.viewRecords;
+        player()->duration = 40;
+        if (c.tappedAt) {
+            player()->position = *c.tappedAt;
+            logic->tapEpisode(3);
+        } else {
+            player()->position = 39;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ticked(102, 39); }, 3000)) << c.name;
+            player()->finish();
+            // What an idle player reads.
+            player()->position = 0;
+        }
+        if (!c.autoUnlock) {
+            ASSERT_EQ(DialogHost::instance().depth(), 1) << c.name;
+            app->store()->unlockEpisode();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-3"); }, 5000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return backend.viewRecords == records + 1; }, 5000)) << c.name;
+        QTest::qWait(200);
+        const auto plays = backend.eventsNamed("PLAY");
+        ASSERT_EQ(plays.size(), 1) << c.name;
+        EXPECT_EQ(plays[0].second["videoId"].toInt(), 102) << c.name;
+        EXPECT_EQ(plays[0].second["videoName"].toString(), QStringLiteral("第2集")) << c.name;
+        EXPECT_EQ(plays[0].second["playTime"].toString(), c.playTime) << c.name;
+        Router::instance().reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 2; }, 5000)) << c.name;
+    }
 }
 
 TEST_F(VideoLogicFlowTest, AnEarlyAddressIsDroppedByContinuousPlayOffATapAndLeaving) {
