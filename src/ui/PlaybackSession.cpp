@@ -140,9 +140,7 @@ QCoro::Task<bool> PlaybackSession::play(QString videoKey, qint64 startSeconds) {
     for (int attempt = 0; result.hasError() && ReconnectSchedule::isUnreachable(result.error().code);
          ++attempt) {
         if (attempt == 0) qCInfo(lcPlayback) << "play address unreachable; retrying";
-        _setRetrying(true, result.error().toString());
-        _toastIfTapped();
-        co_await _waitToRetry(attempt);
+        co_await waitForBackend(attempt, result.error().toString());
         if (!self || _closed || request != _playRequest) co_return false;
         result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
         if (!self || _closed || request != _playRequest) co_return false;
@@ -330,6 +328,12 @@ void PlaybackSession::_onStalled(bool stalled) {
     }
     _stallTimer->stop();
     _setStallShown(false);
+}
+
+QCoro::Task<> PlaybackSession::waitForBackend(int attempt, const QString& failure) {
+    _setRetrying(true, failure);
+    _toastIfTapped();
+    return _waitToRetry(attempt);
 }
 
 QCoro::Task<> PlaybackSession::_waitToRetry(int attempt) {

@@ -72,6 +72,13 @@ public:
     // "网络不稳定，正在重连…" shows over the last frame while playback waits for the network.
     bool reconnecting() const { return _retrying || _stallShown; }
 
+    // The back end went away while the page acted for the episode on screen: the reconnecting note shows
+    // while this waits out step `attempt` of the back-off; a tap on the player cuts the wait short, and the
+    // wait after it tells the user why nothing plays.
+    QCoro::Task<> waitForBackend(int attempt, const QString& failure);
+    // The page's wait is over: the back end answered, or the user chose something else.
+    void endWaitForBackend() { _setRetrying(false); }
+
     // "从头播放" on the resume hint.
     Q_INVOKABLE void restartEpisode();
 

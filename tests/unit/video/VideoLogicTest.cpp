@@ -802,6 +802,89 @@ TEST_F(VideoLogicFlowTest, AnAdvanceWhileTheBackEndIsDownWaitsForItAndTracksOnce
     EXPECT_EQ(toasts.size(), 1);
 }
 
+// Continuous play reaches a locked episode it buys without asking while the back end is away: the page waits
+// for it on the reconnect schedule, decides again once it answers, and plays on; never buying twice.
+TEST_F(VideoLogicFlowTest, AnAutomaticUnlockWhileTheBackEndIsDownDecidesAgainOnceItAnswersAndPlaysOn) {
+    const struct {
+        const char* name;
+        bool answerLost;   // the first purchase went through, its answer did not
+        bool tapOnPlayer;  // the user tries again while it waits
+        int purchases;
+    } cases[] = {
+        {"not sold before it went", false, false, 2},
+        {"sold, the answer lost", true, false, 1},
+        {"a tap on the player", false, true, 2},
+    };
+    QStringList toasts;
+    // Tied to the test, not to the controller, whose deletion waits for the event loop.
+    QObject listener;
+    QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, &listener,
+                     [&](const QString& text) { toasts.append(text); });
+    backend.episodes = 4;
+    backend.free = 2;
+    signInWithCoins();
+    app->setAutoUnlock(true);
+    for (const auto& c : cases) {
+        {
+            std::lock_guard lock(backend.mutex);
+            backend.bought.clear();
+        }
+        backend.purchaseRequests = 0;
+        ReconnectSchedule::millisecondsPerSecond = 20;
+        toasts.clear();
+        open({{"index", 2}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000)) << c.name;
+        backend.purchaseAnswerLost = c.answerLost;
+        backend.down = true;
+        const int requests = backend.addressRequests;
+        player()->finish();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logic->session()->reconnecting(); }, 5000)) << c.name;
+        if (c.tapOnPlayer)
+            ReconnectSchedule::millisecondsPerSecond = 1000;  // every further wait is seconds long
+        QTest::qWait(300);
+        EXPECT_TRUE(logic->session()->reconnecting()) << c.name;
+        EXPECT_TRUE(toasts.isEmpty()) << c.name;
+        EXPECT_EQ(backend.purchaseRequests, 1) << c.name;
+        EXPECT_EQ(backend.addressRequests, requests) << c.name;
+        backend.down = false;
+        if (c.tapOnPlayer) player()->playTapped();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-3"); }, 5000)) << c.name;
+        EXPECT_FALSE(logic->session()->reconnecting()) << c.name;
+        EXPECT_EQ(logic->state.currentIndex, 2) << c.name;
+        EXPECT_EQ(backend.bought, QStringList{"d1-3"}) << c.name;
+        EXPECT_EQ(backend.purchaseRequests, c.purchases) << c.name;
+        EXPECT_TRUE(toasts.isEmpty()) << c.name;
+        Router::instance().reset();
+    }
+}
+
+// A tap while an automatic unlock waits for the back end acts at once, and the unlock is given up.
+TEST_F(VideoLogicFlowTest, ATapWhileAnAutomaticUnlockWaitsForTheBackEndTakesOver) {
+    backend.episodes = 4;
+    backend.free = 2;
+    signInWithCoins();
+    app->setAutoUnlock(true);
+    open({{"index", 2}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    backend.down = true;
+    player()->finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->session()->reconnecting(); }, 5000));
+    const int requests = backend.addressRequests;
+    logic->tapEpisode(1);
+    EXPECT_EQ(logic->state.currentIndex, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.addressRequests > requests; }, 5000));
+    backend.down = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    EXPECT_FALSE(logic->session()->reconnecting());
+    // The waits are short here: an unlock still waiting would have bought the episode by now.
+    QTest::qWait(300);
+    EXPECT_TRUE(playing("d1-1"));
+    EXPECT_EQ(backend.purchaseRequests, 1);
+    EXPECT_TRUE(backend.bought.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
+    EXPECT_EQ(backend.eventsNamed("PLAY")[0].second["videoId"].toInt(), 102);
+}
+
 // A short wait for data is normal: the note shows only once a stall lasts, and goes when data flows.
 TEST_F(VideoLogicFlowTest, AStallShowsTheReconnectingNoteOnlyOnceItLasts) {
     PlaybackSession::timings.stallShownAfter = 50;
