@@ -66,16 +66,19 @@ void PlaybackSession::replacePlayer() {
     _copySwitchRecord();
     dropPrefetch();
     SharedPlayer* shared = SharedPlayer::instance();
-    if (VideoPlayer* old = shared->player()) {
+    if (shared->player()) {
         if (shared->playUnreported) {
-            MarkUtils::selfPlayLog(_state.dramaId.value_or(0), _state.dramaName, old->positionSeconds(),
-                                   _state.videoId.value_or(0), _state.videoName.value_or(QString()));
+            if (_held)
+                MarkUtils::selfPlayLog(_held->dramaId, _held->dramaName, watchedSeconds(), _held->videoId,
+                                       _held->videoName);
         } else {
             shared->playUnreported = true;
         }
         // The old player goes before the new one is made: only one exists at a time.
         shared->dispose();
     }
+    _held.reset();
+    _completedAt.reset();
     VideoPlayer* made = PlayerFactory::create();
     if (!made) {
         _state.videoController = nullptr;
@@ -165,6 +168,8 @@ QCoro::Task<bool> PlaybackSession::play(QString videoKey, qint64 startSeconds) {
         _leftSeconds = std::exchange(_completedAt, std::nullopt).value_or(_lastPosition);
         // A viewing begins that nothing has reported yet.
         SharedPlayer::instance()->playUnreported = true;
+        _held = Viewing{_state.dramaId.value_or(0), _state.dramaName, _state.videoId.value_or(0),
+                        _state.videoName.value_or(QString())};
         _openedVideoId.reset();
         _prefetchDecided = false;
         _lastPosition = startSeconds;

@@ -132,6 +132,15 @@ private:
     qint64 _lastDuration = 0;            // its length as last seen
     std::optional<qint64> _completedAt;  // set once it played to its end
     std::optional<qint64> _leftSeconds;
+    // The episode the player holds, as it was named when it opened: a drama load renames the page's record
+    // before the player is replaced, and the replaced player's report is about this one.
+    struct Viewing {
+        qint64 dramaId = 0;
+        QString dramaName;
+        qint64 videoId = 0;
+        QString videoName;
+    };
+    std::optional<Viewing> _held;
     bool _stallShown = false;
     QTimer* _stallTimer;
     // The next episode's address, asked for in the last seconds of the one on screen and queued in the

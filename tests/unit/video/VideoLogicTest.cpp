@@ -542,6 +542,43 @@ TEST_F(VideoLogicFlowTest, OnlyOnePlayerLivesAndAGuessSwitchesTheDramaInPlace) {
     EXPECT_EQ(Router::instance().arguments().value("dramaKey"), "d1");
 }
 
+// The PLAY of a drama switched in place names the episode the player held, not the new drama's first.
+TEST_F(VideoLogicFlowTest, AGuessReportsTheEpisodeItMovesAwayFromWithTheSecondsItWasWatched) {
+    const struct {
+        const char* name;
+        bool ended;
+        const char* playTime;
+    } cases[] = {{"its last episode over", true, "40"}, {"12 s into it", false, "12"}};
+    backend.episodes = 2;
+    for (const auto& c : cases) {
+        {
+            std::lock_guard lock(backend.mutex);
+            backend.events.clear();
+        }
+        open({{"index", 2}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !logic->state.guessLikeList.isEmpty(); }, 5000)) << c.name;
+        player()->duration = 40;
+        player()->position = c.ended ? 39 : 12;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ticked(102, player()->position); }, 3000)) << c.name;
+        if (c.ended) {
+            player()->finish();
+            // What an idle player reads.
+            player()->position = 0;
+        }
+        logic->tapGuessLike(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-1"); }, 5000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000)) << c.name;
+        const QJsonObject play = backend.eventsNamed("PLAY")[0].second;
+        EXPECT_EQ(play["dramaId"].toInt(), 5) << c.name;
+        EXPECT_EQ(play["videoId"].toInt(), 102) << c.name;
+        EXPECT_EQ(play["videoName"].toString(), QStringLiteral("第2集")) << c.name;
+        EXPECT_EQ(play["playTime"].toString(), c.playTime) << c.name;
+        Router::instance().reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 2; }, 5000)) << c.name;
+    }
+}
+
 TEST_F(VideoLogicFlowTest, TheTopBarLoadsAHotDramaInPlaceAndReplacesThePageWithTheUserCentre) {
     open({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
