@@ -374,6 +374,8 @@ TEST_F(VideoLogicFlowTest, ContinuousPlayGoesOnIntoAnAddressFetchedInTheLastSeco
     EXPECT_TRUE(backend.eventsNamed("PLAY").isEmpty());
 
     player()->finish();
+    // A long second episode, so that its first ticks fetch nothing early.
+    player()->duration = 600;
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
     EXPECT_EQ(player()->adopted, QStringList{player()->prefetched.last()});
     EXPECT_EQ(player()->opened.size(), 1);
@@ -387,6 +389,7 @@ TEST_F(VideoLogicFlowTest, ContinuousPlayGoesOnIntoAnAddressFetchedInTheLastSeco
     EXPECT_EQ(PlayPositionStore::instance().find(101)->seconds, 42);
 
     // Into the last episode: completion is reported as without the early address.
+    player()->duration = 60;
     player()->position = 45;
     ASSERT_TRUE(QTest::qWaitFor([&] { return player()->prefetched.size() == 2; }, 3000));
     player()->finish();
