@@ -17,10 +17,10 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import test_login  # noqa: E402  (module only: its test class must not run here)
+import ui  # noqa: E402
 from e2e import App, RecordingProxy, Server, pixels, rgb, screenshot, wait_for  # noqa: E402
-from test_playback import (BINARY, FIRST_CHANNEL, FIRST_CHANNEL_COVER, LOG_RULES, SERVER, SHOTS, Playback,  # noqa: E402
-                           park_mouse)
-from test_video import BACK, PLAYER_CENTRE, click, spread  # noqa: E402
+from test_playback import BINARY, LOG_RULES, SERVER, SHOTS, Playback  # noqa: E402
+from test_video import BACK, PLAYER_CENTRE, spread  # noqa: E402
 from tls_front import TlsFront  # noqa: E402
 
 PLAY_INFO = "/app-api/business/play/playlet/getPlayInfo"
@@ -70,52 +70,36 @@ class TlsFrontTest(Playback):
 
     def start(self, name, args=None):
         self.log_path = os.path.join(SHOTS, f"tls-{name}.log")
-        self.app = App(BINARY, args or self.args, log_path=self.log_path,
-                       extra_env={"QT_LOGGING_RULES": LOG_RULES + ";tangliguo.web.info=true"})
+        self.app = ui.start(BINARY, args or self.args, log_path=self.log_path,
+                            extra_env={"QT_LOGGING_RULES": LOG_RULES + ";tangliguo.web.info=true"})
         self.home = self.app.home
         self.window = self.app.window()
-        App.place(self.window)
         self.origin = App.geometry(self.window)[:2]
-        wait_for(lambda: spread(screenshot(os.path.join(SHOTS, f"tls-{name}-home.png")), "120x600+0+105") >= 0.01,
-                 30, interval=1, what="the home page's channel column")
+        wait_for(lambda: spread(ui.shot(f"tls-{name}-home"), "120x600+0+105") >= 0.01, 30, interval=1,
+                 what="the home page's channel column")
 
     def addresses(self):
         return [e.answer["data"]["playUrl"] for e in self.proxy.seen(PLAY_INFO) if e.answer.get("data")]
 
     def frame_shown(self, name):
-        park_mouse()
-        path = os.path.join(SHOTS, name)
-
-        def decoded():
-            screenshot(path)
-            return spread(path, "1490x700+0+200") > 0.05
-        wait_for(decoded, 30, interval=0.5, what="a decoded frame")
-        return path
+        ui.rest()
+        wait_for(lambda: spread(ui.shot(name), "1490x700+0+200") > 0.05, 30, interval=0.5, what="a decoded frame")
 
     def back_home(self):
         # The controls fade in on a move before the back control takes taps.
         def controls_shown():
-            subprocess.run(["xdotool", "mousemove", str(PLAYER_CENTRE[0]), str(PLAYER_CENTRE[1])], check=True)
-            subprocess.run(["xdotool", "mousemove", str(BACK[0]), str(BACK[1])], check=True)
+            ui.move(PLAYER_CENTRE)
+            ui.move(BACK)
             time.sleep(0.4)
-            return spread(screenshot(os.path.join(SHOTS, "tls-controls.png")), "40x40+12+122") > 0.02
+            return spread(ui.shot("tls-controls"), "40x40+12+122") > 0.02
         wait_for(controls_shown, 10, what="the controls")
-        click(*BACK)
+        ui.tap("返回")
         time.sleep(1.5)
 
     def open_first_cover(self):
-        click(*FIRST_CHANNEL)
-        time.sleep(2)
         asked = len(self.proxy.seen(PLAY_INFO))
-
-        def tapped():
-            click(*FIRST_CHANNEL_COVER)
-            try:
-                return wait_for(lambda: len(self.proxy.seen(PLAY_INFO)) > asked, 6, what="a play address")
-            except AssertionError:
-                return False
-        wait_for(tapped, 30, what="a play address")
-        park_mouse()
+        ui.open_first_cover(self.server, lambda: len(self.proxy.seen(PLAY_INFO)) > asked)
+        ui.rest()
 
     def sign_in(self, name):
         self.open_login_dialog()
@@ -185,11 +169,11 @@ class TlsFrontTest(Playback):
         self.assertEqual(len(asked), 1)
         self.assertNotIn("playback lost", self.log())
         # A tap on the player says why nothing plays.
-        click(*PLAYER_CENTRE)
+        ui.click(PLAYER_CENTRE)
         wait_for(lambda: "toast: 视频播放失败，请稍后重试" in self.log(), 10, what="the toast")
 
         App.place(self.window, 1280, 720)
-        park_mouse()
+        ui.rest()
         time.sleep(4)
         screenshot(os.path.join(SHOTS, "tls-refused-1280x720.png"), self.window)
         App.place(self.window, 1920, 1080)
