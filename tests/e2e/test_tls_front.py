@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import test_login  # noqa: E402  (module only: its test class must not run here)
 import ui  # noqa: E402
-from e2e import App, RecordingProxy, Server, pixels, rgb, screenshot, wait_for  # noqa: E402
+from e2e import App, RecordingProxy, Server, pixels, rgb, wait_for  # noqa: E402
 from test_playback import BINARY, LOG_RULES, SERVER, SHOTS, Playback  # noqa: E402
 from test_video import BACK, PLAYER_CENTRE, spread  # noqa: E402
 from tls_front import TlsFront  # noqa: E402
@@ -41,13 +41,10 @@ class TlsFrontTest(Playback):
     click_dialog = test_login.LoginTest.click_dialog
     image = test_login.LoginTest.image
     shot = test_login.LoginTest.shot
-    screen = test_login.LoginTest.screen
+    click = test_login.LoginTest.click
 
     def dialog_point(self, design):
         return design
-
-    def click(self, design):
-        test_login.LoginTest.click(self, design)
 
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="tlg-front-")
@@ -159,7 +156,7 @@ class TlsFrontTest(Playback):
         # The front moved the address to the untrusted port: no media request reached the back end.
         self.assertFalse([e for e in self.proxy.seen() if e.path.startswith("/media/")])
         time.sleep(1)
-        full = screenshot(os.path.join(SHOTS, "tls-refused-1920x1080.png"), self.window)
+        full = ui.shot("tls-refused-1920x1080", self.window)
         # White text on the black player: the refusal is written there.
         self.assertGreater(spread(full, REFUSED_TEXT_AREA), 0.05)
 
@@ -175,15 +172,15 @@ class TlsFrontTest(Playback):
         App.place(self.window, 1280, 720)
         ui.rest()
         time.sleep(4)
-        screenshot(os.path.join(SHOTS, "tls-refused-1280x720.png"), self.window)
+        ui.shot("tls-refused-1280x720", self.window)
         App.place(self.window, 1920, 1080)
         time.sleep(1.5)
 
         # Home and sign-in still work, and the terms page, whose certificate only the added authority vouches
         # for, opens in the web view.
         self.back_home()
-        wait_for(lambda: spread(screenshot(os.path.join(SHOTS, "tls-refused-back-home.png")), "120x600+0+105")
-                 >= 0.01, 15, interval=1, what="home again")
+        wait_for(lambda: spread(ui.shot("tls-refused-back-home"), "120x600+0+105") >= 0.01, 15, interval=1,
+                 what="home again")
         self.open_login_dialog()
         self.click_dialog(test_login.TERMS_LINK)
         self.assert_terms_drawn()
@@ -197,12 +194,12 @@ class TlsFrontTest(Playback):
 
         def page_drawn():
             # The heading: dark text on the page's white, near its top-left corner.
-            image = pixels(screenshot(os.path.join(SHOTS, "tls-terms.png"), window))
+            image = pixels(ui.shot("tls-terms", window))
             return any(sum(rgb(image, x, y)) < 200 for x in range(20, 140, 2) for y in range(35, 70, 2))
         wait_for(page_drawn, 30, 0.5, "the terms page")
         self.assertIn("taken through an added authority", self.log())
         # Out of the way of the main window (there is no window manager to stack them).
-        subprocess.run(["xdotool", "windowunmap", window], check=True)
+        ui.xdo("windowunmap", window)
 
 
 if __name__ == "__main__":

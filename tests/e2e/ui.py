@@ -98,10 +98,11 @@ def centre(box):
 
 
 def find(name, role=None, nth=0, timeout=20.0):
-    """The centre of the `nth` showing control called `name`, once there is one."""
+    """The centre of the `nth` showing control called `name` (counted from the bottom when negative), once
+    there is one."""
     def found():
         boxes = [box for n, box in controls(role) if n == name]
-        return centre(boxes[nth]) if len(boxes) > nth else None
+        return centre(boxes[nth]) if -len(boxes) <= nth < len(boxes) else None
     return wait_for(found, timeout, 0.2, what=f'a control called "{name}"')
 
 
