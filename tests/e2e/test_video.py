@@ -23,9 +23,16 @@ SIDE_PANEL = (1700, 600)
 CLIP_SECONDS = 4
 
 
-def episode_tile(number):
+def episode_tile(number, locked=False):
     """The episode grid's tile of episode `number`, as it is read out."""
-    return f"第{number}集"
+    return f"第{number}集" + ("，未解锁" if locked else "")
+
+
+def guess_tiles():
+    """The boxes of the first row of 猜你喜欢 on screen, left to right: the first controls under "换一换"."""
+    refresh = ui.find("换一换")
+    below = [box for _, box in ui.controls() if box[1] > refresh[1]]
+    return [box for box in below if box[1] == below[0][1]] if below else []
 
 
 def spread(path, crop):
@@ -135,9 +142,7 @@ class VideoPageTest(unittest.TestCase):
         ui.wheel(SIDE_PANEL, 15)
         time.sleep(0.5)
         plays = len(self.events("PLAY"))
-        # The first tile under "换一换".
-        refresh = ui.find("换一换")
-        ui.click(ui.centre(next(box for _, box in ui.controls() if box[1] > refresh[1])))
+        ui.click(ui.centre(guess_tiles()[0]))
         wait_for(lambda: len(self.events("PLAY")) > plays, 15, what="the replaced player's PLAY")
         self.frame_shown("video-after-guess.png")
 

@@ -178,6 +178,8 @@ Rectangle {
                     color: "#1AFFFFFF"
                     Rectangle {
                         objectName: "memberTip"
+                        Accessible.role: Accessible.Button
+                        Accessible.name: page.logic.actions.memberTipCaption
                         anchors.centerIn: parent
                         width: 300
                         height: 32
