@@ -7,7 +7,10 @@
 #include "ApiCommonService.h"
 #include "ApiVideoService.h"
 #include "AppControl.h"
+#include "BreakPreferences.h"
 #include "Config.h"
+#include "DialogHost.h"
+#include "DramaTimeLeft.h"
 #include "EpisodeUnlock.h"
 #include "GuessLikeList.h"
 #include "MarkUtils.h"
@@ -56,8 +59,11 @@ VideoLogic::VideoLogic(QObject* parent)
       _detail(new DramaDetail(state.detail, this)),
       _tiles(new EpisodeTileModel(this)),
       _guessLike(new GuessLikeModel(this)),
-      _keys(new PlayerKeys(this)) {
+      _keys(new PlayerKeys(this)),
+      _breakRule(Config::instance().breakMinuteMs) {
+    _clock.start();
     connect(_session, &PlaybackSession::episodeCompleted, this, &VideoLogic::_onEpisodeCompleted);
+    connect(_session, &PlaybackSession::ticked, this, &VideoLogic::_onTick);
     connect(_actions, &DramaActions::collectChanged, this, [this] { update({videoView}); });
     connect(_actions, &DramaActions::dramaAsked, this, [this](const QString& key) { getVideoDetail(key); });
     connect(_keys, &PlayerKeys::nextEpisodeAsked, this, [this] { tapEpisode(state.currentIndex + 2); });
@@ -67,6 +73,7 @@ VideoLogic::VideoLogic(QObject* parent)
     });
     connect(this, &VideoLogic::currentIndexChanged, this, &VideoLogic::titleChanged);
     connect(this, &VideoLogic::currentIndexChanged, this, &VideoLogic::_showTiles);
+    connect(this, &VideoLogic::currentIndexChanged, this, &VideoLogic::_updateTimeLeft);
     connect(this, &VideoLogic::groupIndexChanged, this, &VideoLogic::_showTiles);
 }
 
@@ -211,11 +218,63 @@ void VideoLogic::_onEpisodeCompleted() {
         _session->dropPrefetch();
     if (_appControl->continuousPlay() && !videos.isEmpty() && state.currentIndex + 1 < videos.size()) {
         const int next = state.currentIndex + 1;
+        const bool askFirst = _breakDue(videos[next]);
+        if (askFirst) {
+            // Also stops a file the player already went on into, at its first frame.
+            _pause();
+            _session->holdStarts();
+        }
         _switchTo(videos[next], next, true);
+        if (askFirst) _askBreak(BreakPreferences::minutes());
     }
     if (videos.size() == state.currentIndex + 1) {
         MarkUtils::selfPlayEndLog(state.detail ? state.detail->dramaId.value_or(0) : 0);
     }
+}
+
+void VideoLogic::_onTick() {
+    _breakRule.observe(_session->playing(), _clock.elapsed());
+    _updateTimeLeft();
+}
+
+// Only where playback would go on by itself: a lock or a sign-in stops it and asks anyway.
+bool VideoLogic::_breakDue(const PlayletInfoVideos& next) {
+    _breakRule.observe(_session->playing(), _clock.elapsed());
+    _breakRule.setIntervalMinutes(BreakPreferences::minutes());
+    if (!_breakRule.dueAt(_clock.elapsed())) return false;
+    const qint64 chargeMode = state.detail ? state.detail->chargeMode.value_or(0) : 0;
+    const EpisodeUnlock::Action action = EpisodeUnlock::decide(*_appControl, next, chargeMode);
+    return action == EpisodeUnlock::Action::Play || action == EpisodeUnlock::Action::Purchase;
+}
+
+// The next episode opens meanwhile and waits at its start; the advance's own records go as usual.
+QCoro::Task<> VideoLogic::_askBreak(int minutes) {
+    QPointer<VideoLogic> self(this);
+    qCInfo(lcVideo) << "break reminder after" << minutes << "minutes";
+    const bool goOn = co_await DialogHost::instance().askBreak(BreakRule::message(minutes));
+    if (!self || _closed) co_return;
+    if (goOn) _breakRule.restart(_clock.elapsed());
+    _session->releaseStarts(goOn);
+}
+
+void VideoLogic::_updateTimeLeft() {
+    const QList<PlayletInfoVideos> videos = _videos();
+    QList<qint64> lengths;
+    for (int i = 0; i < videos.size(); ++i) {
+        const VideoPlayer* player = _session->player();
+        if (i == state.currentIndex && player && player->durationSeconds() > 0) {
+            lengths.append(player->durationSeconds());
+            continue;
+        }
+        const std::optional<qint64> videoId = videos[i].videoId;
+        const std::optional<PlayPositionStore::Entry> seen =
+            videoId ? PlayPositionStore::instance().find(*videoId) : std::nullopt;
+        lengths.append(seen ? seen->duration : 0);
+    }
+    const QString text = DramaTimeLeft::text(lengths, state.currentIndex, _session->positionSeconds());
+    if (text == _timeLeft) return;
+    _timeLeft = text;
+    emit timeLeftChanged();
 }
 
 void VideoLogic::tapEpisode(int number) {
@@ -326,6 +385,7 @@ QStringList VideoLogic::groupLabels() const {
 }
 
 void VideoLogic::_redraw() {
+    _updateTimeLeft();
     _detail->redraw();
     _actions->redraw();
     emit groupLabelsChanged();

@@ -3,8 +3,10 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
+#include <QElapsedTimer>
 #include <optional>
 
+#include "BreakRule.h"
 #include "Controller.h"
 #include "DramaActions.h"
 #include "DramaDetail.h"
@@ -35,6 +37,7 @@ class VideoLogic : public Controller {
     Q_PROPERTY(PlaybackSession* session READ session CONSTANT)
     Q_PROPERTY(DramaActions* actions READ actions CONSTANT)
     Q_PROPERTY(PlayerKeys* keys READ keys CONSTANT)
+    Q_PROPERTY(QString timeLeft READ timeLeft NOTIFY timeLeftChanged)
 public:
     explicit VideoLogic(QObject* parent = nullptr);
 
@@ -73,12 +76,15 @@ public:
     DramaActions* actions() const { return _actions; }
     // The page's keyboard.
     PlayerKeys* keys() const { return _keys; }
+    // What is left of the drama from the episode on screen ("还剩 7 集 · 约 12 分钟"); "" without a drama.
+    QString timeLeft() const { return _timeLeft; }
 
 signals:
     void currentIndexChanged();
     void groupIndexChanged();
     void titleChanged();
     void groupLabelsChanged();
+    void timeLeftChanged();
 
 private:
     QCoro::Task<> _getVideoDetail(QString dramaKey, std::optional<int> index);
@@ -90,6 +96,11 @@ private:
     QCoro::Task<> _getGuessLikeList();
 
     void _onEpisodeCompleted();
+    void _onTick();
+    void _updateTimeLeft();
+    // Whether the break reminder stops playback before it goes on by itself into `next`.
+    bool _breakDue(const PlayletInfoVideos& next);
+    QCoro::Task<> _askBreak(int minutes);
     void _redraw();
     void _showTiles();
     void _pause();
@@ -108,4 +119,8 @@ private:
     bool _closed = false;
     // The second a link asked for, taken by the next drama load instead of the one last seen.
     std::optional<qint64> _askedSeconds;
+    QString _timeLeft;
+    // Continuous play since the page opened, on the page's own clock.
+    BreakRule _breakRule;
+    QElapsedTimer _clock;
 };
