@@ -29,5 +29,5 @@ void BreakRule::restart(qint64 nowMs) {
 }
 
 QString BreakRule::message(int minutes) {
-    return QStringLiteral("已连续观看 %1 分钟，起身活动一下，让眼睛歇一歇吧").arg(minutes);
+    return QStringLiteral("已连续观看 %1 分钟，\n起身活动一下，让眼睛歇一歇吧").arg(minutes);
 }

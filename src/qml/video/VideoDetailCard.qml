@@ -62,6 +62,8 @@ Rectangle {
                     }
                     Text {
                         objectName: "timeLeft"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         width: 350 - 99 - 14 - 10 - episodeCount.width
                         text: card.logic.timeLeft
                         textFormat: Text.PlainText

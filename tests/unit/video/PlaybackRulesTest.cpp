@@ -227,7 +227,7 @@ TEST(BreakRuleTest, CountsPlayWithoutABreakAndIsDueOnceItReachesTheInterval) {
         }
         EXPECT_EQ(rule.dueAt(c.checkAt), c.due) << c.name;
     }
-    EXPECT_EQ(BreakRule::message(30), QStringLiteral("已连续观看 30 分钟，起身活动一下，让眼睛歇一歇吧"));
+    EXPECT_EQ(BreakRule::message(30), QStringLiteral("已连续观看 30 分钟，\n起身活动一下，让眼睛歇一歇吧"));
 }
 
 }  // namespace
