@@ -218,14 +218,15 @@ void VideoLogic::_onEpisodeCompleted() {
         _session->dropPrefetch();
     if (_appControl->continuousPlay() && !videos.isEmpty() && state.currentIndex + 1 < videos.size()) {
         const int next = state.currentIndex + 1;
-        const bool askFirst = _breakDue(videos[next]);
+        // An episode that ends while the reminder is up (played on meanwhile) waits for the same answer.
+        const bool askFirst = _breakAsking || _breakDue(videos[next]);
         if (askFirst) {
             // Also stops a file the player already went on into, at its first frame.
             _pause();
             _session->holdStarts();
         }
         _switchTo(videos[next], next, true);
-        if (askFirst) _askBreak(BreakPreferences::minutes());
+        if (askFirst && !_breakAsking) _askBreak(BreakPreferences::minutes());
     }
     if (videos.size() == state.currentIndex + 1) {
         MarkUtils::selfPlayEndLog(state.detail ? state.detail->dramaId.value_or(0) : 0);
@@ -251,8 +252,10 @@ bool VideoLogic::_breakDue(const PlayletInfoVideos& next) {
 QCoro::Task<> VideoLogic::_askBreak(int minutes) {
     QPointer<VideoLogic> self(this);
     qCInfo(lcVideo) << "break reminder after" << minutes << "minutes";
+    _breakAsking = true;
     const bool goOn = co_await DialogHost::instance().askBreak(BreakRule::message(minutes));
     if (!self || _closed) co_return;
+    _breakAsking = false;
     if (goOn) _breakRule.restart(_clock.elapsed());
     _session->releaseStarts(goOn);
 }

@@ -123,4 +123,5 @@ private:
     // Continuous play since the page opened, on the page's own clock.
     BreakRule _breakRule;
     QElapsedTimer _clock;
+    bool _breakAsking = false;
 };
