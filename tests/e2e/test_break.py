@@ -11,19 +11,14 @@ import time
 import unittest
 
 import a11y
-from e2e import App, Server, screenshot, wait_for
-from test_media_keys import (BINARY, FIRST_CHANNEL, FIRST_CHANNEL_COVER, SERVER, SHOTS, call, click, number,
-                             on_bus, status, title)
+import ui
+from e2e import App, Server, wait_for
+from test_media_keys import BINARY, SERVER, call, number, on_bus, status, title
 
 # 30 minutes of 200 ms: the reminder is due 6 s into play, within the first 8 s episode.
 MINUTE_MS = 200
 CLIP_SECONDS = 8
-GO_ON = (1058, 630)  # "继续观看" of the reminder (464 × 290, centred)
 TIME_LEFT = re.compile(r"还剩 \d+ 集 · (约 \d+ 分钟|不到 1 分钟)")
-
-
-def shots(name):
-    return os.path.join(SHOTS, "break", name)
 
 
 @unittest.skipUnless(SERVER and os.environ.get("DBUS_SESSION_BUS_ADDRESS"),
@@ -38,11 +33,9 @@ class BreakReminderTest(unittest.TestCase):
         os.makedirs(os.path.join(home, ".config", "tangliguo"))
         with open(os.path.join(home, ".config", "tangliguo", "reminder.conf"), "w") as out:
             out.write("[General]\nbreakMinutes=30\n")
-        self.app = App(BINARY, self.server.app_args() + ["--break-minute-ms", str(MINUTE_MS)], home=home,
-                       session_bus=True, log_path=os.path.join(home, "app.log"),
-                       extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        self.app = ui.start(BINARY, self.server.app_args() + ["--break-minute-ms", str(MINUTE_MS)], home=home,
+                            log_path=os.path.join(home, "app.log"))
         self.window = self.app.window()
-        App.place(self.window)
 
     def tearDown(self):
         failed = self._outcome.result.failures or self._outcome.result.errors
@@ -56,20 +49,10 @@ class BreakReminderTest(unittest.TestCase):
         for width, height in ((1280, 720), (1920, 1080)):
             App.place(self.window, width, height)
             time.sleep(0.6)
-            screenshot(shots(f"{name}-{width}.png"))
+            ui.shot(f"break/{name}-{width}")
 
     def test_the_time_left_shows_and_the_reminder_holds_the_next_episode_until_going_on(self):
-        time.sleep(2)
-        click(*FIRST_CHANNEL)
-        time.sleep(1)
-
-        def opened():
-            click(*FIRST_CHANNEL_COVER)
-            try:
-                return wait_for(on_bus, 8, what="the media controls on the bus")
-            except AssertionError:
-                return False
-        wait_for(opened, 30, what="the video page")
+        ui.open_first_cover(self.server, on_bus)
         # Once the player knows the episode's length, the minutes come with the count.
         label = wait_for(lambda: [n for r, n in a11y.controls() if r == "label" and TIME_LEFT.fullmatch(n)], 20,
                          what="the time left")
@@ -91,7 +74,7 @@ class BreakReminderTest(unittest.TestCase):
         self.assertNotEqual([n for _, n in found if TIME_LEFT.fullmatch(n)], label, "the count moved on")
         self.both_sizes("reminder")
 
-        click(*GO_ON)
+        ui.tap("继续观看")
         wait_for(lambda: status() == "Playing", 10, what="playing on")
         self.assertTrue(title().endswith("第2集"))
         self.assertEqual(self.app.dialogs(), ["BreakReminder"])
