@@ -10,6 +10,7 @@
 #include "DramaDetail.h"
 #include "EpisodeTileModel.h"
 #include "GuessLikeModel.h"
+#include "MiniPlayer.h"
 #include "PlaybackSession.h"
 #include "PlayerKeys.h"
 #include "ResumeRule.h"
@@ -35,6 +36,7 @@ class VideoLogic : public Controller {
     Q_PROPERTY(PlaybackSession* session READ session CONSTANT)
     Q_PROPERTY(DramaActions* actions READ actions CONSTANT)
     Q_PROPERTY(PlayerKeys* keys READ keys CONSTANT)
+    Q_PROPERTY(MiniPlayer* mini READ mini CONSTANT)
 public:
     explicit VideoLogic(QObject* parent = nullptr);
 
@@ -54,6 +56,8 @@ public:
 
     // Taps forwarded by the view.
     Q_INVOKABLE void tapEpisode(int number);
+    // The episode after the one on screen, as a tap on its tile.
+    Q_INVOKABLE void tapNextEpisode();
     Q_INVOKABLE void tapGuessLike(int index);
     Q_INVOKABLE void tapBack();
 
@@ -73,6 +77,8 @@ public:
     DramaActions* actions() const { return _actions; }
     // The page's keyboard.
     PlayerKeys* keys() const { return _keys; }
+    // The small window on top that can show the player instead of the page.
+    MiniPlayer* mini() const { return _mini; }
 
 signals:
     void currentIndexChanged();
@@ -103,6 +109,7 @@ private:
     EpisodeTileModel* _tiles;
     GuessLikeModel* _guessLike;
     PlayerKeys* _keys;
+    MiniPlayer* _mini;
     // The desktop's media controls, while the page is open.
     VideoMediaSession* _mediaSession = nullptr;
     bool _closed = false;

@@ -1,0 +1,76 @@
+#include "MiniPlayer.h"
+
+#include "DialogHost.h"
+#include "PlayerKeys.h"
+#include "WindowUtil.h"
+
+MiniPlayer::MiniPlayer(PlayerKeys* keys, QObject* parent) : QObject(parent), _keys(keys) {
+    // A dialog (a locked episode's, the login) needs the full window, where its page is.
+    connect(&DialogHost::instance(), &DialogHost::opened, this, &MiniPlayer::close);
+}
+
+bool MiniPlayer::show() {
+    if (_open || !_playerShown || _pageClosed || DialogHost::instance().depth() > 0) return false;
+    _keys->setFullScreen(false);
+    _setOpen(true);
+    return true;
+}
+
+void MiniPlayer::close() {
+    if (!_open) return;
+    _setOpen(false);
+    if (_mainWindow) WindowUtil::raise(_mainWindow);
+}
+
+bool MiniPlayer::press(int key, int modifiers, bool autoRepeat) {
+    switch (PlayerKeys::actionFor(key, modifiers)) {
+        case PlayerKeys::Action::Escape:
+        case PlayerKeys::Action::MiniPlayer:
+            close();
+            return true;
+        case PlayerKeys::Action::FullScreen:
+            close();
+            _keys->setFullScreen(true);
+            return true;
+        case PlayerKeys::Action::Help:
+            return true;
+        default:
+            return _keys->press(key, modifiers, autoRepeat);
+    }
+}
+
+bool MiniPlayer::release(int key, int modifiers, bool autoRepeat) {
+    return _keys->release(key, modifiers, autoRepeat);
+}
+
+void MiniPlayer::setPlayerShown(bool shown) {
+    if (_playerShown == shown) return;
+    const bool was = available();
+    _playerShown = shown;
+    if (!shown) close();
+    if (was != available()) emit availableChanged();
+}
+
+void MiniPlayer::pageClosed() {
+    _pageClosed = true;
+    close();
+}
+
+QRect MiniPlayer::placement(const QRect& area) {
+    const int height = qBound(320, area.height() / 2, 640);
+    const int width = height * 9 / 16;
+    return {area.right() + 1 - margin - width, area.bottom() + 1 - margin - height, width, height};
+}
+
+void MiniPlayer::setMainWindow(QWindow* window) {
+    if (_mainWindow == window) return;
+    _mainWindow = window;
+    emit mainWindowChanged();
+}
+
+void MiniPlayer::_setOpen(bool open) {
+    const bool was = available();
+    _open = open;
+    emit openChanged();
+    if (was != available()) emit availableChanged();
+}
