@@ -1,8 +1,14 @@
 #include "MiniPlayer.h"
 
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QScreen>
+
 #include "DialogHost.h"
 #include "PlayerKeys.h"
 #include "WindowUtil.h"
+
+Q_DECLARE_LOGGING_CATEGORY(lcVideo)
 
 MiniPlayer::MiniPlayer(PlayerKeys* keys, QObject* parent) : QObject(parent), _keys(keys) {
     // A dialog (a locked episode's, the login) needs the full window, where its page is.
@@ -13,6 +19,7 @@ bool MiniPlayer::show() {
     if (_open || !_playerShown || _pageClosed || DialogHost::instance().depth() > 0) return false;
     _keys->setFullScreen(false);
     _setOpen(true);
+    qCInfo(lcVideo) << "mini-player opened";
     return true;
 }
 
@@ -20,6 +27,7 @@ void MiniPlayer::close() {
     if (!_open) return;
     _setOpen(false);
     if (_mainWindow) WindowUtil::raise(_mainWindow);
+    qCInfo(lcVideo) << "back to the full window";
 }
 
 bool MiniPlayer::press(int key, int modifiers, bool autoRepeat) {
@@ -60,6 +68,12 @@ QRect MiniPlayer::placement(const QRect& area) {
     const int height = qBound(320, area.height() / 2, 640);
     const int width = height * 9 / 16;
     return {area.right() + 1 - margin - width, area.bottom() + 1 - margin - height, width, height};
+}
+
+QRect MiniPlayer::placeOnScreen() const {
+    const QScreen* screen =
+        _mainWindow && _mainWindow->screen() ? _mainWindow->screen() : QGuiApplication::primaryScreen();
+    return placement(screen ? screen->availableGeometry() : QRect(0, 0, 1280, 720));
 }
 
 void MiniPlayer::setMainWindow(QWindow* window) {

@@ -48,7 +48,9 @@ public:
 
     // Where the mini-player goes on a screen whose free area is `area`: upright like the episodes, half the
     // area's height within 320 … 640, at the bottom right corner with a margin.
-    Q_INVOKABLE static QRect placement(const QRect& area);
+    static QRect placement(const QRect& area);
+    // That place on the main window's screen.
+    Q_INVOKABLE QRect placeOnScreen() const;
     static constexpr int margin = 24;
 
     QWindow* mainWindow() const { return _mainWindow; }
