@@ -51,12 +51,17 @@ bool MiniPlayer::release(int key, int modifiers, bool autoRepeat) {
     return _keys->release(key, modifiers, autoRepeat);
 }
 
+void MiniPlayer::toggle() {
+    if (_open) {
+        close();
+    } else {
+        show();
+    }
+}
+
 void MiniPlayer::setPlayerShown(bool shown) {
-    if (_playerShown == shown) return;
-    const bool was = available();
     _playerShown = shown;
     if (!shown) close();
-    if (was != available()) emit availableChanged();
 }
 
 void MiniPlayer::pageClosed() {
@@ -83,8 +88,6 @@ void MiniPlayer::setMainWindow(QWindow* window) {
 }
 
 void MiniPlayer::_setOpen(bool open) {
-    const bool was = available();
     _open = open;
     emit openChanged();
-    if (was != available()) emit availableChanged();
 }

@@ -19,7 +19,6 @@ class MiniPlayer : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by the video page")
     Q_PROPERTY(bool open READ isOpen NOTIFY openChanged)
-    Q_PROPERTY(bool available READ available NOTIFY availableChanged)
     // The window brought back, restored if minimised, when the mini-player closes.
     Q_PROPERTY(QWindow* mainWindow READ mainWindow WRITE setMainWindow NOTIFY mainWindowChanged)
 public:
@@ -27,14 +26,14 @@ public:
     MiniPlayer(PlayerKeys* keys, QObject* parent);
 
     bool isOpen() const { return _open; }
-    // There is a player to show and the mini-player is not open yet.
-    bool available() const { return _playerShown && !_open; }
 
     // Opens the mini-player, leaving full screen; false when it cannot open now: no player, already open, a
     // dialog waits for an answer, or the page closed.
     Q_INVOKABLE bool show();
     // Back to the full window: the mini-player closes and the main window comes back.
     Q_INVOKABLE void close();
+    // The mini-player's key in the full window: opens it, or goes back when it is open.
+    void toggle();
     // Keys pressed in the mini-player window: Esc and the mini-player's own key go back to the full window,
     // the full-screen key goes back into full screen, the help overlay has no room here; the rest is the
     // page's. False when the key means nothing.
@@ -58,7 +57,6 @@ public:
 
 signals:
     void openChanged();
-    void availableChanged();
     void mainWindowChanged();
 
 private:

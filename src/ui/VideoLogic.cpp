@@ -62,7 +62,7 @@ VideoLogic::VideoLogic(QObject* parent)
     connect(_actions, &DramaActions::collectChanged, this, [this] { update({videoView}); });
     connect(_actions, &DramaActions::dramaAsked, this, [this](const QString& key) { getVideoDetail(key); });
     connect(_keys, &PlayerKeys::nextEpisodeAsked, this, &VideoLogic::tapNextEpisode);
-    connect(_keys, &PlayerKeys::miniPlayerAsked, _mini, &MiniPlayer::show);
+    connect(_keys, &PlayerKeys::miniPlayerAsked, _mini, &MiniPlayer::toggle);
     connect(_session, &PlaybackSession::videoControllerChanged, _mini,
             [this] { _mini->setPlayerShown(_session->videoController() != nullptr); });
     connect(_keys, &PlayerKeys::previousEpisodeAsked, this, [this] { tapEpisode(state.currentIndex); });

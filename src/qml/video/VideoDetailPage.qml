@@ -108,7 +108,16 @@ Rectangle {
             }
         }
 
-        // Where the picture was, while the mini-player shows it.
+        // Where the picture was, while the mini-player shows it; the controls under it keep the keys.
+        Rectangle {
+            anchors.fill: parent
+            visible: page.logic.mini.open
+            color: "black"
+            MouseArea {
+                anchors.fill: parent
+                hoverEnabled: true
+            }
+        }
         Column {
             objectName: "miniPlayerNote"
             anchors.centerIn: parent

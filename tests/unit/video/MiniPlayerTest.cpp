@@ -47,15 +47,12 @@ protected:
 };
 
 TEST_F(MiniPlayerTest, OpensOnlyOnceWhileThePageHasAPlayerAndNoDialogWaits) {
-    EXPECT_FALSE(mini.available());
     EXPECT_FALSE(mini.show()) << "no player yet";
     mini.setPlayerShown(true);
-    EXPECT_TRUE(mini.available());
     keys.setFullScreen(true);
     EXPECT_TRUE(mini.show());
     EXPECT_TRUE(mini.isOpen());
     EXPECT_FALSE(keys.fullScreen()) << "the full window is not left in full screen behind it";
-    EXPECT_FALSE(mini.available());
     EXPECT_FALSE(mini.show()) << "already open";
 
     mini.close();

@@ -338,7 +338,6 @@ TEST_F(VideoLogicFlowTest, TheMiniPlayerPlaysOnThroughTheNextEpisodeAndALockBrin
     backend.episodes = 3;
     backend.free = 2;
     open({});
-    EXPECT_FALSE(logic->mini()->available()) << "no player before the drama";
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
     EXPECT_TRUE(logic->keys()->press(Qt::Key_I, Qt::NoModifier));
     ASSERT_TRUE(logic->mini()->isOpen());
