@@ -1,6 +1,7 @@
 """The mini-player end to end, under a private session bus: the button on the player controls moves the picture
 into a small window on top, which plays on through an automatic next episode while the main window is
-minimised, and its "回到完整窗口" brings the full window back at the same second, playing on there."""
+minimised, and its "回到完整窗口" brings the full window back at the same second, playing on there. Opened again
+by its key, it gives way to the full window when the next episode is locked and the login dialog asks."""
 import os
 import sqlite3
 import subprocess
@@ -47,7 +48,7 @@ class MiniPlayerTest(unittest.TestCase):
     def setUp(self):
         self.server = Server(SERVER, extra=["--clip-seconds", "12", "--clip-size", "180x320"])
         with sqlite3.connect(os.path.join(self.server.data_dir, "tangliguo.db"), timeout=10) as db:
-            db.execute("UPDATE dramas SET free_ep = total_ep")
+            db.execute("UPDATE dramas SET free_ep = 2")
         os.makedirs(SHOTS, exist_ok=True)
         self.app = App(BINARY, self.server.app_args(), session_bus=True,
                        log_path=os.path.join(SHOTS, "mini-player.log"), extra_env={"QT_LOGGING_RULES": LOG_RULES})
@@ -123,6 +124,15 @@ class MiniPlayerTest(unittest.TestCase):
         self.assertGreater(spreads([back + ".player.png"])[0], 0.05, "the picture back in the full window")
         self.assertNotIn("playback failed", self.app.log())
         self.assertNotIn("resumed at", self.app.log())
+
+        # Again by its key; the third episode is locked: the login dialog opens in the full window.
+        subprocess.run(["xdotool", "key", "i"], check=True)
+        wait_for(mini_window, 10, what="the mini-player again")
+        wait_for(lambda: "dialog Login" in self.app.log(), 20, what="the login dialog")
+        wait_for(lambda: mini_window() is None, 10, what="the mini-player gone for the dialog")
+        self.assertEqual(self.app.log().count("back to the full window"), 2)
+        time.sleep(1)
+        screenshot(os.path.join(SHOTS, "mini-player-lock-1920.png"))
 
 
 if __name__ == "__main__":
