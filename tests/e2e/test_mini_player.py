@@ -94,6 +94,8 @@ class MiniPlayerTest(unittest.TestCase):
         self.assertLess(w, h, "upright, as the episodes are")
         self.assertEqual((x + w, y + h), (1920 - 24, 1080 - 24))
         self.assertIn("mini-player opened", self.app.log())
+        above = subprocess.run(["xprop", "-id", mini, "_NET_WM_STATE"], capture_output=True, text=True).stdout
+        self.assertIn("_NET_WM_STATE_ABOVE", above, "asks the window manager to keep it on top")
 
         # The main window minimised; the mini-player plays on into the next episode by itself.
         click(*MINIMISE)
