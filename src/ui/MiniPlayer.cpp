@@ -64,9 +64,10 @@ void MiniPlayer::setPlayerShown(bool shown) {
     if (!shown) close();
 }
 
+// The page goes by a route change in the main window, or as the application quits: nothing to bring back.
 void MiniPlayer::pageClosed() {
     _pageClosed = true;
-    close();
+    if (_open) _setOpen(false);
 }
 
 QRect MiniPlayer::placement(const QRect& area) {

@@ -11,9 +11,9 @@ class PlayerKeys;
 
 // The mini-player of the video page: a small window on top of the others that shows the page's one player
 // while the main window may be minimised. It decides when the mini-player may open and what brings the
-// full window back: its own button or keys, any dialog (a locked episode asks in the full window), the
-// player going away and the page closing. The player itself is not touched: it plays on at its second, and
-// only its picture moves between the windows.
+// full window back: its own button or keys, any dialog (a locked episode asks in the full window) and the
+// player going away; it closes with the page. The player itself is not touched: it plays on at its second,
+// and only its picture moves between the windows.
 class MiniPlayer : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -42,7 +42,7 @@ public:
 
     // The page has a player to show, or no longer has one (which closes the mini-player).
     void setPlayerShown(bool shown);
-    // The page goes away: the mini-player closes for good.
+    // The page goes away: the mini-player closes for good, leaving the main window as it is.
     void pageClosed();
 
     // Where the mini-player goes on a screen whose free area is `area`: upright like the episodes, half the

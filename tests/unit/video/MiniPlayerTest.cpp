@@ -60,8 +60,11 @@ TEST_F(MiniPlayerTest, OpensOnlyOnceWhileThePageHasAPlayerAndNoDialogWaits) {
     EXPECT_FALSE(mini.show()) << "a dialog waits for an answer";
     DialogHost::instance().closedByView(dialogs.takeLast());
     EXPECT_TRUE(mini.show());
+    mini.setMainWindow(&main);
+    main.showMinimized();
     mini.pageClosed();
     EXPECT_FALSE(mini.isOpen());
+    EXPECT_FALSE(mainRestored()) << "the page goes with a route change or the quit: nothing to bring back";
     EXPECT_FALSE(mini.show()) << "the page is gone";
 }
 
@@ -77,7 +80,6 @@ TEST_F(MiniPlayerTest, EveryWayBackRestoresTheMainWindowAndLeavesThePlayerAtItsS
         {"its key", [this] { EXPECT_TRUE(mini.press(Qt::Key_I, Qt::NoModifier)); }},
         {"a dialog", [this] { openDialog(); }},
         {"the player going", [this] { mini.setPlayerShown(false); }},
-        {"the page closing", [this] { mini.pageClosed(); }},
     };
     for (const Case& c : cases) {
         player()->position = 42;
