@@ -34,6 +34,9 @@ class HomePageLogic : public Controller {
     Q_PROPERTY(SectionListModel* sections READ sections CONSTANT)
     Q_PROPERTY(CoverListModel* columnCovers READ columnCovers CONSTANT)
 public:
+    // Milliseconds from the first answers on screen to the first-load mark; tests shorten it.
+    static inline int firstLoadMark = 200;
+
     explicit HomePageLogic(QObject* parent = nullptr);
 
     void onInit() override;

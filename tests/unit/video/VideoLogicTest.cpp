@@ -18,6 +18,7 @@
 #include "ControllerRegistry.h"
 #include "DialogHost.h"
 #include "FakePlayer.h"
+#include "NetworkIdle.h"
 #include "PlayPositionStore.h"
 #include "PlayerFactory.h"
 #include "PlayerKeys.h"
@@ -128,6 +129,14 @@ public:
     }
 
     QString url() const { return server.url(); }
+
+    static constexpr const char* addressPath = "/app-api/business/play/playlet/getPlayInfo";
+    // The play address of that episode has been answered (the client may still be handling it).
+    bool addressAnswered(const std::string& videoKey) const {
+        for (const RecordedRequest& request : server.answered(addressPath))
+            if (request.queryValue("videoKey").toStdString() == videoKey) return true;
+        return false;
+    }
 
     mutable std::mutex mutex;
     int episodes = 6;
@@ -256,7 +265,8 @@ TEST_F(VideoLogicFlowTest, ASlowAddressOfAnEpisodeLeftBehindIsDropped) {
     logic->tapEpisode(4);
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-4"); }, 5000));
     // Episode 3's address lands afterwards: episode 4 keeps playing under its own title.
-    QTest::qWait(1200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.addressAnswered("d1-3"); }, 5000));
+    ASSERT_TRUE(networkIdle());
     EXPECT_TRUE(playing("d1-4"));
     EXPECT_EQ(player()->opened.size(), 1);
     EXPECT_EQ(logic->state.videoName, QStringLiteral("第4集"));
@@ -319,15 +329,22 @@ TEST_F(VideoLogicFlowTest, AnEpisodeLeftByATapThatEndsBeforeTheTappedAddressArri
         open({});
         ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000)) << tapped;
         const int plays = static_cast<int>(backend.eventsNamed("PLAY").size());
+        const std::string key = "d1-" + std::to_string(tapped);
+        const auto asked = [&] {
+            for (const RecordedRequest& request : backend.server.requests(VideoBackend::addressPath))
+                if (request.queryValue("videoKey").toStdString() == key) return true;
+            return false;
+        };
         backend.holdAddresses = true;
         logic->tapEpisode(tapped);
         player()->completed(true);
-        QTest::qWait(100);
+        // The end is handled while the tapped address is held at the server.
+        ASSERT_TRUE(QTest::qWaitFor(asked, 5000)) << tapped;
+        QCoreApplication::processEvents();
         backend.holdAddresses = false;
-        const QString key = QStringLiteral("d1-%1").arg(tapped);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return playing(key); }, 5000)) << tapped;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing(QString::fromStdString(key)); }, 5000)) << tapped;
         ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == plays + 1; }, 5000));
-        QTest::qWait(300);
+        ASSERT_TRUE(networkIdle());
         EXPECT_EQ(logic->state.currentIndex, tapped - 1);
         EXPECT_EQ(player()->opened.size(), 2) << tapped;
         EXPECT_EQ(backend.eventsNamed("PLAY").size(), plays + 1) << tapped;
@@ -659,7 +676,7 @@ TEST_F(VideoLogicFlowTest, UnlockingAfterAnInPlaceSwitchBuysThroughTheConfirmati
         app->store()->unlockEpisode();  // a second tap while the purchase runs
         if (c.bought.isEmpty()) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts.isEmpty(); }, 5000)) << c.name;
-            QTest::qWait(200);
+            ASSERT_TRUE(networkIdle()) << c.name;
             EXPECT_EQ(player()->opened.last(), "http://127.0.0.1:9/other-1.mp4") << c.name;
         } else {
             ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-2"); }, 5000)) << c.name;
@@ -699,7 +716,7 @@ TEST_F(VideoLogicFlowTest, BadAnswersLeaveThePageUsable) {
     backend.episodes = 0;
     open({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return logic->state.detail.has_value(); }, 5000));
-    QTest::qWait(200);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(toasts, QStringList{"该剧暂无可播放的剧集"});
     EXPECT_TRUE(!player() || player()->opened.isEmpty());
     logic->tapEpisode(1);
@@ -710,9 +727,12 @@ TEST_F(VideoLogicFlowTest, BadAnswersLeaveThePageUsable) {
     backend.episodes = 6;
     backend.failAddresses = true;
     toasts.clear();
+    const size_t refused = backend.server.answered(VideoBackend::addressPath).size();
     logic->getVideoDetail("d1", 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return player() != nullptr; }, 5000));
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return backend.server.answered(VideoBackend::addressPath).size() > refused; }, 5000));
+    ASSERT_TRUE(networkIdle());
     EXPECT_TRUE(player()->opened.isEmpty());
     EXPECT_TRUE(toasts.isEmpty());
     backend.failAddresses = false;
@@ -740,7 +760,7 @@ TEST_F(VideoLogicFlowTest, LeavingReportsOnePlayAndTheNextVisitDoesNotRepeatIt) 
     open({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
     EXPECT_EQ(FakePlayer::alive, 1);
-    QTest::qWait(200);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(backend.eventsNamed("PLAY").size(), 1);
     EXPECT_TRUE(SharedPlayer::instance()->playUnreported);
 }
@@ -856,7 +876,8 @@ TEST_F(VideoLogicFlowTest, AnAdvanceWhileTheBackEndIsDownWaitsForItAndTracksOnce
     EXPECT_FALSE(logic->session()->reconnecting());
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
     EXPECT_EQ(backend.eventsNamed("PLAY").first().second["videoId"].toInt(), 101);
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.viewRecords >= 2; }, 5000));
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(backend.viewRecords, 2);
     player()->playTapped();
     EXPECT_EQ(toasts.size(), 1);
@@ -974,18 +995,21 @@ TEST_F(VideoLogicFlowTest, ABrokenStreamReopensAtItsSecondWithAFreshAddressAndSt
     ASSERT_TRUE(QTest::qWaitFor([&] { return player()->opened.size() == 2 && !player()->isPaused; }, 5000));
     EXPECT_EQ(player()->starts.last(), 30);
     EXPECT_FALSE(logic->session()->reconnecting());
-    QTest::qWait(200);
+    ASSERT_TRUE(networkIdle());
     // A reopen is the same viewing: nothing more is recorded or tracked.
     EXPECT_EQ(backend.viewRecords, 1);
     EXPECT_TRUE(backend.eventsNamed("PLAY").isEmpty());
 
+    // Waits of no length from here: a retry the page would still make after it went comes at once.
+    ReconnectSchedule::millisecondsPerSecond = 0;
     backend.down = true;
     player()->failed("stream cut short");
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.addressRequests >= requests + 5; }, 5000));
     Router::instance().reset();
-    QTest::qWait(100);
+    ASSERT_TRUE(networkIdle());
     const int atLeave = backend.addressRequests;
-    QTest::qWait(600);
+    // One more turn: a retry still due would be asked for and answered in it.
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(backend.addressRequests, atLeave);
 }
 
