@@ -8,6 +8,8 @@
 
 #include "ApiVideoService.h"
 #include "AppControl.h"
+#include "Config.h"
+#include "LinkProbe.h"
 #include "MarkUtils.h"
 #include "NextEpisodeRule.h"
 #include "PlayPositionStore.h"
@@ -36,7 +38,9 @@ PlaybackSession::PlaybackSession(VideoDetailState& state, QObject* parent)
       _timings(timings),
       _positionTimer(new QTimer(this)),
       _hintTimer(new QTimer(this)),
-      _stallTimer(new QTimer(this)) {
+      _stallTimer(new QTimer(this)),
+      _probe(new LinkProbe(this)) {
+    connect(_probe, &LinkProbe::returned, this, &PlaybackSession::_onLinkReturned);
     _stallTimer->setSingleShot(true);
     _stallTimer->setInterval(_timings.stallShownAfter);
     connect(_stallTimer, &QTimer::timeout, this, [this] { _setStallShown(true); });
@@ -57,6 +61,7 @@ void PlaybackSession::close() {
     _recordPosition();
     _positionTimer->stop();
     _stallTimer->stop();
+    _probe->stop();
     PlayPositionStore::instance().save();
     dropPrefetch();
     if (VideoPlayer* player = this->player()) player->pause();
@@ -367,6 +372,7 @@ void PlaybackSession::_setRetrying(bool retrying, const QString& failure) {
     const bool was = reconnecting();
     _retrying = retrying;
     if (was != reconnecting()) emit reconnectingChanged();
+    _followLink();
 }
 
 void PlaybackSession::_setStallShown(bool shown) {
@@ -374,6 +380,30 @@ void PlaybackSession::_setStallShown(bool shown) {
     const bool was = reconnecting();
     _stallShown = shown;
     if (was != reconnecting()) emit reconnectingChanged();
+    _followLink();
+}
+
+// Every way back goes through the back end first (a fresh address): the path to it is what is watched.
+void PlaybackSession::_followLink() {
+    if (reconnecting() && !_closed) {
+        _probe->start(Config::instance().host);
+    } else {
+        _probe->stop();
+    }
+}
+
+// The link is back, while what playback waits for may still be held by TCP's back-off: a wait for the next
+// try ends now, and a player still starved reopens the episode where it stopped over a fresh connection.
+void PlaybackSession::_onLinkReturned() {
+    if (_closed) return;
+    qCInfo(lcPlayback) << "network back";
+    if (_retryWait && _retryWait->isActive()) {
+        _retryWait->start(0);
+        return;
+    }
+    if (!_stallShown || _retrying || !_openedVideoId) return;
+    _onPlayerFailed();
+    if (_retryWait) _retryWait->start(0);
 }
 
 qint64 PlaybackSession::positionSeconds() const {

@@ -12,6 +12,7 @@
 #include "VideoDetailState.h"
 
 class AppControl;
+class LinkProbe;
 class QTimer;
 class VideoPlayer;
 
@@ -95,6 +96,8 @@ private:
     void _onCertificateRefused();
     void _setRetrying(bool retrying, const QString& failure = QString());
     void _setStallShown(bool shown);
+    void _followLink();
+    void _onLinkReturned();
     void _copySwitchRecord();
     QList<PlayletInfoVideos> _videos() const;
 
@@ -124,6 +127,8 @@ private:
     std::optional<qint64> _leftSeconds;
     bool _stallShown = false;
     QTimer* _stallTimer;
+    // Watches the back end while playback waits for the network: its return ends a wait at once.
+    LinkProbe* _probe;
     // The next episode's address, asked for in the last seconds of the one on screen and queued in the
     // player, so that continuous play goes on without a gap. Used only by the advance at the end.
     struct Prefetched {
