@@ -1,9 +1,12 @@
 #include "PlaybackSession.h"
 
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
 #include <QLoggingCategory>
 #include <QTimer>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "ApiVideoService.h"
@@ -28,6 +31,22 @@ const QString playbackFailed = QStringLiteral("视频播放失败，请稍后重
 
 QString episodeLabel(const PlayletInfoVideos& video) {
     return QStringLiteral("第") + QString::number(video.sortId.value_or(1)) + QStringLiteral("集");
+}
+
+// An episode's address, from whichever of the requests for it answered first.
+class AddressAnswer : public QObject {
+    Q_OBJECT
+public:
+    std::optional<ExtResult<PlayUrlEntity>> result;
+signals:
+    void settled();
+};
+
+QCoro::Task<> askOnce(QString videoKey, std::shared_ptr<AddressAnswer> answer) {
+    ExtResult<PlayUrlEntity> result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
+    if (answer->result) co_return;
+    answer->result = std::move(result);
+    emit answer->settled();
 }
 }  // namespace
 
@@ -137,7 +156,7 @@ QCoro::Task<bool> PlaybackSession::play(QString videoKey, qint64 startSeconds) {
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     } else {
         dropPrefetch();
-        result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
+        result = co_await _askPlayUrl(videoKey);
     }
     if (!self || _closed) co_return false;
     // The back end gone: ask again on the back-off schedule until it answers; what follows the answer
@@ -149,7 +168,7 @@ QCoro::Task<bool> PlaybackSession::play(QString videoKey, qint64 startSeconds) {
         _toastIfTapped();
         co_await _waitToRetry(attempt);
         if (!self || _closed || request != _playRequest) co_return false;
-        result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
+        result = co_await _askPlayUrl(videoKey);
         if (!self || _closed || request != _playRequest) co_return false;
     }
     if (request == _playRequest) _setRetrying(false);
@@ -185,6 +204,32 @@ QCoro::Task<bool> PlaybackSession::play(QString videoKey, qint64 startSeconds) {
         if (!accepted) ToastUtil::showToast(QStringLiteral("播放地址无效"));
     }
     co_return true;
+}
+
+// A request that went out while the link was down waits on TCP's back-off or its time-out long after the
+// link came back. Once the answer is slow the back end's host is watched, and when it answers again the same
+// request goes out once more; the first answer counts.
+QCoro::Task<ExtResult<PlayUrlEntity>> PlaybackSession::_askPlayUrl(QString videoKey) {
+    QPointer<PlaybackSession> self(this);
+    auto answer = std::make_shared<AddressAnswer>();
+    askOnce(videoKey, answer);
+    if (answer->result) co_return *answer->result;
+    bool slow = false;
+    QTimer slowAfter;
+    slowAfter.setSingleShot(true);
+    connect(&slowAfter, &QTimer::timeout, this, [this, &slow] {
+        slow = true;
+        ++_slowAsks;
+        _followLink();
+    });
+    slowAfter.start(_timings.stallShownAfter);
+    connect(_probe, &LinkProbe::returned, answer.get(), [videoKey, answer] { askOnce(videoKey, answer); });
+    co_await qCoro(answer.get(), &AddressAnswer::settled);
+    if (self && slow) {
+        --_slowAsks;
+        _followLink();
+    }
+    co_return *answer->result;
 }
 
 void PlaybackSession::_playWhenOpened(qint64 videoId, qint64 startSeconds) {
@@ -305,7 +350,7 @@ QCoro::Task<> PlaybackSession::_reopen() {
     const QList<PlayletInfoVideos> videos = _videos();
     if (_state.currentIndex < 0 || _state.currentIndex >= videos.size()) co_return;
     const QString videoKey = videos[_state.currentIndex].videoKey.value_or(QString());
-    const ExtResult<PlayUrlEntity> result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
+    const ExtResult<PlayUrlEntity> result = co_await _askPlayUrl(videoKey);
     if (!self || _closed || request != _playRequest) co_return;
     VideoPlayer* player = this->player();
     if (result.hasError() || !result.data().data || !player) {
@@ -385,7 +430,7 @@ void PlaybackSession::_setStallShown(bool shown) {
 
 // Every way back goes through the back end first (a fresh address): the path to it is what is watched.
 void PlaybackSession::_followLink() {
-    if (reconnecting() && !_closed) {
+    if ((reconnecting() || _slowAsks > 0) && !_closed) {
         _probe->start(Config::instance().host);
     } else {
         _probe->stop();
@@ -426,3 +471,5 @@ QList<PlayletInfoVideos> PlaybackSession::_videos() const {
     return _state.detail ? _state.detail->videos.value_or(QList<PlayletInfoVideos>{})
                          : QList<PlayletInfoVideos>{};
 }
+
+#include "PlaybackSession.moc"

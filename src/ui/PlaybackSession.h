@@ -96,6 +96,7 @@ private:
     void _onCertificateRefused();
     void _setRetrying(bool retrying, const QString& failure = QString());
     void _setStallShown(bool shown);
+    QCoro::Task<ExtResult<PlayUrlEntity>> _askPlayUrl(QString videoKey);
     void _followLink();
     void _onLinkReturned();
     void _copySwitchRecord();
@@ -129,6 +130,7 @@ private:
     QTimer* _stallTimer;
     // Watches the back end while playback waits for the network: its return ends a wait at once.
     LinkProbe* _probe;
+    int _slowAsks = 0;  // address requests out for longer than a moment
     // The next episode's address, asked for in the last seconds of the one on screen and queued in the
     // player, so that continuous play goes on without a gap. Used only by the advance at the end.
     struct Prefetched {
