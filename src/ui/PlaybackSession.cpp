@@ -12,7 +12,6 @@
 #include "ApiVideoService.h"
 #include "AppControl.h"
 #include "Config.h"
-#include "LinkProbe.h"
 #include "MarkUtils.h"
 #include "NextEpisodeRule.h"
 #include "PlayPositionStore.h"
@@ -58,7 +57,7 @@ PlaybackSession::PlaybackSession(VideoDetailState& state, QObject* parent)
       _positionTimer(new QTimer(this)),
       _hintTimer(new QTimer(this)),
       _stallTimer(new QTimer(this)),
-      _probe(new LinkProbe(this)) {
+      _probe(new LinkProbe(this, _timings.linkProbe)) {
     connect(_probe, &LinkProbe::returned, this, &PlaybackSession::_onLinkReturned);
     _stallTimer->setSingleShot(true);
     _stallTimer->setInterval(_timings.stallShownAfter);

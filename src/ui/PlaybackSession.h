@@ -8,11 +8,11 @@
 #include <optional>
 
 #include "ExtResult.h"
+#include "LinkProbe.h"
 #include "PlayUrlEntity.h"
 #include "VideoDetailState.h"
 
 class AppControl;
-class LinkProbe;
 class QTimer;
 class VideoPlayer;
 
@@ -22,6 +22,7 @@ struct PlaybackTimings {
     int startHold = 300;         // between an opened file and its start
     int stallShownAfter = 1000;  // a short wait for data is normal; longer, the user is told
     int resumeHint = 5000;       // how long "从 mm:ss 继续播放" stays
+    LinkProbeTimings linkProbe;  // how the back end's host is watched while playback waits for it
 };
 
 // One episode's playback on the video page: makes the shared player, fetches the episode's address and asks

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "ControllerRegistry.h"
 #include "DialogHost.h"
 #include "FakePlayer.h"
+#include "LinkFront.h"
 #include "PlayPositionStore.h"
 #include "PlayerFactory.h"
 #include "PlayerKeys.h"
@@ -769,6 +771,58 @@ TEST_F(VideoLogicFlowTest, ABrokenStreamReopensAtItsSecondWithAFreshAddressAndSt
     const int atLeave = backend.addressRequests;
     QTest::qWait(600);
     EXPECT_EQ(backend.addressRequests, atLeave);
+}
+
+// The link to the back end goes down while an episode plays and comes back. A player starved on a link that
+// carries is left to catch up; once the link was seen down and answers again, the page reopens the episode
+// where it stopped at once, rather than after TCP's back-off on the engine's own connection.
+TEST_F(VideoLogicFlowTest, AStallThroughAnOutageReopensWhereItStoppedOnceTheBackEndAnswersAgain) {
+    LinkFront front(static_cast<quint16>(QUrl(backend.url()).port()));
+    Config::instance().host = front.url();
+    PlaybackSession::timings.stallShownAfter = 50;
+    PlaybackSession::timings.linkProbe = {200, 50};
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    player()->position = 30;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticked(101, 30); }, 3000));
+    player()->stalled(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->session()->reconnecting(); }, 3000));
+    QTest::qWait(500);
+    EXPECT_EQ(player()->opened.size(), 1);
+
+    front.goDown();
+    QTest::qWait(600);
+    EXPECT_EQ(player()->opened.size(), 1);
+    front.comeBack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->opened.size() == 2 && !player()->isPaused; }, 3000));
+    EXPECT_EQ(player()->starts.last(), 30);
+    EXPECT_TRUE(player()->opened.last().endsWith("/d1-1.mp4"));
+}
+
+// An address asked for while the link is down waits on its connection long after the link came back (here
+// for good): once the back end answers again the same request goes out anew, and its answer plays.
+TEST_F(VideoLogicFlowTest, AnAddressAskedForInAnOutageIsAskedAgainOnceTheBackEndAnswers) {
+    LinkFront front(static_cast<quint16>(QUrl(backend.url()).port()));
+    Config::instance().host = front.url();
+    PlaybackSession::timings.stallShownAfter = 50;
+    PlaybackSession::timings.linkProbe = {200, 50};
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    const auto asked = [&] {
+        int count = 0;
+        for (const RecordedRequest& request : backend.server.requests())
+            count += request.queryValue("videoKey") == "d1-2";
+        return count;
+    };
+
+    front.goDown();
+    logic->tapEpisode(2);
+    QTest::qWait(600);
+    EXPECT_EQ(asked(), 0);
+    front.comeBack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 3000));
+    // The first request is still stuck: what plays came from the second.
+    EXPECT_EQ(asked(), 1);
 }
 
 TEST(PlayerKeysTest, EachKeyHasOneActionAndKeysHeldWithCtrlAltOrMetaAreLeftAlone) {
