@@ -222,9 +222,16 @@ QCoro::Task<ExtResult<PlayUrlEntity>> PlaybackSession::_askPlayUrl(QString video
         _followLink();
     });
     slowAfter.start(_timings.stallShownAfter);
-    connect(_probe, &LinkProbe::returned, answer.get(), [videoKey, answer] { askOnce(videoKey, answer); });
+    // Held weakly: the answer goes with its last request, and with it this connection.
+    const std::weak_ptr<AddressAnswer> pending = answer;
+    connect(_probe, &LinkProbe::returned, answer.get(), [videoKey, pending] {
+        if (const std::shared_ptr<AddressAnswer> open = pending.lock()) askOnce(videoKey, open);
+    });
     co_await qCoro(answer.get(), &AddressAnswer::settled);
-    if (self && slow) {
+    if (!self) co_return *answer->result;
+    // Settled: a later return of the link asks nothing more for it.
+    disconnect(_probe, nullptr, answer.get(), nullptr);
+    if (slow) {
         --_slowAsks;
         _followLink();
     }
