@@ -808,21 +808,31 @@ TEST_F(VideoLogicFlowTest, AnAddressAskedForInAnOutageIsAskedAgainOnceTheBackEnd
     PlaybackSession::timings.linkProbe = {200, 50};
     open({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
-    const auto asked = [&] {
+    const auto asked = [&](const QString& videoKey) {
         int count = 0;
         for (const RecordedRequest& request : backend.server.requests())
-            count += request.queryValue("videoKey") == "d1-2";
+            count += request.queryValue("videoKey") == videoKey;
         return count;
     };
 
     front.goDown();
     logic->tapEpisode(2);
     QTest::qWait(600);
-    EXPECT_EQ(asked(), 0);
+    EXPECT_EQ(asked("d1-2"), 0);
     front.comeBack();
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 3000));
     // The first request is still stuck: what plays came from the second.
-    EXPECT_EQ(asked(), 1);
+    EXPECT_EQ(asked("d1-2"), 1);
+
+    // The next outage asks again only for what it holds up.
+    front.goDown();
+    logic->tapEpisode(3);
+    QTest::qWait(600);
+    front.comeBack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-3"); }, 3000));
+    QTest::qWait(300);
+    EXPECT_EQ(asked("d1-3"), 1);
+    EXPECT_EQ(asked("d1-2"), 1);
 }
 
 TEST(PlayerKeysTest, EachKeyHasOneActionAndKeysHeldWithCtrlAltOrMetaAreLeftAlone) {
