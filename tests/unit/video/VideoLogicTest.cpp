@@ -1139,18 +1139,23 @@ TEST_F(VideoLogicFlowTest, AnAddressAskedForInAnOutageIsAskedAgainOnceTheBackEnd
     EXPECT_EQ(asked("d1-2"), 0);
     front.comeBack();
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 3000));
-    // The first request is still stuck: what plays came from the second.
-    EXPECT_EQ(asked("d1-2"), 1);
+    // What plays came from the second request. The first went either on a kept connection, stuck for good,
+    // or on a new one whose connect the kernel retries after the link is back, and then it arrives too.
+    EXPECT_GE(asked("d1-2"), 1);
+    EXPECT_LE(asked("d1-2"), 2);
 
     // The next outage asks again only for what it holds up.
+    QTest::qWait(1500);
+    const int askedBefore = asked("d1-2");
     front.goDown();
     logic->tapEpisode(3);
     QTest::qWait(600);
     front.comeBack();
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-3"); }, 3000));
-    QTest::qWait(300);
-    EXPECT_EQ(asked("d1-3"), 1);
-    EXPECT_EQ(asked("d1-2"), 1);
+    QTest::qWait(1500);
+    EXPECT_GE(asked("d1-3"), 1);
+    EXPECT_LE(asked("d1-3"), 2);
+    EXPECT_EQ(asked("d1-2"), askedBefore);
 }
 
 TEST(PlayerKeysTest, EachKeyHasOneActionAndKeysHeldWithCtrlAltOrMetaAreLeftAlone) {
