@@ -66,16 +66,19 @@ void PlaybackSession::replacePlayer() {
     _copySwitchRecord();
     dropPrefetch();
     SharedPlayer* shared = SharedPlayer::instance();
-    if (VideoPlayer* old = shared->player()) {
+    if (shared->player()) {
         if (shared->playUnreported) {
-            MarkUtils::selfPlayLog(_state.dramaId.value_or(0), _state.dramaName, old->positionSeconds(),
-                                   _state.videoId.value_or(0), _state.videoName.value_or(QString()));
+            if (_held)
+                MarkUtils::selfPlayLog(_held->dramaId, _held->dramaName, watchedSeconds(), _held->videoId,
+                                       _held->videoName);
         } else {
             shared->playUnreported = true;
         }
         // The old player goes before the new one is made: only one exists at a time.
         shared->dispose();
     }
+    _held.reset();
+    _completedAt.reset();
     VideoPlayer* made = PlayerFactory::create();
     if (!made) {
         _state.videoController = nullptr;
@@ -140,9 +143,7 @@ QCoro::Task<bool> PlaybackSession::play(QString videoKey, qint64 startSeconds) {
     for (int attempt = 0; result.hasError() && ReconnectSchedule::isUnreachable(result.error().code);
          ++attempt) {
         if (attempt == 0) qCInfo(lcPlayback) << "play address unreachable; retrying";
-        _setRetrying(true, result.error().toString());
-        _toastIfTapped();
-        co_await _waitToRetry(attempt);
+        co_await waitForBackend(attempt, result.error().toString());
         if (!self || _closed || request != _playRequest) co_return false;
         result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
         if (!self || _closed || request != _playRequest) co_return false;
@@ -165,6 +166,10 @@ QCoro::Task<bool> PlaybackSession::play(QString videoKey, qint64 startSeconds) {
         _recordPosition();
         PlayPositionStore::instance().save();
         _leftSeconds = std::exchange(_completedAt, std::nullopt).value_or(_lastPosition);
+        // A viewing begins that nothing has reported yet.
+        SharedPlayer::instance()->playUnreported = true;
+        _held = Viewing{_state.dramaId.value_or(0), _state.dramaName, _state.videoId.value_or(0),
+                        _state.videoName.value_or(QString())};
         _openedVideoId.reset();
         _prefetchDecided = false;
         _lastPosition = startSeconds;
@@ -328,6 +333,12 @@ void PlaybackSession::_onStalled(bool stalled) {
     }
     _stallTimer->stop();
     _setStallShown(false);
+}
+
+QCoro::Task<> PlaybackSession::waitForBackend(int attempt, const QString& failure) {
+    _setRetrying(true, failure);
+    _toastIfTapped();
+    return _waitToRetry(attempt);
 }
 
 QCoro::Task<> PlaybackSession::_waitToRetry(int attempt) {

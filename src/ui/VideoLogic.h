@@ -3,6 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
+#include <QSet>
 #include <optional>
 
 #include "Controller.h"
@@ -47,8 +48,6 @@ public:
     void getVideoDetail(QString dramaKey, std::optional<int> index = std::nullopt);
     void getVideoUrl(QString videoKey);
     void initPlay();
-    void purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId, QString videoKey,
-                         QString videoName);
     void addPlayRecord(qint64 videoId, qint64 dramaId);
     Q_INVOKABLE void getGuessLikeList();
 
@@ -86,6 +85,12 @@ private:
     QCoro::Task<> _switchTo(PlayletInfoVideos target, int index, bool pauseForLogin);
     QCoro::Task<bool> _purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
                                        QString videoKey, QString videoName);
+    QCoro::Task<> _unlockAutomatically(int index, bool pauseForLogin, qint64 dramaId, QString dramaName,
+                                       qint64 videoId, QString videoKey, QString videoName);
+    void _bought(int index, qint64 dramaId, const QString& dramaName, qint64 videoId,
+                 const QString& videoName);
+    void _chooseAnew();
+    void _setDetail(PlayletInfoData detail);
     QCoro::Task<> _addPlayRecord(qint64 videoId, qint64 dramaId);
     QCoro::Task<> _getGuessLikeList();
 
@@ -108,4 +113,10 @@ private:
     bool _closed = false;
     // The second a link asked for, taken by the next drama load instead of the one last seen.
     std::optional<qint64> _askedSeconds;
+    // Counts the choices of an episode or a drama: an automatic unlock waiting for the back end gives up once
+    // another was made.
+    int _choice = 0;
+    bool _unlockWaiting = false;
+    // Episodes whose automatic purchase is on its way: a second decision for one of them sends nothing.
+    QSet<QString> _purchasing;
 };

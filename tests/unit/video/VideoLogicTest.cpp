@@ -40,6 +40,7 @@ class VideoBackend {
 public:
     VideoBackend() {
         server.answer("/app-api/business/play/playlet/getInfo", [this](const RecordedRequest& request) {
+            if (down) return ScriptedReply("", 503);
             return ScriptedReply(drama(request.queryValue("dramaKey").toStdString()));
         });
         server.answer("/app-api/business/play/playlet/getPlayInfo", [this](const RecordedRequest& request) {
@@ -81,12 +82,22 @@ public:
             const QString key = QJsonDocument::fromJson(QByteArray::fromStdString(request.body))
                                     .object()["videoKey"]
                                     .toString();
+            ++purchaseRequests;
             std::lock_guard lock(mutex);
+            // Sold, and the back end went before its answer left.
+            if (purchaseAnswerLost.exchange(false)) {
+                bought.append(key);
+                return ScriptedReply("", 502);
+            }
+            if (down) return ScriptedReply("", 503);
             if (!purchaseRefusal.empty()) return ScriptedReply(purchaseRefusal);
             bought.append(key);
             return ScriptedReply(R"({"code":0,"data":true})");
         });
-        server.answer("/app-api/user/member/get", R"({"code":0,"data":{"accountId":9,"coinQty":70}})");
+        server.answer("/app-api/user/member/get", [this](const RecordedRequest&) {
+            if (down) return ScriptedReply("", 503);
+            return ScriptedReply(R"({"code":0,"data":{"accountId":9,"coinQty":70}})");
+        });
     }
     ~VideoBackend() { holdAddresses = false; }
 
@@ -133,8 +144,11 @@ public:
     std::atomic_bool holdAddresses = false;
     std::atomic_bool failAddresses = false;
     std::string slowKey;  // set before the server is asked
-    // The back end gone behind a gateway: play addresses answer 503.
+    // The back end gone behind a gateway: the drama, play addresses, purchases and the user record answer
+    // 503.
     std::atomic_bool down = false;
+    std::atomic_bool purchaseAnswerLost = false;  // once
+    std::atomic_int purchaseRequests = 0;
     std::atomic_int addressRequests = 0;
     std::atomic_int viewRecords = 0;
     std::string collectAnswer = "收藏成功";
@@ -200,6 +214,13 @@ protected:
         return logic;
     }
     FakePlayer* player() const { return dynamic_cast<FakePlayer*>(SharedPlayer::instance()->player()); }
+    // Signed in with coins for a few episodes, not a member.
+    void signInWithCoins() {
+        app->session()->localInfo.token = QStringLiteral("token");
+        UserInfoData user;
+        user.coinQty = 100;
+        app->session()->applyUserRecord(user);
+    }
     // A position tick has seen the opened episode at `seconds`.
     static bool ticked(qint64 videoId, qint64 seconds) {
         const std::optional<PlayPositionStore::Entry> entry = PlayPositionStore::instance().find(videoId);
@@ -370,6 +391,8 @@ TEST_F(VideoLogicFlowTest, ContinuousPlayGoesOnIntoAnAddressFetchedInTheLastSeco
     EXPECT_TRUE(backend.eventsNamed("PLAY").isEmpty());
 
     player()->finish();
+    // A long second episode, so that its first ticks fetch nothing early.
+    player()->duration = 600;
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
     EXPECT_EQ(player()->adopted, QStringList{player()->prefetched.last()});
     EXPECT_EQ(player()->opened.size(), 1);
@@ -383,6 +406,7 @@ TEST_F(VideoLogicFlowTest, ContinuousPlayGoesOnIntoAnAddressFetchedInTheLastSeco
     EXPECT_EQ(PlayPositionStore::instance().find(101)->seconds, 42);
 
     // Into the last episode: completion is reported as without the early address.
+    player()->duration = 60;
     player()->position = 45;
     ASSERT_TRUE(QTest::qWaitFor([&] { return player()->prefetched.size() == 2; }, 3000));
     player()->finish();
@@ -430,6 +454,60 @@ TEST_F(VideoLogicFlowTest, ThePlayOfAnEpisodeLeftCarriesTheSecondsItWasWatched) 
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 3; }, 5000));
     EXPECT_EQ(backend.eventsNamed("PLAY")[2].second["videoId"].toInt(), 104);
     EXPECT_EQ(backend.eventsNamed("PLAY")[2].second["playTime"].toString(), "25");
+}
+
+// Unlocking moves on as a switch does: one PLAY, for the episode left and how far it was watched; the page's
+// reload onto the bought episode reports nothing more.
+TEST_F(VideoLogicFlowTest, AnUnlockReportsOnePlayForTheEpisodeLeftWithTheSecondsItWasWatched) {
+    const struct {
+        const char* name;
+        bool autoUnlock;
+        std::optional<qint64> tappedAt;  // none: played to its end
+        const char* playTime;
+    } cases[] = {
+        {"bought without asking at its end", true, std::nullopt, "40"},
+        {"bought without asking on a tap", true, 17, "17"},
+        {"confirmed at its end", false, std::nullopt, "40"},
+    };
+    backend.episodes = 4;
+    backend.free = 2;
+    signInWithCoins();
+    for (const auto& c : cases) {
+        {
+            std::lock_guard lock(backend.mutex);
+            backend.bought.clear();
+            backend.events.clear();
+        }
+        app->setAutoUnlock(c.autoUnlock);
+        open({{"index", 2}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000)) << c.name;
+        const int records = backend.viewRecords;
+        player()->duration = 40;
+        if (c.tappedAt) {
+            player()->position = *c.tappedAt;
+            logic->tapEpisode(3);
+        } else {
+            player()->position = 39;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ticked(102, 39); }, 3000)) << c.name;
+            player()->finish();
+            // What an idle player reads.
+            player()->position = 0;
+        }
+        if (!c.autoUnlock) {
+            ASSERT_EQ(DialogHost::instance().depth(), 1) << c.name;
+            app->store()->unlockEpisode();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-3"); }, 5000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return backend.viewRecords == records + 1; }, 5000)) << c.name;
+        QTest::qWait(200);
+        const auto plays = backend.eventsNamed("PLAY");
+        ASSERT_EQ(plays.size(), 1) << c.name;
+        EXPECT_EQ(plays[0].second["videoId"].toInt(), 102) << c.name;
+        EXPECT_EQ(plays[0].second["videoName"].toString(), QStringLiteral("第2集")) << c.name;
+        EXPECT_EQ(plays[0].second["playTime"].toString(), c.playTime) << c.name;
+        Router::instance().reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 2; }, 5000)) << c.name;
+    }
 }
 
 TEST_F(VideoLogicFlowTest, AnEarlyAddressIsDroppedByContinuousPlayOffATapAndLeaving) {
@@ -482,6 +560,43 @@ TEST_F(VideoLogicFlowTest, OnlyOnePlayerLivesAndAGuessSwitchesTheDramaInPlace) {
     EXPECT_EQ(logic->state.dramaId, 7);
     EXPECT_EQ(logic->session()->videoController(), SharedPlayer::instance()->player()->object());
     EXPECT_EQ(Router::instance().arguments().value("dramaKey"), "d1");
+}
+
+// The PLAY of a drama switched in place names the episode the player held, not the new drama's first.
+TEST_F(VideoLogicFlowTest, AGuessReportsTheEpisodeItMovesAwayFromWithTheSecondsItWasWatched) {
+    const struct {
+        const char* name;
+        bool ended;
+        const char* playTime;
+    } cases[] = {{"its last episode over", true, "40"}, {"12 s into it", false, "12"}};
+    backend.episodes = 2;
+    for (const auto& c : cases) {
+        {
+            std::lock_guard lock(backend.mutex);
+            backend.events.clear();
+        }
+        open({{"index", 2}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !logic->state.guessLikeList.isEmpty(); }, 5000)) << c.name;
+        player()->duration = 40;
+        player()->position = c.ended ? 39 : 12;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ticked(102, player()->position); }, 3000)) << c.name;
+        if (c.ended) {
+            player()->finish();
+            // What an idle player reads.
+            player()->position = 0;
+        }
+        logic->tapGuessLike(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-1"); }, 5000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000)) << c.name;
+        const QJsonObject play = backend.eventsNamed("PLAY")[0].second;
+        EXPECT_EQ(play["dramaId"].toInt(), 5) << c.name;
+        EXPECT_EQ(play["videoId"].toInt(), 102) << c.name;
+        EXPECT_EQ(play["videoName"].toString(), QStringLiteral("第2集")) << c.name;
+        EXPECT_EQ(play["playTime"].toString(), c.playTime) << c.name;
+        Router::instance().reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 2; }, 5000)) << c.name;
+    }
 }
 
 TEST_F(VideoLogicFlowTest, TheTopBarLoadsAHotDramaInPlaceAndReplacesThePageWithTheUserCentre) {
@@ -746,6 +861,89 @@ TEST_F(VideoLogicFlowTest, AnAdvanceWhileTheBackEndIsDownWaitsForItAndTracksOnce
     EXPECT_EQ(backend.viewRecords, 2);
     player()->playTapped();
     EXPECT_EQ(toasts.size(), 1);
+}
+
+// Continuous play reaches a locked episode it buys without asking while the back end is away: the page waits
+// for it on the reconnect schedule, decides again once it answers, and plays on; never buying twice.
+TEST_F(VideoLogicFlowTest, AnAutomaticUnlockWhileTheBackEndIsDownDecidesAgainOnceItAnswersAndPlaysOn) {
+    const struct {
+        const char* name;
+        bool answerLost;   // the first purchase went through, its answer did not
+        bool tapOnPlayer;  // the user tries again while it waits
+        int purchases;
+    } cases[] = {
+        {"not sold before it went", false, false, 2},
+        {"sold, the answer lost", true, false, 1},
+        {"a tap on the player", false, true, 2},
+    };
+    QStringList toasts;
+    // Tied to the test, not to the controller, whose deletion waits for the event loop.
+    QObject listener;
+    QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, &listener,
+                     [&](const QString& text) { toasts.append(text); });
+    backend.episodes = 4;
+    backend.free = 2;
+    signInWithCoins();
+    app->setAutoUnlock(true);
+    for (const auto& c : cases) {
+        {
+            std::lock_guard lock(backend.mutex);
+            backend.bought.clear();
+        }
+        backend.purchaseRequests = 0;
+        ReconnectSchedule::millisecondsPerSecond = 20;
+        toasts.clear();
+        open({{"index", 2}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000)) << c.name;
+        backend.purchaseAnswerLost = c.answerLost;
+        backend.down = true;
+        const int requests = backend.addressRequests;
+        player()->finish();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logic->session()->reconnecting(); }, 5000)) << c.name;
+        if (c.tapOnPlayer)
+            ReconnectSchedule::millisecondsPerSecond = 1000;  // every further wait is seconds long
+        QTest::qWait(300);
+        EXPECT_TRUE(logic->session()->reconnecting()) << c.name;
+        EXPECT_TRUE(toasts.isEmpty()) << c.name;
+        EXPECT_EQ(backend.purchaseRequests, 1) << c.name;
+        EXPECT_EQ(backend.addressRequests, requests) << c.name;
+        backend.down = false;
+        if (c.tapOnPlayer) player()->playTapped();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-3"); }, 5000)) << c.name;
+        EXPECT_FALSE(logic->session()->reconnecting()) << c.name;
+        EXPECT_EQ(logic->state.currentIndex, 2) << c.name;
+        EXPECT_EQ(backend.bought, QStringList{"d1-3"}) << c.name;
+        EXPECT_EQ(backend.purchaseRequests, c.purchases) << c.name;
+        EXPECT_TRUE(toasts.isEmpty()) << c.name;
+        Router::instance().reset();
+    }
+}
+
+// A tap while an automatic unlock waits for the back end acts at once, and the unlock is given up.
+TEST_F(VideoLogicFlowTest, ATapWhileAnAutomaticUnlockWaitsForTheBackEndTakesOver) {
+    backend.episodes = 4;
+    backend.free = 2;
+    signInWithCoins();
+    app->setAutoUnlock(true);
+    open({{"index", 2}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    backend.down = true;
+    player()->finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->session()->reconnecting(); }, 5000));
+    const int requests = backend.addressRequests;
+    logic->tapEpisode(1);
+    EXPECT_EQ(logic->state.currentIndex, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.addressRequests > requests; }, 5000));
+    backend.down = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    EXPECT_FALSE(logic->session()->reconnecting());
+    // The waits are short here: an unlock still waiting would have bought the episode by now.
+    QTest::qWait(300);
+    EXPECT_TRUE(playing("d1-1"));
+    EXPECT_EQ(backend.purchaseRequests, 1);
+    EXPECT_TRUE(backend.bought.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
+    EXPECT_EQ(backend.eventsNamed("PLAY")[0].second["videoId"].toInt(), 102);
 }
 
 // A short wait for data is normal: the note shows only once a stall lasts, and goes when data flows.
