@@ -32,6 +32,7 @@ def click(point, button=1, hover=0.0):
 
 
 def double_click(point, hover=0.0):
+    """Two clicks in quick succession at `point`, after resting there `hover` seconds."""
     if hover:
         move(point)
         time.sleep(hover)
@@ -126,7 +127,6 @@ def windows(title, visible=True):
     out = subprocess.run(["xdotool", "search", *(["--onlyvisible"] if visible else []), "--name", title],
                          capture_output=True, text=True)
     return out.stdout.split()
-
 
 
 def open_first_cover(server, opened=None, timeout=30.0):
