@@ -311,7 +311,7 @@ void HomePageLogic::_onLoginStateViewUpdate() {
 void HomePageLogic::_refresh() {
     _menus.setMenus(state.menuList);
     _banners.reset(state.bannerList);
-    _sections.setSections(state.sectionList);
+    _featuredRows.setRows(!state.bannerList.isEmpty(), state.sectionList);
     _columnCovers.reset(state.columnList);
     // Views bound to these read the same values again when nothing changed: nothing moves.
     emit columnChanged();
