@@ -61,6 +61,8 @@ public:
     QObject* videoController() const { return _state.videoController.data(); }
     // The shared player's position in whole seconds, 0 without a player.
     qint64 positionSeconds() const;
+    // An episode is open and not paused (after its end, nothing plays until the next one opens).
+    bool playing() const;
     // How far the episode the player holds was watched: its length once it played to its end, else its
     // position.
     qint64 watchedSeconds() const { return _completedAt.value_or(positionSeconds()); }
@@ -82,16 +84,24 @@ public:
     // "从头播放" on the resume hint.
     Q_INVOKABLE void restartEpisode();
 
+    // The break reminder asks before playback goes on: from now on an episode that opens stays paused at
+    // its start instead of starting. Released to go on, one held starts (one still opening starts as
+    // usual); released to rest, the player pauses and the episode still opening stays paused too.
+    void holdStarts();
+    void releaseStarts(bool goOn);
+
 signals:
     void videoControllerChanged();
     void resumeHintChanged();
     void reconnectingChanged();
     // The episode on screen played to its end; its last second was kept.
     void episodeCompleted();
+    // A position tick while the page is open.
+    void ticked();
 
 private:
     void _onCompleted(bool completed);
-    void _playWhenOpened(qint64 videoId, qint64 startSeconds);
+    void _playWhenOpened(qint64 videoId, qint64 startSeconds, int request);
     void _recordPosition();
     void _considerPrefetch();
     QCoro::Task<> _prefetchNext(int index, QString videoKey);
@@ -143,6 +153,11 @@ private:
     std::optional<Viewing> _held;
     bool _stallShown = false;
     QTimer* _stallTimer;
+    // Starts held by the break reminder: while holding, and for the request that was on its way when the
+    // viewer chose to rest; whether an opened episode was kept from starting.
+    bool _holdingStarts = false;
+    int _restRequest = -1;
+    bool _startHeld = false;
     // The next episode's address, asked for in the last seconds of the one on screen and queued in the
     // player, so that continuous play goes on without a gap. Used only by the advance at the end.
     struct Prefetched {

@@ -7,7 +7,10 @@
 #include "ApiCommonService.h"
 #include "ApiVideoService.h"
 #include "AppControl.h"
+#include "BreakPreferences.h"
 #include "Config.h"
+#include "DialogHost.h"
+#include "DramaTimeLeft.h"
 #include "EpisodeUnlock.h"
 #include "GuessLikeList.h"
 #include "MarkUtils.h"
@@ -57,17 +60,25 @@ VideoLogic::VideoLogic(QObject* parent)
       _detail(new DramaDetail(state.detail, this)),
       _tiles(new EpisodeTileModel(this)),
       _guessLike(new GuessLikeModel(this)),
-      _keys(new PlayerKeys(this)) {
+      _keys(new PlayerKeys(this)),
+      _mini(new MiniPlayer(_keys, this)),
+      _breakRule(Config::instance().breakMinuteMs) {
+    _clock.start();
     connect(_session, &PlaybackSession::episodeCompleted, this, &VideoLogic::_onEpisodeCompleted);
+    connect(_session, &PlaybackSession::ticked, this, &VideoLogic::_onTick);
     connect(_actions, &DramaActions::collectChanged, this, [this] { update({videoView}); });
     connect(_actions, &DramaActions::dramaAsked, this, [this](const QString& key) { getVideoDetail(key); });
-    connect(_keys, &PlayerKeys::nextEpisodeAsked, this, [this] { tapEpisode(state.currentIndex + 2); });
+    connect(_keys, &PlayerKeys::nextEpisodeAsked, this, &VideoLogic::tapNextEpisode);
+    connect(_keys, &PlayerKeys::miniPlayerAsked, _mini, &MiniPlayer::toggle);
+    connect(_session, &PlaybackSession::videoControllerChanged, _mini,
+            [this] { _mini->setPlayerShown(_session->videoController() != nullptr); });
     connect(_keys, &PlayerKeys::previousEpisodeAsked, this, [this] { tapEpisode(state.currentIndex); });
     connect(this, &Controller::refreshed, this, [this](const QString& id) {
         if (id == videoView) _redraw();
     });
     connect(this, &VideoLogic::currentIndexChanged, this, &VideoLogic::titleChanged);
     connect(this, &VideoLogic::currentIndexChanged, this, &VideoLogic::_showTiles);
+    connect(this, &VideoLogic::currentIndexChanged, this, &VideoLogic::_updateTimeLeft);
     connect(this, &VideoLogic::groupIndexChanged, this, &VideoLogic::_showTiles);
 }
 
@@ -111,6 +122,7 @@ void VideoLogic::onReady() {
 
 void VideoLogic::onClose() {
     _closed = true;
+    _mini->pageClosed();
     delete std::exchange(_mediaSession, nullptr);
     _session->close();
     if (state.lastDramaId && state.lastVideoId) {
@@ -217,11 +229,66 @@ void VideoLogic::_onEpisodeCompleted() {
         _session->dropPrefetch();
     if (_appControl->continuousPlay() && !videos.isEmpty() && state.currentIndex + 1 < videos.size()) {
         const int next = state.currentIndex + 1;
+        // An episode that ends while the reminder is up (played on meanwhile) waits for the same answer.
+        const bool askFirst = _breakAsking || _breakDue(videos[next]);
+        if (askFirst) {
+            // Also stops a file the player already went on into, at its first frame.
+            _pause();
+            _session->holdStarts();
+        }
         _switchTo(videos[next], next, true);
+        if (askFirst && !_breakAsking) _askBreak(BreakPreferences::minutes());
     }
     if (videos.size() == state.currentIndex + 1) {
         MarkUtils::selfPlayEndLog(state.detail ? state.detail->dramaId.value_or(0) : 0);
     }
+}
+
+void VideoLogic::_onTick() {
+    _breakRule.observe(_session->playing(), _clock.elapsed());
+    _updateTimeLeft();
+}
+
+// Only where playback would go on by itself: a lock or a sign-in stops it and asks anyway.
+bool VideoLogic::_breakDue(const PlayletInfoVideos& next) {
+    _breakRule.observe(_session->playing(), _clock.elapsed());
+    _breakRule.setIntervalMinutes(BreakPreferences::minutes());
+    if (!_breakRule.dueAt(_clock.elapsed())) return false;
+    const qint64 chargeMode = state.detail ? state.detail->chargeMode.value_or(0) : 0;
+    const EpisodeUnlock::Action action = EpisodeUnlock::decide(*_appControl, next, chargeMode);
+    return action == EpisodeUnlock::Action::Play || action == EpisodeUnlock::Action::Purchase;
+}
+
+// The next episode opens meanwhile and waits at its start; the advance's own records go as usual.
+QCoro::Task<> VideoLogic::_askBreak(int minutes) {
+    QPointer<VideoLogic> self(this);
+    qCInfo(lcVideo) << "break reminder after" << minutes << "minutes";
+    _breakAsking = true;
+    const bool goOn = co_await DialogHost::instance().askBreak(BreakRule::message(minutes));
+    if (!self || _closed) co_return;
+    _breakAsking = false;
+    if (goOn) _breakRule.restart(_clock.elapsed());
+    _session->releaseStarts(goOn);
+}
+
+void VideoLogic::_updateTimeLeft() {
+    const QList<PlayletInfoVideos> videos = _videos();
+    QList<qint64> lengths;
+    for (int i = 0; i < videos.size(); ++i) {
+        const VideoPlayer* player = _session->player();
+        if (i == state.currentIndex && player && player->durationSeconds() > 0) {
+            lengths.append(player->durationSeconds());
+            continue;
+        }
+        const std::optional<qint64> videoId = videos[i].videoId;
+        const std::optional<PlayPositionStore::Entry> seen =
+            videoId ? PlayPositionStore::instance().find(*videoId) : std::nullopt;
+        lengths.append(seen ? seen->duration : 0);
+    }
+    const QString text = DramaTimeLeft::text(lengths, state.currentIndex, _session->positionSeconds());
+    if (text == _timeLeft) return;
+    _timeLeft = text;
+    emit timeLeftChanged();
 }
 
 void VideoLogic::tapEpisode(int number) {
@@ -229,6 +296,10 @@ void VideoLogic::tapEpisode(int number) {
     if (number < 1 || number > videos.size()) return;
     _session->dropPrefetch();
     _switchTo(videos[number - 1], number - 1, false);
+}
+
+void VideoLogic::tapNextEpisode() {
+    tapEpisode(state.currentIndex + 2);
 }
 
 QCoro::Task<> VideoLogic::_switchTo(PlayletInfoVideos target, int index, bool pauseForLogin) {
@@ -385,6 +456,7 @@ QStringList VideoLogic::groupLabels() const {
 }
 
 void VideoLogic::_redraw() {
+    _updateTimeLeft();
     _detail->redraw();
     _actions->redraw();
     emit groupLabelsChanged();

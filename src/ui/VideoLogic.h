@@ -3,14 +3,17 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <optional>
 
+#include "BreakRule.h"
 #include "Controller.h"
 #include "DramaActions.h"
 #include "DramaDetail.h"
 #include "EpisodeTileModel.h"
 #include "GuessLikeModel.h"
+#include "MiniPlayer.h"
 #include "PlaybackSession.h"
 #include "PlayerKeys.h"
 #include "ResumeRule.h"
@@ -36,6 +39,8 @@ class VideoLogic : public Controller {
     Q_PROPERTY(PlaybackSession* session READ session CONSTANT)
     Q_PROPERTY(DramaActions* actions READ actions CONSTANT)
     Q_PROPERTY(PlayerKeys* keys READ keys CONSTANT)
+    Q_PROPERTY(QString timeLeft READ timeLeft NOTIFY timeLeftChanged)
+    Q_PROPERTY(MiniPlayer* mini READ mini CONSTANT)
 public:
     explicit VideoLogic(QObject* parent = nullptr);
 
@@ -53,6 +58,8 @@ public:
 
     // Taps forwarded by the view.
     Q_INVOKABLE void tapEpisode(int number);
+    // The episode after the one on screen, as a tap on its tile.
+    Q_INVOKABLE void tapNextEpisode();
     Q_INVOKABLE void tapGuessLike(int index);
     Q_INVOKABLE void tapBack();
 
@@ -72,12 +79,17 @@ public:
     DramaActions* actions() const { return _actions; }
     // The page's keyboard.
     PlayerKeys* keys() const { return _keys; }
+    // What is left of the drama from the episode on screen ("还剩 7 集 · 约 12 分钟"); "" without a drama.
+    QString timeLeft() const { return _timeLeft; }
+    // The small window on top that can show the player instead of the page.
+    MiniPlayer* mini() const { return _mini; }
 
 signals:
     void currentIndexChanged();
     void groupIndexChanged();
     void titleChanged();
     void groupLabelsChanged();
+    void timeLeftChanged();
 
 private:
     QCoro::Task<> _getVideoDetail(QString dramaKey, std::optional<int> index);
@@ -95,6 +107,11 @@ private:
     QCoro::Task<> _getGuessLikeList();
 
     void _onEpisodeCompleted();
+    void _onTick();
+    void _updateTimeLeft();
+    // Whether the break reminder stops playback before it goes on by itself into `next`.
+    bool _breakDue(const PlayletInfoVideos& next);
+    QCoro::Task<> _askBreak(int minutes);
     void _redraw();
     void _showTiles();
     void _pause();
@@ -108,11 +125,17 @@ private:
     EpisodeTileModel* _tiles;
     GuessLikeModel* _guessLike;
     PlayerKeys* _keys;
+    MiniPlayer* _mini;
     // The desktop's media controls, while the page is open.
     VideoMediaSession* _mediaSession = nullptr;
     bool _closed = false;
     // The second a link asked for, taken by the next drama load instead of the one last seen.
     std::optional<qint64> _askedSeconds;
+    QString _timeLeft;
+    // Continuous play since the page opened, on the page's own clock.
+    BreakRule _breakRule;
+    QElapsedTimer _clock;
+    bool _breakAsking = false;
     // Counts the choices of an episode or a drama: an automatic unlock waiting for the back end gives up once
     // another was made.
     int _choice = 0;

@@ -30,8 +30,9 @@ class MpvPlayer : public QObject, public VideoPlayer {
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
     Q_PROPERTY(double speed READ speed WRITE setSpeed NOTIFY speedChanged)
     Q_PROPERTY(bool speedHeld READ speedHeld NOTIFY speedHeldChanged)
-    // The speeds the controls offer, slowest first.
-    Q_PROPERTY(QVariantList speedSteps READ speedSteps CONSTANT)
+    // The speed button's caption, and the speeds its menu offers, fastest first.
+    Q_PROPERTY(QString speedLabel READ speedLabel NOTIFY speedChanged)
+    Q_PROPERTY(QVariantList speedMenu READ speedMenu CONSTANT)
     Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY hasVideoChanged)
     // The picture's size on a square-pixel screen; empty until a file's first frame is decoded.
     Q_PROPERTY(QSize videoSize READ videoSize NOTIFY videoSizeChanged)
@@ -85,7 +86,8 @@ public:
     void setSpeed(double speed) override;
     bool speedHeld() const override { return _speedHeld; }
     void setSpeedHeld(bool held) override;
-    QVariantList speedSteps() const;
+    QString speedLabel() const { return PlaybackSpeed::label(_speed); }
+    QVariantList speedMenu() const;
     bool hasVideo() const { return _hasVideo; }
     QSize videoSize() const { return _videoSize; }
     QString clockText() const;
@@ -115,6 +117,8 @@ signals:
     void certificateRefusedChanged();
     // A slot's core came or went.
     void coresChanged();
+    // A view let go of a core's render context: a view waiting for that core can make its own now.
+    void renderFreed();
 
 private:
     // Replies and observed properties are routed by these ids.
@@ -132,8 +136,15 @@ private:
     struct Slot {
         MpvCorePtr core;
         bool renderReady = false;
+        // Its view let go of it while it lived (the view moved to another window): video comes back with
+        // the next view.
+        bool moved = false;
+        // Its file lost its video output that way: the engine then reports the file's end as that error.
+        bool lostVideo = false;
     };
 
+    void _watchRender(const MpvCorePtr& core);
+    void _onRenderFreed(const MpvCorePtr& core);
     void _observe(mpv_handle* handle);
     void _listen(mpv_handle* handle);
     void _load(const QString& target, qint64 startSeconds, std::function<void()> onOpened);

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 
 // Desktop controls: top bar (back, title), seek bar, bottom bar (play/pause, position, speed, volume, full
 // screen). A click toggles play/pause and a held button plays fast, the wheel steps the volume by 5, and the
@@ -11,6 +12,7 @@ FocusScope {
     readonly property bool shown: hideTimer.running || dragArea.pressed
     signal back
     signal fullScreenToggled(bool on)
+    signal miniPlayerAsked
 
     function poke() {
         hideTimer.restart()
@@ -94,6 +96,38 @@ FocusScope {
                 textFormat: Text.PlainText
                 color: "white"
                 font.pixelSize: 22
+            }
+        }
+
+        // A small window on top that goes on playing while the main window is out of the way.
+        Canvas {
+            objectName: "miniPlayerButton"
+            Accessible.role: Accessible.Button
+            Accessible.name: "小窗播放"
+            anchors { right: parent.right; rightMargin: 24; verticalCenter: parent.verticalCenter }
+            width: 28
+            height: 28
+            ToolTip.visible: miniPlayerArea.containsMouse
+            ToolTip.delay: 500
+            ToolTip.text: "小窗播放"
+            onPaint: {
+                const ctx = getContext("2d")
+                ctx.reset()
+                ctx.strokeStyle = "white"
+                ctx.fillStyle = "white"
+                ctx.lineWidth = 2
+                ctx.strokeRect(3, 5, 22, 18)
+                ctx.fillRect(14, 14, 9, 7)
+            }
+            MouseArea {
+                id: miniPlayerArea
+                anchors.fill: parent
+                anchors.margins: -8
+                hoverEnabled: true
+                onClicked: {
+                    controls.miniPlayerAsked()
+                    controls.poke()
+                }
             }
         }
     }
@@ -221,8 +255,7 @@ FocusScope {
                     Accessible.role: Accessible.Button
                     Accessible.name: "倍速"
                     anchors.verticalCenter: parent.verticalCenter
-                    readonly property real speed: controls.player ? controls.player.speed : 1
-                    text: speed === 1 ? "倍速" : speed + "×"
+                    text: controls.player ? controls.player.speedLabel : "倍速"
                     color: controls.player && controls.player.speedHeld ? "#FF6A3D" : "white"
                     font.pixelSize: 18
                     MouseArea {
@@ -257,7 +290,7 @@ FocusScope {
                             id: speedColumn
                             anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
                             Repeater {
-                                model: controls.player ? controls.player.speedSteps.slice().reverse() : []
+                                model: controls.player ? controls.player.speedMenu : []
                                 Text {
                                     objectName: "speedStep" + modelData
                                     Accessible.role: Accessible.Button

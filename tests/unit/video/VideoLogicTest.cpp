@@ -13,6 +13,7 @@
 
 #include "AppControl.h"
 #include "AppPages.h"
+#include "BreakPreferences.h"
 #include "CleanState.h"
 #include "Config.h"
 #include "ControllerRegistry.h"
@@ -371,6 +372,26 @@ TEST_F(VideoLogicFlowTest, ALockedNextEpisodeSignedOutPausesAndAsksForLoginWitho
     EXPECT_EQ(player()->opened.size(), 1);
 }
 
+// The mini-player's key opens it over a playing episode; continuous play goes on inside it, and a locked
+// episode's question brings the full window back.
+TEST_F(VideoLogicFlowTest, TheMiniPlayerPlaysOnThroughTheNextEpisodeAndALockBringsTheFullWindowBack) {
+    backend.episodes = 3;
+    backend.free = 2;
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    EXPECT_TRUE(logic->keys()->press(Qt::Key_I, Qt::NoModifier));
+    ASSERT_TRUE(logic->mini()->isOpen());
+    player()->finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    EXPECT_TRUE(logic->mini()->isOpen());
+    EXPECT_EQ(FakePlayer::alive, 1);
+    player()->finish();
+    EXPECT_FALSE(logic->mini()->isOpen());
+    EXPECT_TRUE(player()->isPaused);
+    EXPECT_EQ(logic->state.currentIndex, 1);
+    EXPECT_EQ(dialogsOpened.size(), 1);
+}
+
 TEST_F(VideoLogicFlowTest, ContinuousPlayGoesOnIntoAnAddressFetchedInTheLastSecondsWithTheSameRecords) {
     backend.episodes = 3;
     open({});
@@ -548,6 +569,81 @@ TEST_F(VideoLogicFlowTest, AnEarlyAddressIsDroppedByContinuousPlayOffATapAndLeav
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 3; }, 5000));
     for (const auto& play : backend.eventsNamed("PLAY")) EXPECT_NE(play.second["videoId"].toInt(), 102);
     EXPECT_EQ(backend.viewRecords, 3);
+}
+
+// A reminder due at the end of an episode: the advance happens as always, with its records, but the next
+// episode waits at its start until the viewer answers; a locked next episode asks only for what it needs.
+TEST_F(VideoLogicFlowTest, TheBreakReminderHoldsTheNextEpisodeAtItsStartUntilTheViewerAnswers) {
+    const struct {
+        const char* name;
+        bool early;  // the next address fetched in the last seconds, so the player went on into it
+        bool goOn;
+        int free;
+    } cases[] = {
+        {"went on into the next file, go on", true, true, 3},
+        {"opened after the end, rest", false, false, 3},
+        {"next episode locked, signed out", false, false, 1},
+    };
+    // 30 minutes of 2 ms.
+    ASSERT_TRUE(BreakPreferences::setMinutes(30));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Config::instance().breakMinuteMs = 2;
+        backend.episodes = 3;
+        backend.free = c.free;
+        QList<std::pair<int, DialogHost::Dialog>> shown;
+        QObject seen;
+        QObject::connect(&DialogHost::instance(), &DialogHost::opened, &seen,
+                         [&](int id, DialogHost::Dialog kind) {
+                             shown.append({id, kind});
+                         });
+        open({});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+        if (c.early) {
+            player()->duration = 60;
+            player()->position = 45;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !player()->prefetched.isEmpty(); }, 3000));
+        }
+        // Played for longer than the interval.
+        QTest::qWait(120);
+        const int plays = static_cast<int>(backend.eventsNamed("PLAY").size());
+        player()->finish();
+        if (c.free == 1) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown[0].second, DialogHost::Dialog::Login);
+            EXPECT_TRUE(player()->isPaused);
+            EXPECT_EQ(logic->state.currentIndex, 0);
+            DialogHost::instance().closedByView(shown[0].first);
+            Router::instance().reset();
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].second, DialogHost::Dialog::BreakReminder);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player()->current.endsWith("/d1-2.mp4"); }, 5000));
+        EXPECT_EQ(player()->adopted.size(), c.early ? 1 : 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == plays + 1; }, 5000));
+        EXPECT_EQ(backend.eventsNamed("PLAY").last().second["videoId"].toInt(), 101);
+        // Well past the start hold, it waits.
+        QTest::qWait(150);
+        EXPECT_TRUE(player()->isPaused);
+        EXPECT_EQ(logic->state.currentIndex, 1);
+
+        DialogHost::instance().answer(c.goOn);
+        DialogHost::instance().closedByView(shown[0].first);
+        if (!c.goOn) {
+            QTest::qWait(100);
+            EXPECT_TRUE(player()->isPaused);
+            Router::instance().reset();
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+        // Going on starts the count again: the next end moves on without asking, into the last episode.
+        player()->finish();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-3"); }, 5000));
+        EXPECT_EQ(shown.size(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY_COMPLETE").size() == 1; }, 5000));
+        Router::instance().reset();
+    }
 }
 
 TEST_F(VideoLogicFlowTest, OnlyOnePlayerLivesAndAGuessSwitchesTheDramaInPlace) {
