@@ -79,12 +79,6 @@ class HomeTest(unittest.TestCase):
     def scroll(self, design_x, design_y, notches):
         ui.wheel(self.point(design_x, design_y), notches)
 
-    def click(self, name):
-        """Rests on the control called `name` a moment, as a hand does, then clicks it."""
-        point = ui.find(name)
-        ui.move(point)
-        time.sleep(0.2)
-        ui.click(point)
 
     def crop(self, design_x, design_y, design_w, design_h):
         """A region of the window, cut to the window's size."""
@@ -103,7 +97,7 @@ class HomeTest(unittest.TestCase):
     def scroll_channel(self, size):
         """Opens the first channel and scrolls it to its end three times; each later page is held until the
         end of the grid is on screen, and the grid must stay where it was once the page has arrived."""
-        self.click(self.server.channel()[0])
+        ui.tap(self.server.channel()[0], hover=0.2)
         first = wait_for(lambda: self.proxy.seen(COLUMN), 15, what="the channel's first page")[-1]
         column = dict(p.split("=") for p in first.query.split("&"))["columnId"]
         top = self.shot(f"channel-top-{size}.png")
@@ -145,7 +139,7 @@ class HomeTest(unittest.TestCase):
         scrolled = self.shot("featured-scrolled-1280x720.png")
         # The sections below the slideshow, left of the card: the slideshow itself moves on by its own.
         view = self.crop(180, 300, 800, 250)
-        self.click("关闭继续观看")
+        ui.tap("关闭继续观看", hover=0.2)
         closed = self.shot("featured-card-closed-1280x720.png")
         self.assertLess(difference(scrolled, closed, view), KEPT, "closing the card kept the featured view")
         # Sign out from the user panel under the avatar.
@@ -154,7 +148,7 @@ class HomeTest(unittest.TestCase):
         self.shot("user-panel-1280x720.png")
         record = os.path.join(self.home, ".config", "tangliguo", "tangliguo.conf")
         stored = read(record)
-        self.click("退出")
+        ui.tap("退出", hover=0.2)
         wait_for(lambda: read(record) != stored, 10, what="the session record rewritten by the sign-out")
         ui.move(self.point(900, 1000))
         signed_out = self.shot("featured-signed-out-1280x720.png")
@@ -169,7 +163,7 @@ class HomeTest(unittest.TestCase):
         App.place(self.window)
         self.shot("channel-end-1920x1080.png")
         # The logo returns to the featured view; the search box's pop-up shows the hot list.
-        self.click("首页")
+        ui.tap("首页", hover=0.2)
         self.shot("featured-1920x1080.png")
         ui.move(ui.find("搜索", "text"))
         self.shot("search-popup-1920x1080.png")

@@ -4,10 +4,10 @@ import subprocess
 import sys
 import unittest
 
-from e2e import App, screenshot, wait_for
+import ui
+from e2e import App, wait_for
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
-SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 
 
 def top_level_stack():
@@ -36,10 +36,8 @@ class InstanceTest(unittest.TestCase):
         # Another window over it. (The focus is the window manager's to give: Xvfb runs none, so only the
         # stacking is checked.)
         self.cover = subprocess.Popen(["xmessage", "-geometry", "1920x1080+0+0", "-name", "cover", "cover"])
-        cover = wait_for(lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^cover$"],
-                                                capture_output=True, text=True).stdout.split(), 10,
-                         what="the covering window")[0]
-        subprocess.run(["xdotool", "windowraise", cover], check=True)
+        cover = wait_for(lambda: ui.windows("^cover$"), 10, what="the covering window")[0]
+        ui.xdo("windowraise", cover)
         wait_for(lambda: top_level_stack().index(int(cover)) < top_level_stack().index(window), 5,
                  what="the cover on top")
 
@@ -53,10 +51,8 @@ class InstanceTest(unittest.TestCase):
 
         wait_for(lambda: top_level_stack().index(window) < top_level_stack().index(int(cover)), 10,
                  what="the app window raised over the cover")
-        names = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "糖栗果视频"], capture_output=True,
-                               text=True)
-        self.assertEqual(len(names.stdout.split()), 1)
-        screenshot(os.path.join(SHOTS, "instance-raised.png"))
+        self.assertEqual(len(ui.windows("糖栗果视频")), 1)
+        ui.shot("instance-raised")
 
 
 if __name__ == "__main__":

@@ -16,13 +16,13 @@ import random
 import re
 import signal
 import sqlite3
-import subprocess
 import tempfile
 import threading
 import time
 import unittest
 
-from e2e import App, RecordingProxy, Server, wait_for
+import ui
+from e2e import RecordingProxy, Server, wait_for
 from test_pay import call, pay, sign_in, write_session
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
@@ -31,14 +31,13 @@ SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 KILLS = int(os.environ.get("TANGLIGUO_KILLS", "5"))
 SEED = int(os.environ.get("TANGLIGUO_KILL_SEED", str(int(time.time()))))
 
-# Design positions; the window is made 1920 × 1080 so that design pixels are screen pixels.
-AVATAR = (1860, 72)
-COIN_BUTTON = (1788, 337)
-COIN_AGREE = (1248, 475)
-FIRST_CHANNEL = (60, 201)
-FIRST_COVER = (280, 340)
+# The controls the walk taps, by name.
+AVATAR = "个人中心"
+COIN_BUTTON = "立即充值"  # on the user panel under the avatar
+COIN_AGREE = "同意并支付"
+COLLECT_BUTTON = ("收藏", "已收藏")  # on the detail card, whichever it reads
+# The picture's centre; the window is made 1920 × 1080 so that design pixels are screen pixels.
 PLAYER_CENTRE = (745, 595)
-COLLECT_BUTTON = (1701, 351)  # "收藏" on the detail card
 RULES = ("tangliguo.startup.info=true;tangliguo.dialog.info=true;tangliguo.frames.debug=true;"
          "tangliguo.video.info=true")
 FRAME = re.compile(r"tangliguo\.frames: frame (\d+\.\d+)")
@@ -46,14 +45,8 @@ USER = "/app-api/user/member/get"
 COIN_PACKAGE = 600  # coins of the first package, its free coins included
 
 
-def xdo(*args):
-    subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
-
-
 def click(point):
-    xdo("mousemove", *point)
-    time.sleep(0.15)
-    xdo("click", 1)
+    ui.click(point, hover=0.15)
     time.sleep(0.4)
 
 
@@ -98,8 +91,7 @@ class AppKillTest(unittest.TestCase):
         self.proxy.clear()
         self.log_path = os.path.join(SHOTS, "kills", f"app-{cycle}.log")
         os.makedirs(os.path.dirname(self.log_path), exist_ok=True)
-        self.app = App(BINARY, args, home=self.home, log_path=self.log_path, extra_env={"QT_LOGGING_RULES": RULES})
-        App.place(self.app.window())
+        self.app = ui.start(BINARY, args, home=self.home, log_path=self.log_path, extra_env={"QT_LOGGING_RULES": RULES})
         wait_for(lambda: "first frame" in self.app.log(), 20, what="the first frame")
 
     def step(self, pause):
@@ -108,29 +100,38 @@ class AppKillTest(unittest.TestCase):
         if self.app.process.poll() is not None:
             raise Killed()
 
+    def find(self, *names):
+        """Where the first showing control of one of those names is; raises Killed once the app is gone."""
+        def found():
+            if self.app.process.poll() is not None:
+                raise Killed()
+            return next((ui.centre(box) for name, box in ui.controls() if name in names), None)
+        return wait_for(found, 20, 0.2, what=" or ".join(names))
+
     def walk(self):
         self.step(2)
-        xdo("mousemove", *AVATAR)
+        ui.move(self.find(AVATAR))
         self.step(1)
-        click(COIN_BUTTON)
+        click(self.find(COIN_BUTTON))
         self.step(1)
-        click(COIN_AGREE)
+        click(self.find(COIN_AGREE))
         self.step(4)  # the QR code, the payment by itself a second later, the paid panel
-        xdo("key", "Escape")
+        ui.key("Escape")
         self.step(1)
-        click(FIRST_CHANNEL)
+        channel, titles = self.server.channel()
+        click(self.find(channel))
         self.step(2)
-        click(FIRST_COVER)
+        click(self.find(titles[0]))
         self.step(5)
         click(PLAYER_CENTRE)  # the player takes the keys (the click pauses it)
-        xdo("key", "Down")
+        ui.key("Down")
         self.step(0.5)
-        xdo("key", "Down")
+        ui.key("Down")
         self.step(0.5)
         click(PLAYER_CENTRE)
         self.step(2)
-        click(COLLECT_BUTTON)
-        xdo("mousemove", 1700, 1060)
+        click(self.find(*COLLECT_BUTTON))
+        ui.rest()
         self.step(26)
 
     def last_frame(self):

@@ -11,7 +11,8 @@ import sys
 import time
 import unittest
 
-from e2e import App, Server, screenshot, wait_for
+import ui
+from e2e import Server, wait_for
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
@@ -19,12 +20,7 @@ SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 
 LOG_RULES = ("tangliguo.startup.info=true;tangliguo.playback.info=true;tangliguo.toast.info=true;"
              "tangliguo.dialog.info=true")
-COPY_LINK = (1837, 351)
 CLIP_SECONDS = 60
-
-
-def click(point):
-    subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1]), "click", "1"], check=True)
 
 
 @unittest.skipUnless(SERVER, "needs tangliguo-server")
@@ -48,9 +44,8 @@ class LinkTest(unittest.TestCase):
 
     def start(self, name, link):
         os.makedirs(SHOTS, exist_ok=True)
-        self.app = App(BINARY, [*self.server.app_args(), link], log_path=os.path.join(SHOTS, f"links-{name}.log"),
-                       extra_env={"QT_LOGGING_RULES": LOG_RULES})
-        App.place(self.app.window())
+        self.app = ui.start(BINARY, [*self.server.app_args(), link], log_path=os.path.join(SHOTS, f"links-{name}.log"),
+                            extra_env={"QT_LOGGING_RULES": LOG_RULES})
 
     def hand_over(self, link):
         """A second launch with `link`, as the desktop starts one; it hands over and leaves."""
@@ -90,9 +85,9 @@ class LinkTest(unittest.TestCase):
         wait_for(lambda: self.positions() and self.positions()[0][0] == self.episode_ids[3]
                  and self.positions()[0][1] >= 40, 30, interval=0.5, what="a position on episode 3")
         self.assertLess(self.positions()[0][1], CLIP_SECONDS)
-        subprocess.run(["xdotool", "mousemove", "1700", "1060"], check=True)
+        ui.rest()
         time.sleep(1)
-        screenshot(os.path.join(SHOTS, "links-opened.png"))
+        ui.shot("links-opened")
 
         opens = self.app.log().count("resumed at")
         bad = [
@@ -123,12 +118,12 @@ class LinkTest(unittest.TestCase):
         self.hand_over(self.link(self.free + 1, 5))
         wait_for(lambda: "Login" in self.app.dialogs(), 15, interval=0.2, what="the login dialog")
         self.assertNotIn(f"episode {self.episode_ids[self.free + 1]} ", self.app.log())
-        subprocess.run(["xdotool", "key", "Escape"], check=True)
+        ui.key("Escape")
         time.sleep(1)
 
-        click(COPY_LINK)
+        ui.tap("复制链接")
         wait_for(lambda: "链接已复制" in self.toasts(), 10, interval=0.2, what="the copy toast")
-        screenshot(os.path.join(SHOTS, "links-copied.png"))
+        ui.shot("links-copied")
         copied = subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True, text=True,
                                 timeout=10).stdout
         found = re.fullmatch(rf"tangliguo://drama/{re.escape(self.key)}\?episode=1&t=(\d+)", copied)

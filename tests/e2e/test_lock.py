@@ -118,7 +118,7 @@ class LockTest(unittest.TestCase):
             ui.move(BACK)
             time.sleep(0.6)
             try:
-                tap("返回")
+                ui.tap("返回", timeout=5)
                 wait_for(lambda: self.plays() > before, 5, what="the page left")
                 break
             except AssertionError:

@@ -1,7 +1,6 @@
 """Signing in with real input on the real window: the login dialog, the block-puzzle captcha and the SMS code,
 against tangliguo-server --dev (which tells the test the puzzle's gap and the texted code)."""
 import os
-import subprocess
 import sys
 import time
 import unittest
@@ -133,10 +132,7 @@ class LoginTest(unittest.TestCase):
         self.open_login_dialog()
         self.click_dialog(TERMS_LINK)
 
-        def terms_window():
-            found = subprocess.run(["xdotool", "search", "--name", "^用户协议$"], capture_output=True, text=True)
-            return found.stdout.split()
-        window = wait_for(terms_window, 30, 0.5, "the terms window")[0]
+        window = wait_for(lambda: ui.windows("^用户协议$", visible=False), 30, 0.5, "the terms window")[0]
 
         def page_drawn():
             # The heading: dark text on the page's white, near its top-left corner.

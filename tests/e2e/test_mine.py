@@ -4,17 +4,16 @@ left, the favourites cleared after the confirmation, a recharge from the wallet 
 recording proxy in front of the API sees every call and its answer."""
 import os
 import sqlite3
-import subprocess
 import time
 import unittest
 import urllib.parse
 
-from e2e import App, RecordingProxy, Server, screenshot, wait_for
+import ui
+from e2e import App, RecordingProxy, Server, wait_for
 from test_pay import pay, sign_in, write_session
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
-SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 SEEDED = "18800008888"
 FRESH = "13900001234"
 LONG_NICKNAME = "糖友体验官" + "很长的名字" * 12
@@ -33,19 +32,21 @@ VIEWED = "/app-api/business/action/view/submit"
 PLAY_ADDRESS = "/app-api/business/play/playlet/getPlayInfo"
 SUBMIT = "/app-api/pay/order/submit"
 
-# Design positions (1920 × 1080).
-AVATAR = (1860, 72)
-LOGIN_BUTTON = (1845, 70)
-MENU = [(294, 646 + 56 * i) for i in range(6)]
-COIN_BUTTON = (404, 518)
-LOGOUT = (294, 998)
-CLEAR = (1850, 148)
-FIRST_COVER = (711, 311)
+# The controls the walk taps, by name.
+AVATAR = "个人中心"
+LOGIN_BUTTON = "登录"
+MENU = ["观看历史", "我的收藏", "充值记录", "消耗记录", "设置", "联系客服"]
+COIN_BUTTON = "立即充值"
+LOGOUT = "退出登录"
+CLEAR = "清除"
+ORDER_TABS = ["金币购买记录", "会员购买记录"]
+COIN_AGREE = "同意并支付"
+CONFIRM_OK = "确定"
+# Design positions (1920 × 1080) of places without a name: where the wheel turns the grid, a spot beside the
+# coin dialog and the divider the pointer rests on.
 GRID = (1250, 600)
-ORDER_TABS = [(720, 140), (930, 140)]
-COIN_AGREE = (1248, 475)
 OUTSIDE_DIALOG = (1700, 950)
-CONFIRM_OK = (1060, 630)
+REST = (590, 1060)
 
 
 def page_of(call):
@@ -58,10 +59,6 @@ def rows_of(call):
     """The rows a list call was answered with: a plain list, or the "list" of a page."""
     data = call.answer["data"]
     return data.get("list") if isinstance(data, dict) else data
-
-
-def xdo(*args):
-    subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
 
 
 @unittest.skipUnless(SERVER, "needs tangliguo-server")
@@ -81,8 +78,8 @@ class MineTest(unittest.TestCase):
         self.app.stop()
         self.log_path = os.path.join(self.app.home, "app.log")
         rules = "tangliguo.startup.info=true;tangliguo.dialog.info=true;tangliguo.home.info=true"
-        self.app = App(BINARY, args, home=self.app.home, extra_env={"QT_LOGGING_RULES": rules},
-                       log_path=self.log_path)
+        self.app = ui.start(BINARY, args, home=self.app.home, extra_env={"QT_LOGGING_RULES": rules},
+                            log_path=self.log_path)
         self.window = self.app.window()
         self.resize(1920, 1080)
         wait_for(lambda: "featured view complete" in self.log(), 60, what="the home page drawn")
@@ -115,15 +112,15 @@ class MineTest(unittest.TestCase):
         scale = width / 1920
         return int(x + point[0] * scale), int(y + point[1] * scale)
 
-    def click(self, point):
-        xdo("mousemove", *self.design(point))
-        xdo("click", 1)
+    def click(self, target):
+        """Clicks the control called `target`, or a design point."""
+        ui.click(ui.find(target) if isinstance(target, str) else self.design(target))
 
     def shot(self, name):
         # The pointer rests on the divider, away from anything that shows a pop-up on hover.
-        xdo("mousemove", *self.design((590, 1060)))
+        ui.move(self.design(REST))
         time.sleep(0.3)
-        return screenshot(os.path.join(SHOTS, "mine", name + ".png"))
+        return ui.shot(os.path.join("mine", name))
 
     def mine(self, path):
         """The answered calls of a path made since the home page had loaded."""
@@ -188,16 +185,12 @@ class MineTest(unittest.TestCase):
         # The history's second page holds the rest of the week's 24 dramas; at the end of the grid the empty
         # third page ends it, and no request follows.
         self.click(MENU[0])
-        xdo("mousemove", *self.design(GRID))
-        for _ in range(20):
-            xdo("click", 5)
+        ui.wheel(self.design(GRID), 20)
         self.settle()
         pages = [len(call.answer["data"]) for call in self.mine(HISTORY)]
         self.assertEqual(pages, [18, 6, 0])
-        for _ in range(10):
-            xdo("click", 4)
-        for _ in range(20):
-            xdo("click", 5)
+        ui.wheel(self.design(GRID), -10)
+        ui.wheel(self.design(GRID), 20)
         self.settle()
         self.assertEqual(len(self.mine(HISTORY)), 3)
         self.shot("history-end")
@@ -235,7 +228,7 @@ class MineTest(unittest.TestCase):
         # number picks the episode, whose address is asked for and whose id the viewing records.
         self.click(MENU[0])
         self.settle()
-        self.click(FIRST_COVER)
+        self.click(history[0]["title"])
         position = history[0]["positionInfo"]
         address = self.answered(PLAY_ADDRESS)[-1]
         self.assertEqual(urllib.parse.parse_qs(address.query)["videoKey"], [position["key"]])

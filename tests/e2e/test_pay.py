@@ -103,10 +103,7 @@ class PayTest(unittest.TestCase):
         self.server.stop()
 
     def click(self, name):
-        point = ui.find(name)
-        ui.move(point)
-        time.sleep(0.2)
-        ui.click(point)
+        ui.tap(name, hover=0.2)
         time.sleep(0.5)
 
     def shot(self, name):
@@ -120,10 +117,7 @@ class PayTest(unittest.TestCase):
         time.sleep(1)
 
     def double_click(self, name):
-        point = ui.find(name)
-        ui.move(point)
-        time.sleep(0.2)
-        ui.double_click(point)
+        ui.double_click(ui.find(name), hover=0.2)
         time.sleep(0.5)
 
     def second_tile(self, kind):

@@ -6,26 +6,21 @@ dialog."""
 import json
 import os
 import sqlite3
-import subprocess
 import sys
 import time
 import unittest
 
-from e2e import App, Server, screenshot, wait_for
+import ui
+from e2e import App, Server, wait_for
 from test_pay import MOBILE, sign_in, write_session
+from test_video import episode_tile
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
-SHOTS = os.path.join(os.environ.get("TANGLIGUO_SHOTS", "shots"), "search")
 
-# Design positions (1920 × 1080). The page keeps its sizes at any window size: a negative x counts from the
-# right edge, where the top bar's search box sits.
-SEARCH_FIELD_SIGNED_OUT = (1590 - 1920, 70)
-SEARCH_FIELD_SIGNED_IN = (1608 - 1920, 70)
+# Where the wheel turns the result list (the page keeps its sizes at any window size).
 RESULT_COVERS = (150, 700)
-FIRST_TILE = (372, 393)           # episode 1 of the first found drama; tiles are 54 apart
-AUTO_UNLOCK_ROW = (960, 626)      # "开启自动解锁" of the unlock confirmation
-CONFIRMATION_CLOSE = (1164, 364)
+AUTO_UNLOCK_ROW = "开启自动解锁"  # of the unlock confirmation
 KEYWORD = "longlist"
 NO_MATCH = "zzzqqq"
 ODD_KEYWORD = 'a "b" 100% & c=d?'
@@ -64,7 +59,7 @@ class SearchTest(unittest.TestCase):
         return [e for e in self.events("PAGE") if e["close"] == 0 and e["pageId"] == "search-" + keyword]
 
     def start(self, home=None):
-        self.app = App(BINARY, self.server.app_args(), home=home)
+        self.app = ui.start(BINARY, self.server.app_args(), home=home)
         self.window = self.app.window()
         self.resize(1920, 1080)
         wait_for(lambda: self.events("PAGE"), 15, what="the home page")
@@ -72,37 +67,36 @@ class SearchTest(unittest.TestCase):
 
     def resize(self, width, height):
         App.place(self.window, width, height)
-        self.width = width
         time.sleep(1)
 
-    def at(self, point):
-        return [str(point[0] if point[0] >= 0 else self.width + point[0]), str(point[1])]
-
-    def click(self, point):
-        subprocess.run(["xdotool", "mousemove", *self.at(point), "click", "1"], check=True)
+    def click(self, name, nth=0):
+        ui.tap(name, nth=nth)
         time.sleep(0.5)
 
-    def search(self, keyword, field=SEARCH_FIELD_SIGNED_OUT):
+    def search(self, keyword):
         """Types the keyword into the top bar and presses Enter; waits for its request."""
         before = len(self.searches(keyword))
-        self.click(field)
-        subprocess.run(["xdotool", "key", "ctrl+a", "BackSpace"], check=True)
-        subprocess.run(["xdotool", "type", "--delay", "40", keyword], check=True)
-        subprocess.run(["xdotool", "key", "Return"], check=True)
-        subprocess.run(["xdotool", "mousemove", *self.at(RESULT_COVERS)], check=True)
+        ui.tap("搜索", "text")
+        time.sleep(0.5)
+        ui.key("ctrl+a", "BackSpace")
+        ui.type_text(keyword)
+        ui.key("Return")
+        ui.move(RESULT_COVERS)
         wait_for(lambda: len(self.searches(keyword)) > before, 15, what=f"the search for {keyword}")
         time.sleep(1.5)
 
     def tile(self, number):
-        return FIRST_TILE[0] + 54 * (number - 1), FIRST_TILE[1]
+        """Episode `number` of the first found drama, the topmost of the tiles of that name; the first two are
+        free."""
+        return episode_tile(number, locked=number > 2)
 
     def shot(self, name):
-        return screenshot(os.path.join(SHOTS, name + ".png"), self.window)
+        return ui.shot(os.path.join("search", name), self.window)
 
     def wheel(self, point, notches):
-        subprocess.run(["xdotool", "mousemove", *self.at(point)], check=True)
+        ui.move(point)
         for _ in range(notches):
-            subprocess.run(["xdotool", "click", "5"], check=True)
+            ui.xdo("click", 5)
             time.sleep(0.05)
 
     def opened_at(self, episode, clicks):
@@ -126,7 +120,8 @@ class SearchTest(unittest.TestCase):
             self.search(KEYWORD)
             self.shot(f"results-{width}")
             # The first drama has 49 episodes: its grid scrolls inside its box.
-            self.wheel((FIRST_TILE[0] + 200, FIRST_TILE[1] + 20), 3)
+            first = ui.find(self.tile(1))
+            self.wheel((first[0] + 200, first[1] + 20), 3)
             self.shot(f"many-episodes-{width}")
             self.search(NO_MATCH)
             self.shot(f"empty-{width}")
@@ -169,13 +164,14 @@ class SearchTest(unittest.TestCase):
         self.start(home.home)
         coins = self.coins()
 
-        self.search(KEYWORD, SEARCH_FIELD_SIGNED_IN)
+        self.search(KEYWORD)
         # Automatic unlocking is off at start: the confirmation opens; its row turns it on.
         self.click(self.tile(3))
         time.sleep(1)
         self.click(AUTO_UNLOCK_ROW)
         self.shot("unlock-confirmation-auto-on")
-        self.click(CONFIRMATION_CLOSE)
+        # The dialog's own "关闭", below the window's.
+        self.click("关闭", nth=-1)
 
         clicks = len(self.events("CLICK"))
         self.click(self.tile(4))

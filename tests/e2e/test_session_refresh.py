@@ -13,12 +13,12 @@ import tempfile
 import time
 import unittest
 
-from e2e import App, RecordingProxy, Server, screenshot, wait_for
+import ui
+from e2e import RecordingProxy, Server, wait_for
 from test_pay import call, sign_in, write_session
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
-SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 REFRESH = "/app-api/user/member/auth/refresh-token"
 USER = "/app-api/user/member/get"
 
@@ -44,7 +44,8 @@ class SessionRefreshTest(unittest.TestCase):
     def start(self):
         args = self.server.app_args()
         args[args.index("--api-host") + 1] = self.proxy.url
-        self.app = App(BINARY, args, home=self.home, log_path=os.path.join(self.home, "app.log"))
+        self.app = ui.start(BINARY, args, size=(1280, 720), home=self.home,
+                            log_path=os.path.join(self.home, "app.log"))
         return self.app.window()
 
     def wait_until_the_server_refuses(self, token):
@@ -95,7 +96,7 @@ class SessionRefreshTest(unittest.TestCase):
         session, refreshes, _ = self.renew_from_a_burst()
         self.assertEqual(len(refreshes), 1, self.trace(session, refreshes))
         self.assertEqual(refreshes[0].body, {"refreshToken": session["refreshToken"]})
-        screenshot(os.path.join(SHOTS, "session", "renewed.png"), self.app.window())
+        ui.shot("session/renewed", self.app.window())
 
     def test_a_refused_refresh_signs_out_and_asks_for_a_login_once(self):
         session = sign_in(self.server)
@@ -109,7 +110,7 @@ class SessionRefreshTest(unittest.TestCase):
         time.sleep(1.5)  # a second dialog or refresh would show up here
         self.assertEqual(self.app.dialogs(), ["Login"])
         self.assertEqual(len(self.proxy.seen(REFRESH)), 1)
-        screenshot(os.path.join(SHOTS, "session", "refused.png"), self.app.window())
+        ui.shot("session/refused", self.app.window())
 
         # The next start finds no session: nothing to renew, no call carries a token.
         self.app.stop()
@@ -141,7 +142,7 @@ class SessionRefreshTest(unittest.TestCase):
         wait_for(lambda: self.proxy.seen("/app-api/business/home/theater/getContentList"), 15,
                  what="the featured sections")
         time.sleep(3)  # for the picture only: the home page drawn
-        screenshot(os.path.join(SHOTS, "session", "after-restart.png"), self.app.window())
+        ui.shot("session/after-restart", self.app.window())
 
 if __name__ == "__main__":
     unittest.main()

@@ -9,39 +9,26 @@ import subprocess
 import time
 import unittest
 
-from e2e import App, RecordingProxy, Server, screenshot, wait_for
+import ui
+from e2e import App, RecordingProxy, Server, wait_for
 from test_pay import call, sign_in, write_session
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
-SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 
 USER = "/app-api/user/member/get"
 UPDATE = "/app-api/user/member/update"
 UPLOAD = "/app-api/system/file/upload"
-AVATAR = (1860, 72)               # the top bar's avatar: the user centre
-SETTINGS_ENTRY = (294, 870)       # "设置" in the user centre's menu
-# Design positions of the settings view: right of the user centre's left column, under the top bar.
-VIEW_LEFT = 589 + 40
-FIRST_ROW = 120 + 81
-ROW_HEIGHT = 80
-ROWS = ["头像", "昵称", "UID", "生日", "居住", "性别", "自动解锁短剧", "休息提醒", "用户协议", "隐私协议"]
-ACTIONS = VIEW_LEFT + 1250 * 14 // 17
-DELETE_BUTTON = (VIEW_LEFT + 140, FIRST_ROW + len(ROWS) * ROW_HEIGHT + 60)
-# The break reminder's "30 分钟", second of its options in the value column.
-BREAK_30 = VIEW_LEFT + 1250 * 2 // 17 + 150
-CONFIRM_OK = (1060, 630)          # "确定" of the confirmation dialog (464 × 290, centred)
-# The pickers sit in the middle of the window: "确定" at the top right, three wheels of 52-pixel rows, the
-# chosen row in the middle.
+AVATAR = "个人中心"  # the top bar's avatar: the user centre
+SETTINGS_ENTRY = "设置"  # in the user centre's menu
+DELETE_BUTTON = "注销账号"
+CONFIRM_OK = "确定"  # of the confirmation dialog, and of the pickers
+BREAK_30 = "30 分钟"  # the second of the break reminder's options
+# The pickers sit in the middle of the window: three wheels of 52-pixel rows, the chosen row in the middle.
+# A row of a wheel is a design position.
 PICKER_ROW = 52
-
-
-def xdo(*args):
-    subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
-
-
-def row(label, x):
-    return x, FIRST_ROW + ROWS.index(label) * ROW_HEIGHT + ROW_HEIGHT // 2
+NOWHERE = (1000, 1050)  # away from the rows, onto nothing
+LOWER_ROWS = (1200, 700)  # where the wheel turns the rows at the smallest window
 
 
 def picker_width(wheel_width):
@@ -51,10 +38,6 @@ def picker_width(wheel_width):
 def wheel_row(wheel, rows_down, wheel_width):
     left = 960 - picker_width(wheel_width) / 2 + 24
     return int(left + wheel * (wheel_width + 12) + wheel_width / 2), 568 + rows_down * PICKER_ROW
-
-
-def picker_confirm(wheel_width):
-    return int(960 + picker_width(wheel_width) / 2 - 44), 402
 
 
 @unittest.skipUnless(SERVER, "needs tangliguo-server")
@@ -87,7 +70,7 @@ class SettingTest(unittest.TestCase):
             self.app.stop()
         self.proxy.clear()
         # The birthday is local midnight: the zone is fixed so that the expected time is known.
-        self.app = App(BINARY, self.args, home=self.home, extra_env={"TZ": "Asia/Shanghai"})
+        self.app = ui.start(BINARY, self.args, home=self.home, extra_env={"TZ": "Asia/Shanghai"})
         self.window = self.app.window()
         self.resize(1920, 1080)
         wait_for(lambda: self.proxy.seen(USER), 20, what="the home page's user record")
@@ -113,23 +96,24 @@ class SettingTest(unittest.TestCase):
         scale = width / 1920
         return int(x + design[0] * scale), int(y + design[1] * scale)
 
-    def click(self, design, wait=0.5):
-        xdo("mousemove", *self.point(design))
-        time.sleep(0.1)
-        xdo("click", 1)
+    def click(self, target, wait=0.5):
+        """Clicks the control called `target`, or a design point."""
+        ui.click(ui.find(target) if isinstance(target, str) else self.point(target), hover=0.1)
         time.sleep(wait)
 
     def action(self, label):
-        """"修改" (or "取消" while editing), "更换", "查看"."""
-        self.click(row(label, ACTIONS + 20))
+        """The row's "修改" (or "取消" while editing), "更换" or "查看", each read with the row's label."""
+        actions = {verb + label for verb in ("修改", "取消", "更换", "查看")}
+        self.click(wait_for(lambda: next((n for n, _ in ui.controls() if n in actions), None), 10,
+                            what=f"the action of {label}"))
 
     def save(self, label):
         updates = len(self.proxy.seen(UPDATE))
-        self.click(row(label, ACTIONS + 88))
+        self.click("保存" + label)
         wait_for(lambda: len(self.proxy.seen(UPDATE)) > updates, 10, what=f"the update of {label}")
 
     def shot(self, name):
-        return screenshot(os.path.join(SHOTS, "setting", name + ".png"))
+        return ui.shot(os.path.join("setting", name))
 
     def member(self):
         return call(self.server.url, USER, token=self.session["accessToken"])["data"]
@@ -137,11 +121,11 @@ class SettingTest(unittest.TestCase):
     def choose_file(self, path):
         self.action("头像")
         time.sleep(1)
-        xdo("key", "ctrl+l")
+        ui.key("ctrl+l")
         time.sleep(0.3)
-        xdo("key", "ctrl+a")
-        xdo("type", "--delay", "10", path)
-        xdo("key", "Return")
+        ui.key("ctrl+a")
+        ui.type_text(path, delay=10)
+        ui.key("Return")
 
     @staticmethod
     def rows_differ(first, second, area="1290x480+629+201"):
@@ -188,9 +172,9 @@ class SettingTest(unittest.TestCase):
 
         self.action("昵称")
         self.shot("nickname-editor-1080")
-        xdo("key", "ctrl+a")
+        ui.key("ctrl+a")
         # Taken as typed, spaces and all.
-        xdo("type", "--delay", "20", " tester42 ")
+        ui.type_text(" tester42 ", delay=20)
         self.save("昵称")
         wait_for(lambda: self.member()["nickname"] == " tester42 ", 10, what="the new nickname")
 
@@ -201,7 +185,7 @@ class SettingTest(unittest.TestCase):
             for _ in range(steps // 2):
                 self.click(wheel_row(wheel, 2, 180), wait=0.4)
         self.shot("date-picked-1080")
-        self.click(picker_confirm(180))
+        self.click(CONFIRM_OK)
         self.shot("birthday-editor-1080")
         self.save("生日")
         # Local midnight of 1990-03-07 in Asia/Shanghai.
@@ -214,7 +198,7 @@ class SettingTest(unittest.TestCase):
         self.click(wheel_row(0, 2, 220), wait=0.8)
         self.click(wheel_row(2, 1, 220), wait=0.8)
         self.shot("area-picked-1080")
-        self.click(picker_confirm(220))
+        self.click(CONFIRM_OK)
         self.save("居住")
         member = wait_for(lambda: (lambda m: m if m["detailAddress"] else None)(self.member()), 10,
                           what="the residence")
@@ -224,14 +208,14 @@ class SettingTest(unittest.TestCase):
         # An unset sex shows "女" chosen; "男" is saved as 1.
         self.action("性别")
         self.shot("sex-editor-1080")
-        self.click(row("性别", VIEW_LEFT + 157))
+        self.click("男")
         self.save("性别")
         wait_for(lambda: self.member()["sex"] == 1, 10, what="the new sex")
-        self.click(row("自动解锁短剧", ACTIONS + 26))
+        self.click("自动解锁短剧")
         # The break reminder is off until chosen, and kept on this machine only.
         reminder = os.path.join(self.home, ".config", "tangliguo", "reminder.conf")
         self.assertFalse(os.path.exists(reminder))
-        self.click(row("休息提醒", BREAK_30))
+        self.click(BREAK_30)
         wait_for(lambda: os.path.exists(reminder) and "breakMinutes=30" in open(reminder).read(), 10,
                  what="the break reminder stored")
         time.sleep(1)
@@ -242,13 +226,10 @@ class SettingTest(unittest.TestCase):
         self.shot_small("page-720")
         # The lower rows at the smallest window, the break reminder's among them, then back to the top.
         self.resize(1280, 720)
-        xdo("mousemove", *self.point((1200, 700)))
-        for notch in (5, 5, 5, 5, 5):
-            xdo("click", notch)
+        ui.wheel(self.point(LOWER_ROWS), 5)
         time.sleep(0.8)
         self.shot("lower-rows-720")
-        for notch in (4, 4, 4, 4, 4, 4, 4):
-            xdo("click", notch)
+        ui.wheel(self.point(LOWER_ROWS), -7)
         time.sleep(0.8)
         self.resize(1920, 1080)
         self.action("昵称")
@@ -256,15 +237,15 @@ class SettingTest(unittest.TestCase):
         self.shot_small("editors-720")
         self.action("生日")
         self.shot_small("date-picker-720")
-        xdo("key", "Escape")
+        ui.key("Escape")
         time.sleep(0.3)
         self.action("居住")
         self.shot_small("area-picker-720")
-        xdo("key", "Escape")
+        ui.key("Escape")
         time.sleep(0.3)
         for label in ("昵称", "生日", "居住", "性别"):
             self.action(label)  # "取消"
-        self.click((1000, 1050))  # away from the rows, onto nothing
+        self.click(NOWHERE)
         time.sleep(0.5)
         self.assertLess(self.rows_differ(saved, self.shot("editors-left")), 50)
         self.assertEqual(len(self.proxy.seen(UPDATE)), 5)  # the avatar, then one per row

@@ -5,10 +5,10 @@ import sys
 import time
 import unittest
 
-from e2e import App, screenshot, wait_for
+import ui
+from e2e import App
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
-SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 
 
 class ShellTest(unittest.TestCase):
@@ -27,18 +27,17 @@ class ShellTest(unittest.TestCase):
         self.assertEqual((width, height), (1280, 720))
         # Centred on the 1920 × 1080 screen.
         self.assertEqual((x, y), ((1920 - 1280) // 2, (1080 - 720) // 2))
-        names = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "糖栗果视频"], capture_output=True, text=True)
-        self.assertEqual(len(names.stdout.split()), 1)
+        self.assertEqual(len(ui.windows("糖栗果视频")), 1)
         hints = subprocess.run(["xprop", "-id", window, "_MOTIF_WM_HINTS", "WM_NORMAL_HINTS"],
                                capture_output=True, text=True).stdout
         # The window manager keeps the window at least this large (Xvfb runs none, so the hint is what is checked).
         self.assertIn("program specified minimum size: 1280 by 720", hints)
         time.sleep(1.0)
-        screenshot(os.path.join(SHOTS, "shell-1280x720.png"), window)
+        ui.shot("shell-1280x720", window)
 
         App.place(window)
         time.sleep(1.0)
-        screenshot(os.path.join(SHOTS, "shell-1920x1080.png"), window)
+        ui.shot("shell-1920x1080", window)
 
     def test_help_lists_every_setting_without_a_display(self):
         env = dict(os.environ)

@@ -8,7 +8,6 @@ HLS episode (the back end started again with --media hls). Walk 2: play addresse
 certificate no authority signed: the episode does not play and the page says so, without reconnecting; home
 and sign-in still work."""
 import os
-import subprocess
 import sys
 import tempfile
 import time
@@ -187,10 +186,7 @@ class TlsFrontTest(Playback):
         self.sign_in("refused")
 
     def assert_terms_drawn(self):
-        def terms_window():
-            found = subprocess.run(["xdotool", "search", "--name", "^用户协议$"], capture_output=True, text=True)
-            return found.stdout.split()
-        window = wait_for(terms_window, 30, 0.5, "the terms window")[0]
+        window = wait_for(lambda: ui.windows("^用户协议$", visible=False), 30, 0.5, "the terms window")[0]
 
         def page_drawn():
             # The heading: dark text on the page's white, near its top-left corner.

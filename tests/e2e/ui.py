@@ -4,6 +4,7 @@ walk does not depend on where a control sits. Design positions are left for what
 picture, a position on a slider, an empty spot to rest the pointer on."""
 import os
 import subprocess
+import time
 
 import a11y
 from e2e import App, screenshot, wait_for
@@ -22,11 +23,19 @@ def move(point):
     xdo("mousemove", *point)
 
 
-def click(point, button=1):
+def click(point, button=1, hover=0.0):
+    """Clicks at `point`; with `hover`, rests there that many seconds first, as a hand does."""
+    if hover:
+        move(point)
+        time.sleep(hover)
     xdo("mousemove", *point, "click", button)
 
 
-def double_click(point):
+def double_click(point, hover=0.0):
+    """Two clicks in quick succession at `point`, after resting there `hover` seconds."""
+    if hover:
+        move(point)
+        time.sleep(hover)
     xdo("mousemove", *point, "click", "--repeat", 2, "--delay", 80, 1)
 
 
@@ -106,12 +115,18 @@ def find(name, role=None, nth=0, timeout=20.0):
     return wait_for(found, timeout, 0.2, what=f'a control called "{name}"')
 
 
-def tap(name, role=None, nth=0, timeout=20.0):
+def tap(name, role=None, nth=0, timeout=20.0, hover=0.0):
     """Clicks the `nth` showing control called `name` once it shows; returns where it clicked."""
     point = find(name, role, nth, timeout)
-    click(point)
+    click(point, hover=hover)
     return point
 
+
+def windows(title, visible=True):
+    """The ids of the top-level windows of that title (a regular expression)."""
+    out = subprocess.run(["xdotool", "search", *(["--onlyvisible"] if visible else []), "--name", title],
+                         capture_output=True, text=True)
+    return out.stdout.split()
 
 
 def open_first_cover(server, opened=None, timeout=30.0):

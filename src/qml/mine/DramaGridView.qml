@@ -30,6 +30,8 @@ Item {
             }
             Row {
                 objectName: "clearButton"
+                Accessible.role: Accessible.Button
+                Accessible.name: "清除"
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                 spacing: 6
                 AssetImage {

@@ -20,6 +20,8 @@ Item {
                 required property int index
                 required property string modelData
                 objectName: "orderTab" + index
+                Accessible.role: Accessible.PageTab
+                Accessible.name: modelData
                 anchors.verticalCenter: parent.verticalCenter
                 text: modelData
                 color: root.logic.currentTab === index ? MyTheme.colorFFE9C2 : Qt.rgba(1, 1, 1, 0.6)

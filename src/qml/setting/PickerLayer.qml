@@ -43,6 +43,8 @@ Popup {
             height: 40
             Text {
                 objectName: "pickerCancel"
+                Accessible.role: Accessible.Button
+                Accessible.name: text
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 text: "取消"
@@ -63,6 +65,8 @@ Popup {
             }
             Text {
                 objectName: "pickerConfirm"
+                Accessible.role: Accessible.Button
+                Accessible.name: text
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: "确定"

@@ -65,8 +65,13 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 28
         visible: root.trailing === null
-        ActionText { text: root.isEdit ? "取消" : root.actionText; onTap: root.isEdit ? root.cancel() : root.action() }
-        ActionText { visible: root.isEdit; text: "保存"; onTap: root.confirm() }
+        // Each read with its row: every row has a "修改".
+        ActionText {
+            text: root.isEdit ? "取消" : root.actionText
+            Accessible.name: text + root.label
+            onTap: root.isEdit ? root.cancel() : root.action()
+        }
+        ActionText { visible: root.isEdit; text: "保存"; Accessible.name: text + root.label; onTap: root.confirm() }
     }
     Loader {
         x: root.unit * 14

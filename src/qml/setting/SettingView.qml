@@ -125,6 +125,7 @@ Item {
                 label: "自动解锁短剧"
                 trailing: ToggleSwitch {
                     objectName: "autoUnlockSwitch"
+                    Accessible.name: "自动解锁短剧"
                     checked: AppControl.autoUnlock
                     onToggled: on => AppControl.autoUnlock = on
                 }

@@ -133,6 +133,7 @@ public:
 
     QString url() const { return server.url(); }
 
+    static constexpr const char* dramaPath = "/app-api/business/play/playlet/getInfo";
     static constexpr const char* addressPath = "/app-api/business/play/playlet/getPlayInfo";
     // The play address of that episode has been answered (the client may still be handling it).
     bool addressAnswered(const std::string& videoKey) const {
@@ -522,7 +523,7 @@ TEST_F(VideoLogicFlowTest, AnUnlockReportsOnePlayForTheEpisodeLeftWithTheSeconds
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-3"); }, 5000)) << c.name;
         ASSERT_TRUE(QTest::qWaitFor([&] { return backend.viewRecords == records + 1; }, 5000)) << c.name;
-        QTest::qWait(200);
+        ASSERT_TRUE(networkIdle()) << c.name;
         const auto plays = backend.eventsNamed("PLAY");
         ASSERT_EQ(plays.size(), 1) << c.name;
         EXPECT_EQ(plays[0].second["videoId"].toInt(), 102) << c.name;
@@ -996,11 +997,18 @@ TEST_F(VideoLogicFlowTest, AnAutomaticUnlockWhileTheBackEndIsDownDecidesAgainOnc
         backend.purchaseAnswerLost = c.answerLost;
         backend.down = true;
         const int requests = backend.addressRequests;
+        const size_t dramas = backend.server.answered(VideoBackend::dramaPath).size();
         player()->finish();
         ASSERT_TRUE(QTest::qWaitFor([&] { return logic->session()->reconnecting(); }, 5000)) << c.name;
         if (c.tapOnPlayer)
             ReconnectSchedule::millisecondsPerSecond = 1000;  // every further wait is seconds long
-        QTest::qWait(300);
+        // The page asks the drama again on the schedule (once before the waits grow long): never the
+        // purchase or an address.
+        const size_t asks = c.tapOnPlayer ? 1 : 3;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return backend.server.answered(VideoBackend::dramaPath).size() >= dramas + asks; }, 5000))
+            << c.name;
+        ASSERT_TRUE(networkIdle()) << c.name;
         EXPECT_TRUE(logic->session()->reconnecting()) << c.name;
         EXPECT_TRUE(toasts.isEmpty()) << c.name;
         EXPECT_EQ(backend.purchaseRequests, 1) << c.name;
@@ -1025,6 +1033,8 @@ TEST_F(VideoLogicFlowTest, ATapWhileAnAutomaticUnlockWaitsForTheBackEndTakesOver
     app->setAutoUnlock(true);
     open({{"index", 2}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    // Waits of no length from here: an unlock still waiting after the tap would come due at once.
+    ReconnectSchedule::millisecondsPerSecond = 0;
     backend.down = true;
     player()->finish();
     ASSERT_TRUE(QTest::qWaitFor([&] { return logic->session()->reconnecting(); }, 5000));
@@ -1035,8 +1045,9 @@ TEST_F(VideoLogicFlowTest, ATapWhileAnAutomaticUnlockWaitsForTheBackEndTakesOver
     backend.down = false;
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
     EXPECT_FALSE(logic->session()->reconnecting());
-    // The waits are short here: an unlock still waiting would have bought the episode by now.
-    QTest::qWait(300);
+    // Two turns: an unlock still waiting would ask for the drama in the first and buy in the second.
+    ASSERT_TRUE(networkIdle());
+    ASSERT_TRUE(networkIdle());
     EXPECT_TRUE(playing("d1-1"));
     EXPECT_EQ(backend.purchaseRequests, 1);
     EXPECT_TRUE(backend.bought.isEmpty());
@@ -1139,18 +1150,23 @@ TEST_F(VideoLogicFlowTest, AnAddressAskedForInAnOutageIsAskedAgainOnceTheBackEnd
     EXPECT_EQ(asked("d1-2"), 0);
     front.comeBack();
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 3000));
-    // The first request is still stuck: what plays came from the second.
-    EXPECT_EQ(asked("d1-2"), 1);
+    // What plays came from the second request. The first went either on a kept connection, stuck for good,
+    // or on a new one whose connect the kernel retries after the link is back, and then it arrives too.
+    EXPECT_GE(asked("d1-2"), 1);
+    EXPECT_LE(asked("d1-2"), 2);
 
     // The next outage asks again only for what it holds up.
+    QTest::qWait(1500);
+    const int askedBefore = asked("d1-2");
     front.goDown();
     logic->tapEpisode(3);
     QTest::qWait(600);
     front.comeBack();
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-3"); }, 3000));
-    QTest::qWait(300);
-    EXPECT_EQ(asked("d1-3"), 1);
-    EXPECT_EQ(asked("d1-2"), 1);
+    QTest::qWait(1500);
+    EXPECT_GE(asked("d1-3"), 1);
+    EXPECT_LE(asked("d1-3"), 2);
+    EXPECT_EQ(asked("d1-2"), askedBefore);
 }
 
 TEST(PlayerKeysTest, EachKeyHasOneActionAndKeysHeldWithCtrlAltOrMetaAreLeftAlone) {
