@@ -312,6 +312,12 @@ QImage SeekPreview::_render() {
         std::free(pixels);
         return {};
     }
+    // The engine leaves the fourth byte 0 where Qt wants 0xff: painted as it is, the picture would be
+    // transparent.
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<quint32*>(static_cast<uchar*>(pixels) + y * stride);
+        for (int x = 0; x < width; ++x) row[x] |= 0xff000000u;
+    }
     return QImage(static_cast<uchar*>(pixels), width, height, stride, QImage::Format_RGB32, &freePixels,
                   pixels);
 }
