@@ -11,7 +11,7 @@
 #include "MpvOptions.h"
 #include "PlayerClock.h"
 
-Q_DECLARE_LOGGING_CATEGORY(lcPlayer)
+Q_LOGGING_CATEGORY(lcPreview, "tangliguo.preview", QtWarningMsg)
 
 namespace {
 enum Reply : uint64_t { DurationReply = 1, WidthReply, HeightReply };
@@ -58,10 +58,11 @@ SeekPreview::SeekPreview(QString authoritiesFile, QObject* parent)
     _release.setSingleShot(true);
     connect(&_spacing, &QTimer::timeout, this, &SeekPreview::_jumpIfDue);
     // Nothing is held once the pointer is gone: the core and the pictures alike.
+    // The pictures go before the core, whose going hands freed memory back to the system.
     connect(&_release, &QTimer::timeout, this, [this] {
-        _destroy();
         _kept = {};
         _keptOrder = {};
+        _destroy();
     });
 }
 
@@ -73,9 +74,9 @@ void SeekPreview::setAddress(const QString& url) {
     const QString address = isHttpAddress(QUrl(url, QUrl::StrictMode)) ? url : QString();
     if (address == _address) return;
     _address = address;
-    _destroy();
     _kept = {};
     _keptOrder = {};
+    _destroy();
     _setFailed(false);
     _wanted = -1;
     if (!_picture.isNull()) {
@@ -140,7 +141,7 @@ void SeekPreview::_create() {
     if (mpv_initialize(handle) < 0) hardened = false;
     // Unhardened, it reads nothing; the core goes with `core`.
     if (!hardened) {
-        qCWarning(lcPlayer) << "preview engine not hardened";
+        qCWarning(lcPreview) << "preview engine not hardened";
         _setFailed(true);
         return;
     }
@@ -149,7 +150,7 @@ void SeekPreview::_create() {
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (mpv_render_context_create(&_context, handle, params) < 0) {
-        qCWarning(lcPlayer) << "no preview render context";
+        qCWarning(lcPreview) << "no preview render context";
         _context = nullptr;
         _setFailed(true);
         return;
@@ -173,6 +174,7 @@ void SeekPreview::_create() {
     mpv_observe_property(handle, DurationReply, "duration", MPV_FORMAT_DOUBLE);
     mpv_observe_property(handle, WidthReply, "dwidth", MPV_FORMAT_INT64);
     mpv_observe_property(handle, HeightReply, "dheight", MPV_FORMAT_INT64);
+    qCDebug(lcPreview, "engine made");
     emit decodingChanged();
 
     // The file opens at the second asked for: its first frame answers it.
@@ -182,7 +184,7 @@ void SeekPreview::_create() {
     const char* load[] = {"loadfile", target.constData(), "replace", start.constData(), nullptr};
     _sinceJump.start();
     if (!limitProtocols(handle, _address) || mpv_command_async(handle, 0, load) < 0) {
-        qCWarning(lcPlayer) << "preview load refused";
+        qCWarning(lcPreview) << "preview load refused";
         _setFailed(true);
         _destroy();
     }
@@ -199,8 +201,11 @@ void SeekPreview::_destroy() {
     if (!_core) return;
     mpv_set_wakeup_callback(_core->handle, nullptr, nullptr);
     // The render context goes first: the engine must not draw into a core that is gone.
+    QElapsedTimer freeing;
+    freeing.start();
     mpv_render_context_free(std::exchange(_context, nullptr));
     _core.reset();
+    qCDebug(lcPreview, "engine gone in %lld ms", freeing.elapsed());
     emit decodingChanged();
 }
 
@@ -216,7 +221,7 @@ void SeekPreview::_drainEvents() {
             case MPV_EVENT_END_FILE:
                 // Refused (a certificate, an expired address), broken or cut off: no pictures of this file.
                 if (static_cast<mpv_event_end_file*>(event->data)->reason == MPV_END_FILE_REASON_ERROR) {
-                    qCWarning(lcPlayer) << "no preview of this file";
+                    qCWarning(lcPreview) << "no preview of this file";
                     _setFailed(true);
                     _loaded = false;
                     _inFlight = -1;
@@ -261,8 +266,16 @@ void SeekPreview::_onEvents() {
 // Every frame is drawn, new or not, so that the engine never waits for this thread; a frame that came before
 // the video's size is drawn once the size is known.
 void SeekPreview::_drawFrame() {
-    if (!_context || _videoSize.isEmpty()) return;
-    const QImage frame = _render();
+    if (!_context) return;
+    // The engine waits for its frame to be drawn before it tells the video's size: a first frame is drawn
+    // square to let it go on, and drawn again once the size is known.
+    if (_videoSize.isEmpty()) {
+        _render(QSize(pictureWidth, pictureWidth));
+        return;
+    }
+    const int height = std::clamp(qRound(double(pictureWidth) * _videoSize.height() / _videoSize.width()), 1,
+                                  4 * pictureWidth);
+    const QImage frame = _render(QSize(pictureWidth, height));
     if (frame.isNull() || !std::exchange(_frameWaiting, false)) return;
     const qint64 second = std::exchange(_inFlight, -1);
     _keep(second, frame);
@@ -290,10 +303,9 @@ void SeekPreview::_jump(qint64 second) {
 }
 
 // Each frame drawn is a picture of its own; null when the engine could not draw it.
-QImage SeekPreview::_render() {
-    const int width = pictureWidth;
-    const int height =
-        std::clamp(qRound(double(width) * _videoSize.height() / _videoSize.width()), 1, 4 * width);
+QImage SeekPreview::_render(QSize size) {
+    const int width = size.width();
+    const int height = size.height();
     const qsizetype stride = (qsizetype(width) * 4 + rowAlignment - 1) / rowAlignment * rowAlignment;
     void* pixels = std::aligned_alloc(rowAlignment, stride * height);
     if (!pixels) return {};
@@ -330,6 +342,7 @@ void SeekPreview::_keep(qint64 second, const QImage& picture) {
 }
 
 void SeekPreview::_show(qint64 second, const QImage& picture) {
+    qCDebug(lcPreview, "picture %lld", second);
     _pictureSecond = second;
     _picture = picture;
     emit pictureChanged();

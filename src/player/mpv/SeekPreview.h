@@ -79,7 +79,7 @@ private:
     void _drawFrame();
     void _jumpIfDue();
     void _jump(qint64 second);
-    QImage _render();
+    QImage _render(QSize size);
     void _keep(qint64 second, const QImage& picture);
     void _show(qint64 second, const QImage& picture);
     void _setFailed(bool failed);
