@@ -57,8 +57,8 @@ SeekPreview::SeekPreview(QString authoritiesFile, QObject* parent)
     _spacing.setSingleShot(true);
     _release.setSingleShot(true);
     connect(&_spacing, &QTimer::timeout, this, &SeekPreview::_jumpIfDue);
-    // Nothing is held once the pointer is gone: the core and the pictures alike.
-    // The pictures go before the core, whose going hands freed memory back to the system.
+    // Nothing is held once the pointer is gone: the pictures, then the core, whose going hands freed memory
+    // back to the system.
     connect(&_release, &QTimer::timeout, this, [this] {
         _kept = {};
         _keptOrder = {};
@@ -105,6 +105,7 @@ void SeekPreview::leave() {
 void SeekPreview::request(double seconds) {
     if (!_hovering || !std::isfinite(seconds)) return;
     const qint64 second = _clamped(seconds);
+    _asked = second;
     if (const auto kept = _kept.constFind(second); kept != _kept.constEnd()) {
         _keptOrder.removeOne(second);
         _keptOrder.append(second);
@@ -279,7 +280,9 @@ void SeekPreview::_drawFrame() {
     if (frame.isNull() || !std::exchange(_frameWaiting, false)) return;
     const qint64 second = std::exchange(_inFlight, -1);
     _keep(second, frame);
-    if (_hovering) _show(second, frame);
+    // While the pointer moves on, the picture follows as it comes; once the newest second shows, an older
+    // one arriving late does not replace it.
+    if (_hovering && !(hasPicture() && _pictureSecond == _asked)) _show(second, frame);
     _jumpIfDue();
 }
 

@@ -96,8 +96,9 @@ private:
     bool _failed = false;
     double _duration = 0;
     QSize _videoSize;
-    // The second asked for last, the one the core is jumping to (-1 for none), and whether a frame came
-    // that could not be drawn yet for want of the video's size.
+    // The second asked for last, the one still to be fetched and the one the core is jumping to (-1 for
+    // none), and whether a frame came that could not be drawn yet for want of the video's size.
+    qint64 _asked = -1;
     qint64 _wanted = -1;
     qint64 _inFlight = -1;
     bool _frameWaiting = false;

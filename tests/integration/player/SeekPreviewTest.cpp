@@ -186,6 +186,15 @@ TEST_F(SeekPreviewTest, ASweepEndsOnThePictureOfTheLastSecond) {
     QTest::qWait(400);
     EXPECT_EQ(clock(), "00:06");
     EXPECT_EQ(whiteTenths(picture()), 7);
+
+    // On to a second not seen yet and straight back: the kept picture at once, and the late answer of the
+    // jump does not replace it.
+    ask(9);
+    ask(6.5);
+    EXPECT_EQ(clock(), "00:06");
+    QTest::qWait(400);
+    EXPECT_EQ(clock(), "00:06");
+    EXPECT_EQ(whiteTenths(picture()), 7);
 }
 
 TEST_F(SeekPreviewTest, OneCoreLivesOnlyWhileThePointerIsOverTheBarAndFollowsTheEpisode) {
