@@ -6,6 +6,8 @@
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QThread>
+#include <QThreadPool>
 #include <clocale>
 #include <cstdio>
 #ifdef __GLIBC__
@@ -91,6 +93,11 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("tangliguo"));
     QCoreApplication::setApplicationName(QStringLiteral("tangliguo"));
     QGuiApplication application(argc, argv);
+    // The software renderer paints with Qt's raster engine, which splits every large fill into pieces on the
+    // global thread pool and waits for them: on a machine of many cores each frame wakes a dozen threads for
+    // a few hundred microseconds of work, and waking them costs more than the work. Two keep the pieces in
+    // parallel at a fraction of the wake-ups.
+    if (software) QThreadPool::globalInstance()->setMaxThreadCount(qMin(2, QThread::idealThreadCount()));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("糖栗果视频"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tangliguo.Tangliguo"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/app_icon.png")));

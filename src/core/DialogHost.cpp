@@ -47,7 +47,15 @@ int DialogHost::_show(Dialog kind, QVariantMap properties, bool dismissible) {
 }
 
 QCoro::Task<bool> DialogHost::confirm(QString message) {
-    const int id = _show(Dialog::Confirm, {{QStringLiteral("message"), message}}, true);
+    return _ask(Dialog::Confirm, {{QStringLiteral("message"), message}}, true);
+}
+
+QCoro::Task<bool> DialogHost::askBreak(QString message) {
+    return _ask(Dialog::BreakReminder, {{QStringLiteral("message"), message}}, false);
+}
+
+QCoro::Task<bool> DialogHost::_ask(Dialog kind, QVariantMap properties, bool dismissible) {
+    const int id = _show(kind, std::move(properties), dismissible);
     while (true) {
         const int closedId = co_await qCoro(this, &DialogHost::closed);
         if (closedId == id) break;
@@ -71,7 +79,8 @@ void DialogHost::closeAll() {
 }
 
 void DialogHost::answer(bool accepted) {
-    if (_open.empty() || _open.back().kind != Dialog::Confirm) return;
+    if (_open.empty() || (_open.back().kind != Dialog::Confirm && _open.back().kind != Dialog::BreakReminder))
+        return;
     _answers.insert(_open.back().id, accepted);
     close();
 }

@@ -22,7 +22,18 @@ class DialogHost : public QObject {
     QML_SINGLETON
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
 public:
-    enum class Dialog { Login, Captcha, Coin, Vip, UnlockConfirm, CoinLock, VipLock, Report, Confirm };
+    enum class Dialog {
+        Login,
+        Captcha,
+        Coin,
+        Vip,
+        UnlockConfirm,
+        CoinLock,
+        VipLock,
+        Report,
+        Confirm,
+        BreakReminder
+    };
     Q_ENUM(Dialog)
 
     static DialogHost& instance();
@@ -34,6 +45,9 @@ public:
     void show(Dialog kind, QVariantMap properties = {}, bool dismissible = true);
     // "确认提示" with `message`: true on 确定, false on 取消 or any other way the dialog closes.
     QCoro::Task<bool> confirm(QString message);
+    // The break reminder saying `message`: true to go on watching, false to rest. It does not close on a
+    // click outside: the viewer answers.
+    QCoro::Task<bool> askBreak(QString message);
 
     // Closes the topmost dialog.
     Q_INVOKABLE void close();
@@ -41,7 +55,8 @@ public:
     void closeTop(Dialog kind);
     // Closes every open dialog.
     Q_INVOKABLE void closeAll();
-    // The confirm dialog's buttons: records the answer of the topmost dialog and closes it.
+    // The buttons of the dialogs that ask (confirm, break reminder): records the answer of the topmost dialog
+    // and closes it.
     Q_INVOKABLE void answer(bool accepted);
     // The view reports that the dialog `id` is gone, however it was closed.
     Q_INVOKABLE void closedByView(int id);
@@ -64,6 +79,7 @@ private:
     // Not default-constructible from outside: QML must take the one instance from create().
     DialogHost();
     int _show(Dialog kind, QVariantMap properties, bool dismissible);
+    QCoro::Task<bool> _ask(Dialog kind, QVariantMap properties, bool dismissible);
 
     std::map<Dialog, QUrl> _dialogs;
     std::vector<Open> _open;

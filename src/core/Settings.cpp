@@ -40,6 +40,7 @@ Settings::Result Settings::apply(const QStringList& arguments) {
     Config& config = Config::instance();
     QString timeout = QString::number(config.requestTimeoutMs / 1000);
     QString authorities;
+    QString breakMinute = QString::number(config.breakMinuteMs);
     const Option options[] = {
         {"api-host", "Address of the API server.", &config.host},
         {"app-key", "Application key sent with every request.", &config.appKey},
@@ -50,6 +51,7 @@ Settings::Result Settings::apply(const QStringList& arguments) {
         {"renderer", "How windows draw: auto, opengl or software.", &config.renderer},
         {"ca-certificates", "PEM file of certificate authorities to trust besides the system's.",
          &authorities},
+        {"break-minute-ms", "Milliseconds in a minute of the break reminder (for tests).", &breakMinute},
     };
 
     QCommandLineParser parser;
@@ -114,6 +116,12 @@ Settings::Result Settings::apply(const QStringList& arguments) {
                                         QString::number(maxTimeoutSeconds) + QStringLiteral("\n\n") + usage};
     }
     config.requestTimeoutMs = seconds * 1000;
+    const int minuteMs = breakMinute.toInt(&ok);
+    if (!ok || minuteMs <= 0 || minuteMs > 60000) {
+        return {Outcome::ExitError,
+                QStringLiteral("--break-minute-ms needs a number from 1 to 60000\n\n") + usage};
+    }
+    config.breakMinuteMs = minuteMs;
     if (!SceneBackend::isName(config.renderer)) {
         return {Outcome::ExitError, QStringLiteral("--renderer needs auto, opengl or software\n\n") + usage};
     }

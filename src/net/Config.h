@@ -22,6 +22,8 @@ public:
     int requestTimeoutMs = 30000;
     // The largest answer body kept; a larger one fails like a lost connection.
     qint64 maxAnswerBytes = 32LL * 1024 * 1024;
+    // How long a minute of the break reminder lasts; walks make it short.
+    int breakMinuteMs = 60000;
     // How windows draw: "opengl", "software", or "auto" (OpenGL where a GPU is present).
     QString renderer = QStringLiteral("auto");
 

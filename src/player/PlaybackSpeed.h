@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,6 +12,17 @@ struct PlaybackSpeed {
     static constexpr std::array<double, 6> steps = {0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
     static constexpr double normal = 1.0;
     static constexpr double held = 2.0;
+    // The steps as the speed menu lists them: the fastest on top.
+    static constexpr std::array<double, steps.size()> menuOrder = [] {
+        std::array<double, steps.size()> order = steps;
+        std::reverse(order.begin(), order.end());
+        return order;
+    }();
+
+    // The speed button's caption: "倍速" at 1×, else the speed itself ("1.5×").
+    static QString label(double speed) {
+        return speed == normal ? QStringLiteral("倍速") : QString::number(speed) + QStringLiteral("×");
+    }
 
     // The allowed speed closest to `speed` (the lower one on a tie); anything not a number plays at 1×.
     static double nearest(double speed) {

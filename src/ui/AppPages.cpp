@@ -47,5 +47,6 @@ std::map<DialogHost::Dialog, QUrl> AppPages::dialogs() {
         {D::VipLock, view("Dialogs/VipLockDialog.qml")},
         {D::Report, view("Video/ReportDialog.qml")},
         {D::Confirm, view("Dialogs/ConfirmDialog.qml")},
+        {D::BreakReminder, view("Dialogs/BreakDialog.qml")},
     };
 }

@@ -2,6 +2,7 @@
 
 #include "ApiPurchaseService.h"
 #include "AppControl.h"
+#include "ReconnectSchedule.h"
 #include "ToastUtil.h"
 
 EpisodeUnlock::Action EpisodeUnlock::decide(bool isLock, bool isLogin, bool isVip, bool autoUnlock,
@@ -32,13 +33,24 @@ void EpisodeUnlock::showLockDialog(AppControl& appControl, const PlayletInfoData
 }
 
 QCoro::Task<bool> EpisodeUnlock::purchase(QString videoKey) {
-    const ExtResult<CommonBoolEntity> result =
-        co_await ApiPurchaseService::instance().purchaseEpisode(videoKey);
+    const ExtResult<bool> result = co_await purchaseOrUnreachable(std::move(videoKey));
     if (result.hasError()) {
         ToastUtil::showError(result.error());
         co_return false;
     }
-    co_return result.data().data.has_value();
+    co_return result.data();
+}
+
+QCoro::Task<ExtResult<bool>> EpisodeUnlock::purchaseOrUnreachable(QString videoKey) {
+    const ExtResult<CommonBoolEntity> result =
+        co_await ApiPurchaseService::instance().purchaseEpisode(videoKey);
+    if (result.hasError() && ReconnectSchedule::isUnreachable(result.error().code))
+        co_return ExtResult<bool>::failure(result.error());
+    if (result.hasError()) {
+        ToastUtil::showError(result.error());
+        co_return ExtResult<bool>::success(false);
+    }
+    co_return ExtResult<bool>::success(result.data().data.has_value());
 }
 
 QCoro::Task<bool> EpisodeUnlock::notBought() {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+#include "ExtResult.h"
 #include "PlayletInfoEntity.h"
 
 class AppControl;
@@ -29,6 +30,9 @@ public:
 
     // Buys one episode with coins: true when the server sold it. A refusal shows the server's message.
     static QCoro::Task<bool> purchase(QString videoKey);
+    // The same, except that a purchase the back end never answered (it or the network away) shows nothing and
+    // comes back as that error, for the caller to try again: it may have been sold all the same.
+    static QCoro::Task<ExtResult<bool>> purchaseOrUnreachable(QString videoKey);
     // The answer of an unlock whose page is gone.
     static QCoro::Task<bool> notBought();
 };

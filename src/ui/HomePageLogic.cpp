@@ -15,8 +15,6 @@
 #include "ToastUtil.h"
 
 namespace {
-constexpr int firstDelayMs = 200;
-
 QString text(const std::optional<QString>& value) {
     return value.value_or(QString());
 }
@@ -156,7 +154,7 @@ QCoro::Task<> HomePageLogic::getContentList() {
     result.no(ToastUtil::showError);
     if (result.hasError()) _loadFailed = true;
     // The load is over when the answer is applied: the page shows it now, not after the delay.
-    if (firstArrived) QTimer::singleShot(firstDelayMs, this, [this] { state.isFirst = false; });
+    if (firstArrived) QTimer::singleShot(firstLoadMark, this, [this] { state.isFirst = false; });
 }
 
 QCoro::Task<> HomePageLogic::getHotList() {
@@ -313,7 +311,7 @@ void HomePageLogic::_onLoginStateViewUpdate() {
 void HomePageLogic::_refresh() {
     _menus.setMenus(state.menuList);
     _banners.reset(state.bannerList);
-    _sections.setSections(state.sectionList);
+    _featuredRows.setRows(!state.bannerList.isEmpty(), state.sectionList);
     _columnCovers.reset(state.columnList);
     // Views bound to these read the same values again when nothing changed: nothing moves.
     emit columnChanged();

@@ -7,9 +7,9 @@
 
 #include "Controller.h"
 #include "CoverListModel.h"
+#include "FeaturedRowModel.h"
 #include "HomePageState.h"
 #include "MenuListModel.h"
-#include "SectionListModel.h"
 
 class AppControl;
 
@@ -31,9 +31,12 @@ class HomePageLogic : public Controller {
     Q_PROPERTY(QString historyCoverImg READ historyCoverImg NOTIFY historyChanged)
     Q_PROPERTY(MenuListModel* menus READ menus CONSTANT)
     Q_PROPERTY(CoverListModel* banners READ banners CONSTANT)
-    Q_PROPERTY(SectionListModel* sections READ sections CONSTANT)
+    Q_PROPERTY(FeaturedRowModel* featuredRows READ featuredRows CONSTANT)
     Q_PROPERTY(CoverListModel* columnCovers READ columnCovers CONSTANT)
 public:
+    // Milliseconds from the first answers on screen to the first-load mark; tests shorten it.
+    static inline int firstLoadMark = 200;
+
     explicit HomePageLogic(QObject* parent = nullptr);
 
     void onInit() override;
@@ -77,7 +80,7 @@ public:
     QString historyCoverImg() const;
     MenuListModel* menus() { return &_menus; }
     CoverListModel* banners() { return &_banners; }
-    SectionListModel* sections() { return &_sections; }
+    FeaturedRowModel* featuredRows() { return &_featuredRows; }
     CoverListModel* columnCovers() { return &_columnCovers; }
 
     bool isLoading() const { return state.isLoading; }
@@ -110,6 +113,6 @@ private:
     bool _loadFailed = false;
     MenuListModel _menus;
     CoverListModel _banners;
-    SectionListModel _sections;
+    FeaturedRowModel _featuredRows;
     CoverListModel _columnCovers;
 };

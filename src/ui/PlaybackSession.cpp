@@ -43,6 +43,7 @@ PlaybackSession::PlaybackSession(VideoDetailState& state, QObject* parent)
     _positionTimer->setInterval(_timings.positionTick);
     connect(_positionTimer, &QTimer::timeout, this, &PlaybackSession::_recordPosition);
     connect(_positionTimer, &QTimer::timeout, this, &PlaybackSession::_considerPrefetch);
+    connect(_positionTimer, &QTimer::timeout, this, &PlaybackSession::ticked);
     _hintTimer->setSingleShot(true);
     _hintTimer->setInterval(_timings.resumeHint);
     connect(_hintTimer, &QTimer::timeout, this, [this] { _setResumeHint(QString()); });
@@ -66,16 +67,19 @@ void PlaybackSession::replacePlayer() {
     _copySwitchRecord();
     dropPrefetch();
     SharedPlayer* shared = SharedPlayer::instance();
-    if (VideoPlayer* old = shared->player()) {
+    if (shared->player()) {
         if (shared->playUnreported) {
-            MarkUtils::selfPlayLog(_state.dramaId.value_or(0), _state.dramaName, old->positionSeconds(),
-                                   _state.videoId.value_or(0), _state.videoName.value_or(QString()));
+            if (_held)
+                MarkUtils::selfPlayLog(_held->dramaId, _held->dramaName, watchedSeconds(), _held->videoId,
+                                       _held->videoName);
         } else {
             shared->playUnreported = true;
         }
         // The old player goes before the new one is made: only one exists at a time.
         shared->dispose();
     }
+    _held.reset();
+    _completedAt.reset();
     VideoPlayer* made = PlayerFactory::create();
     if (!made) {
         _state.videoController = nullptr;
@@ -140,9 +144,7 @@ QCoro::Task<bool> PlaybackSession::play(QString videoKey, qint64 startSeconds) {
     for (int attempt = 0; result.hasError() && ReconnectSchedule::isUnreachable(result.error().code);
          ++attempt) {
         if (attempt == 0) qCInfo(lcPlayback) << "play address unreachable; retrying";
-        _setRetrying(true, result.error().toString());
-        _toastIfTapped();
-        co_await _waitToRetry(attempt);
+        co_await waitForBackend(attempt, result.error().toString());
         if (!self || _closed || request != _playRequest) co_return false;
         result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
         if (!self || _closed || request != _playRequest) co_return false;
@@ -165,6 +167,10 @@ QCoro::Task<bool> PlaybackSession::play(QString videoKey, qint64 startSeconds) {
         _recordPosition();
         PlayPositionStore::instance().save();
         _leftSeconds = std::exchange(_completedAt, std::nullopt).value_or(_lastPosition);
+        // A viewing begins that nothing has reported yet.
+        SharedPlayer::instance()->playUnreported = true;
+        _held = Viewing{_state.dramaId.value_or(0), _state.dramaName, _state.videoId.value_or(0),
+                        _state.videoName.value_or(QString())};
         _openedVideoId.reset();
         _prefetchDecided = false;
         _lastPosition = startSeconds;
@@ -174,15 +180,16 @@ QCoro::Task<bool> PlaybackSession::play(QString videoKey, qint64 startSeconds) {
         _setResumeHint(QString());
         QPointer<PlaybackSession> owner(this);
         const qint64 videoId = _state.videoId.value_or(0);
-        const bool accepted = player->open(_state.playUrl, startSeconds, [owner, videoId, startSeconds] {
-            if (owner) owner->_playWhenOpened(videoId, startSeconds);
-        });
+        const bool accepted =
+            player->open(_state.playUrl, startSeconds, [owner, videoId, startSeconds, request] {
+                if (owner) owner->_playWhenOpened(videoId, startSeconds, request);
+            });
         if (!accepted) ToastUtil::showToast(QStringLiteral("播放地址无效"));
     }
     co_return true;
 }
 
-void PlaybackSession::_playWhenOpened(qint64 videoId, qint64 startSeconds) {
+void PlaybackSession::_playWhenOpened(qint64 videoId, qint64 startSeconds, int request) {
     qCDebug(lcPlayback) << "opened";
     if (videoId > 0) _openedVideoId = videoId;
     if (startSeconds > 0) {
@@ -190,8 +197,14 @@ void PlaybackSession::_playWhenOpened(qint64 videoId, qint64 startSeconds) {
         _setResumeHint(ResumeRule::hintText(startSeconds));
         _hintTimer->start();
     }
-    QTimer::singleShot(_timings.startHold, this, [this] {
+    QTimer::singleShot(_timings.startHold, this, [this, request] {
         if (_closed) return;
+        if (_holdingStarts || request == _restRequest) {
+            _startHeld = true;
+            _restRequest = -1;
+            qCDebug(lcPlayback) << "start held";
+            return;
+        }
         if (VideoPlayer* player = this->player()) player->start();
         qCDebug(lcPlayback) << "play";
     });
@@ -216,6 +229,24 @@ void PlaybackSession::restartEpisode() {
     if (VideoPlayer* player = this->player()) player->seekTo(0);
     _hintTimer->stop();
     _setResumeHint(QString());
+}
+
+void PlaybackSession::holdStarts() {
+    _holdingStarts = true;
+    _restRequest = -1;
+    _startHeld = false;
+}
+
+void PlaybackSession::releaseStarts(bool goOn) {
+    _holdingStarts = false;
+    VideoPlayer* player = this->player();
+    const bool held = std::exchange(_startHeld, false);
+    if (goOn) {
+        if (held && player) player->play();
+        return;
+    }
+    if (!held) _restRequest = _playRequest;
+    if (player) player->pause();
 }
 
 void PlaybackSession::_setResumeHint(const QString& hint) {
@@ -316,7 +347,7 @@ QCoro::Task<> PlaybackSession::_reopen() {
         if (!owner || owner->_closed || request != owner->_playRequest) return;
         owner->_failures = 0;
         owner->_setRetrying(false);
-        owner->_playWhenOpened(videoId, 0);
+        owner->_playWhenOpened(videoId, 0, request);
     });
     if (!accepted) _reopen();
 }
@@ -328,6 +359,12 @@ void PlaybackSession::_onStalled(bool stalled) {
     }
     _stallTimer->stop();
     _setStallShown(false);
+}
+
+QCoro::Task<> PlaybackSession::waitForBackend(int attempt, const QString& failure) {
+    _setRetrying(true, failure);
+    _toastIfTapped();
+    return _waitToRetry(attempt);
 }
 
 QCoro::Task<> PlaybackSession::_waitToRetry(int attempt) {
@@ -379,6 +416,11 @@ void PlaybackSession::_setStallShown(bool shown) {
 qint64 PlaybackSession::positionSeconds() const {
     const VideoPlayer* player = this->player();
     return player ? player->positionSeconds() : 0;
+}
+
+bool PlaybackSession::playing() const {
+    const VideoPlayer* player = this->player();
+    return player && _openedVideoId && !player->paused();
 }
 
 VideoPlayer* PlaybackSession::player() const {

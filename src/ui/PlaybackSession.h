@@ -61,16 +61,34 @@ public:
     QObject* videoController() const { return _state.videoController.data(); }
     // The shared player's position in whole seconds, 0 without a player.
     qint64 positionSeconds() const;
-    // How far the episode that the last play() moved away from was watched: its length when it had played to
-    // its end, else its last second. While the player still holds that episode, its position.
-    qint64 leftSeconds() const { return _leftSeconds.value_or(positionSeconds()); }
+    // An episode is open and not paused (after its end, nothing plays until the next one opens).
+    bool playing() const;
+    // How far the episode the player holds was watched: its length once it played to its end, else its
+    // position.
+    qint64 watchedSeconds() const { return _completedAt.value_or(positionSeconds()); }
+    // How far the episode that the last play() moved away from was watched. While the player still holds that
+    // episode, its watched seconds.
+    qint64 leftSeconds() const { return _leftSeconds.value_or(watchedSeconds()); }
     // "从 mm:ss 继续播放" for a few seconds after a drama resumed inside an episode; "" otherwise.
     QString resumeHint() const { return _resumeHint; }
     // "网络不稳定，正在重连…" shows over the last frame while playback waits for the network.
     bool reconnecting() const { return _retrying || _stallShown; }
 
+    // The back end went away while the page acted for the episode on screen: the reconnecting note shows
+    // while this waits out step `attempt` of the back-off; a tap on the player cuts the wait short, and the
+    // wait after it tells the user why nothing plays.
+    QCoro::Task<> waitForBackend(int attempt, const QString& failure);
+    // The page's wait is over: the back end answered, or the user chose something else.
+    void endWaitForBackend() { _setRetrying(false); }
+
     // "从头播放" on the resume hint.
     Q_INVOKABLE void restartEpisode();
+
+    // The break reminder asks before playback goes on: from now on an episode that opens stays paused at
+    // its start instead of starting. Released to go on, one held starts (one still opening starts as
+    // usual); released to rest, the player pauses and the episode still opening stays paused too.
+    void holdStarts();
+    void releaseStarts(bool goOn);
 
 signals:
     void videoControllerChanged();
@@ -78,10 +96,12 @@ signals:
     void reconnectingChanged();
     // The episode on screen played to its end; its last second was kept.
     void episodeCompleted();
+    // A position tick while the page is open.
+    void ticked();
 
 private:
     void _onCompleted(bool completed);
-    void _playWhenOpened(qint64 videoId, qint64 startSeconds);
+    void _playWhenOpened(qint64 videoId, qint64 startSeconds, int request);
     void _recordPosition();
     void _considerPrefetch();
     QCoro::Task<> _prefetchNext(int index, QString videoKey);
@@ -122,8 +142,22 @@ private:
     qint64 _lastDuration = 0;            // its length as last seen
     std::optional<qint64> _completedAt;  // set once it played to its end
     std::optional<qint64> _leftSeconds;
+    // The episode the player holds, as it was named when it opened: a drama load renames the page's record
+    // before the player is replaced, and the replaced player's report is about this one.
+    struct Viewing {
+        qint64 dramaId = 0;
+        QString dramaName;
+        qint64 videoId = 0;
+        QString videoName;
+    };
+    std::optional<Viewing> _held;
     bool _stallShown = false;
     QTimer* _stallTimer;
+    // Starts held by the break reminder: while holding, and for the request that was on its way when the
+    // viewer chose to rest; whether an opened episode was kept from starting.
+    bool _holdingStarts = false;
+    int _restRequest = -1;
+    bool _startHeld = false;
     // The next episode's address, asked for in the last seconds of the one on screen and queued in the
     // player, so that continuous play goes on without a gap. Used only by the advance at the end.
     struct Prefetched {

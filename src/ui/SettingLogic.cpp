@@ -3,12 +3,14 @@
 #include <QDir>
 #include <QPointer>
 #include <QStandardPaths>
+#include <algorithm>
 
 #include "ApiCommonService.h"
 #include "ApiUserService.h"
 #include "AppControl.h"
 #include "AreaData.h"
 #include "AvatarFile.h"
+#include "BreakPreferences.h"
 #include "DateUtil.h"
 #include "PickerUtil.h"
 #include "ToastUtil.h"
@@ -24,6 +26,26 @@ void SettingLogic::onInit() {
         emit userChanged();
         emit sexShownChanged();
     });
+}
+
+QStringList SettingLogic::breakOptions() const {
+    QStringList options;
+    for (int minutes : BreakPreferences::choices)
+        options.append(minutes == 0 ? QStringLiteral("关闭") : QStringLiteral("%1 分钟").arg(minutes));
+    return options;
+}
+
+int SettingLogic::breakChoice() const {
+    const auto chosen = std::find(BreakPreferences::choices.begin(), BreakPreferences::choices.end(),
+                                  BreakPreferences::minutes());
+    return static_cast<int>(chosen - BreakPreferences::choices.begin());
+}
+
+void SettingLogic::chooseBreak(int option) {
+    if (option < 0 || option >= static_cast<int>(BreakPreferences::choices.size())) return;
+    // The page follows the choice even when the disk refused it (a toast says so): it holds for this run.
+    BreakPreferences::setMinutes(BreakPreferences::choices[option]);
+    emit breakChoiceChanged();
 }
 
 std::optional<QString> SettingLogic::avatarProblem(const QString& path) {

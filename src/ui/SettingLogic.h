@@ -3,6 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
+#include <QStringList>
 #include <QUrl>
 #include <optional>
 
@@ -38,6 +39,9 @@ class SettingLogic : public Controller {
     Q_PROPERTY(bool confirmOpen READ confirmOpen NOTIFY confirmOpenChanged)
     Q_PROPERTY(bool deleting READ deleting NOTIFY deletingChanged)
     Q_PROPERTY(QUrl avatarFolder READ avatarFolder CONSTANT)
+    // The break reminder's options ("关闭", "30 分钟", …) and the one chosen, by its place among them.
+    Q_PROPERTY(QStringList breakOptions READ breakOptions CONSTANT)
+    Q_PROPERTY(int breakChoice READ breakChoice NOTIFY breakChoiceChanged)
 public:
     // The server's limit for an uploaded picture.
     static constexpr qint64 avatarMaxBytes = 5 * 1024 * 1024;
@@ -79,6 +83,9 @@ public:
     // "取消" or a click outside; ignored while the deletion runs.
     Q_INVOKABLE void cancelDeletion();
 
+    // An option of the break reminder tapped; kept on this machine for every later run.
+    Q_INVOKABLE void chooseBreak(int option);
+
     // Writes `edited` into the user record and sends it as the profile; then reloads the record.
     void updateUserInfo(UserInfoData edited);
 
@@ -103,6 +110,8 @@ public:
     bool deleting() const { return _deleting; }
     // Where the file chooser starts: the user's pictures, or home when there is no such folder.
     QUrl avatarFolder() const;
+    QStringList breakOptions() const;
+    int breakChoice() const;
 
 signals:
     void userChanged();
@@ -112,6 +121,7 @@ signals:
     void sexShownChanged();
     void confirmOpenChanged();
     void deletingChanged();
+    void breakChoiceChanged();
     void avatarChooserRequested();
     // An update has been answered and the record reloaded; accepted when the server took it.
     void updateFinished(bool accepted);

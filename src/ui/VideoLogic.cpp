@@ -7,13 +7,17 @@
 #include "ApiCommonService.h"
 #include "ApiVideoService.h"
 #include "AppControl.h"
+#include "BreakPreferences.h"
 #include "Config.h"
+#include "DialogHost.h"
+#include "DramaTimeLeft.h"
 #include "EpisodeUnlock.h"
 #include "GuessLikeList.h"
 #include "MarkUtils.h"
 #include "NextEpisodeRule.h"
 #include "PlayPositionStore.h"
 #include "PlayerFactory.h"
+#include "ReconnectSchedule.h"
 #include "Router.h"
 #include "SharedPlayer.h"
 #include "ToastUtil.h"
@@ -56,8 +60,11 @@ VideoLogic::VideoLogic(QObject* parent)
       _detail(new DramaDetail(state.detail, this)),
       _tiles(new EpisodeTileModel(this)),
       _guessLike(new GuessLikeModel(this)),
-      _keys(new PlayerKeys(this)) {
+      _keys(new PlayerKeys(this)),
+      _breakRule(Config::instance().breakMinuteMs) {
+    _clock.start();
     connect(_session, &PlaybackSession::episodeCompleted, this, &VideoLogic::_onEpisodeCompleted);
+    connect(_session, &PlaybackSession::ticked, this, &VideoLogic::_onTick);
     connect(_actions, &DramaActions::collectChanged, this, [this] { update({videoView}); });
     connect(_actions, &DramaActions::dramaAsked, this, [this](const QString& key) { getVideoDetail(key); });
     connect(_keys, &PlayerKeys::nextEpisodeAsked, this, [this] { tapEpisode(state.currentIndex + 2); });
@@ -67,6 +74,7 @@ VideoLogic::VideoLogic(QObject* parent)
     });
     connect(this, &VideoLogic::currentIndexChanged, this, &VideoLogic::titleChanged);
     connect(this, &VideoLogic::currentIndexChanged, this, &VideoLogic::_showTiles);
+    connect(this, &VideoLogic::currentIndexChanged, this, &VideoLogic::_updateTimeLeft);
     connect(this, &VideoLogic::groupIndexChanged, this, &VideoLogic::_showTiles);
 }
 
@@ -134,6 +142,7 @@ void VideoLogic::getVideoDetail(QString dramaKey, std::optional<int> index) {
 
 QCoro::Task<> VideoLogic::_getVideoDetail(QString dramaKey, std::optional<int> index) {
     QPointer<VideoLogic> self(this);
+    _chooseAnew();
     const std::optional<qint64> asked = std::exchange(_askedSeconds, std::nullopt);
     const ExtResult<PlayletInfoEntity> result = co_await ApiVideoService::instance().getPlayInfo(dramaKey);
     if (!self || _closed) co_return;
@@ -144,9 +153,7 @@ QCoro::Task<> VideoLogic::_getVideoDetail(QString dramaKey, std::optional<int> i
     if (index) setCurrentIndex(*index);
     if (!result.data().data) co_return;
     state.dramaKey = dramaKey;
-    state.detail = *result.data().data;
-    // The record itself keeps at most three tags.
-    if (state.detail->tags && state.detail->tags->size() > 3) state.detail->tags->resize(3);
+    _setDetail(*result.data().data);
     const QList<PlayletInfoVideos> videos = _videos();
     if (videos.isEmpty()) {
         // Nothing can play: the page shows the drama and leaves the player idle.
@@ -169,6 +176,12 @@ QCoro::Task<> VideoLogic::_getVideoDetail(QString dramaKey, std::optional<int> i
     setGroupIndex(state.currentIndex / VideoWidget::groupSize);
     const QString videoKey = videos[state.currentIndex].videoKey.value_or(QString());
     co_await _getVideoUrl(videoKey, resume.seconds);
+}
+
+void VideoLogic::_setDetail(PlayletInfoData detail) {
+    state.detail = std::move(detail);
+    // The record itself keeps at most three tags.
+    if (state.detail->tags && state.detail->tags->size() > 3) state.detail->tags->resize(3);
 }
 
 ResumeRule::Decision VideoLogic::_resumeAt(const QList<PlayletInfoVideos>& videos) const {
@@ -211,11 +224,66 @@ void VideoLogic::_onEpisodeCompleted() {
         _session->dropPrefetch();
     if (_appControl->continuousPlay() && !videos.isEmpty() && state.currentIndex + 1 < videos.size()) {
         const int next = state.currentIndex + 1;
+        // An episode that ends while the reminder is up (played on meanwhile) waits for the same answer.
+        const bool askFirst = _breakAsking || _breakDue(videos[next]);
+        if (askFirst) {
+            // Also stops a file the player already went on into, at its first frame.
+            _pause();
+            _session->holdStarts();
+        }
         _switchTo(videos[next], next, true);
+        if (askFirst && !_breakAsking) _askBreak(BreakPreferences::minutes());
     }
     if (videos.size() == state.currentIndex + 1) {
         MarkUtils::selfPlayEndLog(state.detail ? state.detail->dramaId.value_or(0) : 0);
     }
+}
+
+void VideoLogic::_onTick() {
+    _breakRule.observe(_session->playing(), _clock.elapsed());
+    _updateTimeLeft();
+}
+
+// Only where playback would go on by itself: a lock or a sign-in stops it and asks anyway.
+bool VideoLogic::_breakDue(const PlayletInfoVideos& next) {
+    _breakRule.observe(_session->playing(), _clock.elapsed());
+    _breakRule.setIntervalMinutes(BreakPreferences::minutes());
+    if (!_breakRule.dueAt(_clock.elapsed())) return false;
+    const qint64 chargeMode = state.detail ? state.detail->chargeMode.value_or(0) : 0;
+    const EpisodeUnlock::Action action = EpisodeUnlock::decide(*_appControl, next, chargeMode);
+    return action == EpisodeUnlock::Action::Play || action == EpisodeUnlock::Action::Purchase;
+}
+
+// The next episode opens meanwhile and waits at its start; the advance's own records go as usual.
+QCoro::Task<> VideoLogic::_askBreak(int minutes) {
+    QPointer<VideoLogic> self(this);
+    qCInfo(lcVideo) << "break reminder after" << minutes << "minutes";
+    _breakAsking = true;
+    const bool goOn = co_await DialogHost::instance().askBreak(BreakRule::message(minutes));
+    if (!self || _closed) co_return;
+    _breakAsking = false;
+    if (goOn) _breakRule.restart(_clock.elapsed());
+    _session->releaseStarts(goOn);
+}
+
+void VideoLogic::_updateTimeLeft() {
+    const QList<PlayletInfoVideos> videos = _videos();
+    QList<qint64> lengths;
+    for (int i = 0; i < videos.size(); ++i) {
+        const VideoPlayer* player = _session->player();
+        if (i == state.currentIndex && player && player->durationSeconds() > 0) {
+            lengths.append(player->durationSeconds());
+            continue;
+        }
+        const std::optional<qint64> videoId = videos[i].videoId;
+        const std::optional<PlayPositionStore::Entry> seen =
+            videoId ? PlayPositionStore::instance().find(*videoId) : std::nullopt;
+        lengths.append(seen ? seen->duration : 0);
+    }
+    const QString text = DramaTimeLeft::text(lengths, state.currentIndex, _session->positionSeconds());
+    if (text == _timeLeft) return;
+    _timeLeft = text;
+    emit timeLeftChanged();
 }
 
 void VideoLogic::tapEpisode(int number) {
@@ -233,6 +301,12 @@ QCoro::Task<> VideoLogic::_switchTo(PlayletInfoVideos target, int index, bool pa
     const qint64 dramaId = state.detail ? state.detail->dramaId.value_or(0) : 0;
     const QString title = state.detail ? state.detail->title.value_or(QString()) : QString();
     const QString videoKey = target.videoKey.value_or(QString());
+    // The same episode already being bought: that purchase goes on for this choice too.
+    if (action == EpisodeUnlock::Action::Purchase && _purchasing.contains(videoKey)) co_return;
+    _chooseAnew();
+    // The PLAY of an unlock names the episode on screen, which it moves away from.
+    const qint64 videoId = state.videoId.value_or(0);
+    const QString videoName = state.videoName.value_or(QString());
     switch (action) {
         case EpisodeUnlock::Action::Play: {
             setCurrentIndex(index);
@@ -247,14 +321,11 @@ QCoro::Task<> VideoLogic::_switchTo(PlayletInfoVideos target, int index, bool pa
             _appControl->showLoginDialog();
             co_return;
         case EpisodeUnlock::Action::Purchase:
-            purchaseEpisode(index, dramaId, title, state.lastVideoId.value_or(0), videoKey,
-                            state.lastVideoName.value_or(QString()));
+            _unlockAutomatically(index, pauseForLogin, dramaId, title, videoId, videoKey, videoName);
             co_return;
         case EpisodeUnlock::Action::LockDialog: {
             _pause();
             const qint64 remaining = state.detail ? state.detail->leaveLockEp.value_or(0) : 0;
-            const qint64 videoId = state.lastVideoId.value_or(0);
-            const QString videoName = state.lastVideoName.value_or(QString());
             _appControl->showLockDialog(static_cast<int>(chargeMode), price, remaining,
                                         [self, index, dramaId, title, videoId, videoKey, videoName] {
                                             if (!self) return EpisodeUnlock::notBought();
@@ -266,22 +337,72 @@ QCoro::Task<> VideoLogic::_switchTo(PlayletInfoVideos target, int index, bool pa
     }
 }
 
-void VideoLogic::purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
-                                 QString videoKey, QString videoName) {
-    _purchaseEpisode(index, dramaId, std::move(dramaName), videoId, std::move(videoKey),
-                     std::move(videoName));
-}
-
 QCoro::Task<bool> VideoLogic::_purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
                                                QString videoKey, QString videoName) {
     QPointer<VideoLogic> self(this);
     const bool bought = co_await EpisodeUnlock::purchase(videoKey);
     if (!self || _closed || !bought) co_return bought;
+    _bought(index, dramaId, dramaName, videoId, videoName);
+    co_return true;
+}
+
+// Bought without asking. While the back end is away it waits on the reconnect schedule, then decides again on
+// the drama as the back end tells it now, which knows whether a purchase whose answer was lost went through.
+QCoro::Task<> VideoLogic::_unlockAutomatically(int index, bool pauseForLogin, qint64 dramaId,
+                                               QString dramaName, qint64 videoId, QString videoKey,
+                                               QString videoName) {
+    QPointer<VideoLogic> self(this);
+    const int choice = _choice;
+    _purchasing.insert(videoKey);
+    const ExtResult<bool> answer = co_await EpisodeUnlock::purchaseOrUnreachable(videoKey);
+    if (!self || _closed) co_return;
+    _purchasing.remove(videoKey);
+    if (answer.hasSuccess()) {
+        if (answer.data()) _bought(index, dramaId, dramaName, videoId, videoName);
+        co_return;
+    }
+    qCInfo(lcVideo) << "episode purchase unanswered; waiting for the back end";
+    QString failure = answer.error().toString();
+    for (int attempt = 0; choice == _choice; ++attempt) {
+        _unlockWaiting = true;
+        co_await _session->waitForBackend(attempt, failure);
+        if (!self || _closed || choice != _choice) co_return;
+        const ExtResult<PlayletInfoEntity> drama =
+            co_await ApiVideoService::instance().getPlayInfo(state.dramaKey);
+        if (!self || _closed || choice != _choice) co_return;
+        if (drama.hasError() && ReconnectSchedule::isUnreachable(drama.error().code)) {
+            failure = drama.error().toString();
+            continue;
+        }
+        _unlockWaiting = false;
+        _session->endWaitForBackend();
+        if (drama.hasError()) {
+            ToastUtil::showError(drama.error());
+            co_return;
+        }
+        if (!drama.data().data) co_return;
+        _setDetail(*drama.data().data);
+        update({videoView});
+        const QList<PlayletInfoVideos> videos = _videos();
+        if (index < videos.size()) _switchTo(videos[index], index, pauseForLogin);
+        co_return;
+    }
+}
+
+void VideoLogic::_bought(int index, qint64 dramaId, const QString& dramaName, qint64 videoId,
+                         const QString& videoName) {
     setCurrentIndex(index);
     // Refreshes the coin balance, then reloads this page on the bought episode.
     _appControl->session()->getUserInfo(true);
-    MarkUtils::selfPlayLog(dramaId, dramaName, _session->positionSeconds(), videoId, videoName);
-    co_return true;
+    // The episode left is reported here, once: the reload replaces the player without reporting it again.
+    MarkUtils::selfPlayLog(dramaId, dramaName, _session->watchedSeconds(), videoId, videoName);
+    SharedPlayer::instance()->playUnreported = false;
+}
+
+// An automatic unlock still waiting for the back end is given up, and its note goes with it.
+void VideoLogic::_chooseAnew() {
+    ++_choice;
+    if (std::exchange(_unlockWaiting, false)) _session->endWaitForBackend();
 }
 
 void VideoLogic::getGuessLikeList() {
@@ -326,6 +447,7 @@ QStringList VideoLogic::groupLabels() const {
 }
 
 void VideoLogic::_redraw() {
+    _updateTimeLeft();
     _detail->redraw();
     _actions->redraw();
     emit groupLabelsChanged();

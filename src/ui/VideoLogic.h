@@ -3,8 +3,11 @@
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
 
+#include <QElapsedTimer>
+#include <QSet>
 #include <optional>
 
+#include "BreakRule.h"
 #include "Controller.h"
 #include "DramaActions.h"
 #include "DramaDetail.h"
@@ -35,6 +38,7 @@ class VideoLogic : public Controller {
     Q_PROPERTY(PlaybackSession* session READ session CONSTANT)
     Q_PROPERTY(DramaActions* actions READ actions CONSTANT)
     Q_PROPERTY(PlayerKeys* keys READ keys CONSTANT)
+    Q_PROPERTY(QString timeLeft READ timeLeft NOTIFY timeLeftChanged)
 public:
     explicit VideoLogic(QObject* parent = nullptr);
 
@@ -47,8 +51,6 @@ public:
     void getVideoDetail(QString dramaKey, std::optional<int> index = std::nullopt);
     void getVideoUrl(QString videoKey);
     void initPlay();
-    void purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId, QString videoKey,
-                         QString videoName);
     void addPlayRecord(qint64 videoId, qint64 dramaId);
     Q_INVOKABLE void getGuessLikeList();
 
@@ -73,12 +75,15 @@ public:
     DramaActions* actions() const { return _actions; }
     // The page's keyboard.
     PlayerKeys* keys() const { return _keys; }
+    // What is left of the drama from the episode on screen ("还剩 7 集 · 约 12 分钟"); "" without a drama.
+    QString timeLeft() const { return _timeLeft; }
 
 signals:
     void currentIndexChanged();
     void groupIndexChanged();
     void titleChanged();
     void groupLabelsChanged();
+    void timeLeftChanged();
 
 private:
     QCoro::Task<> _getVideoDetail(QString dramaKey, std::optional<int> index);
@@ -86,10 +91,21 @@ private:
     QCoro::Task<> _switchTo(PlayletInfoVideos target, int index, bool pauseForLogin);
     QCoro::Task<bool> _purchaseEpisode(int index, qint64 dramaId, QString dramaName, qint64 videoId,
                                        QString videoKey, QString videoName);
+    QCoro::Task<> _unlockAutomatically(int index, bool pauseForLogin, qint64 dramaId, QString dramaName,
+                                       qint64 videoId, QString videoKey, QString videoName);
+    void _bought(int index, qint64 dramaId, const QString& dramaName, qint64 videoId,
+                 const QString& videoName);
+    void _chooseAnew();
+    void _setDetail(PlayletInfoData detail);
     QCoro::Task<> _addPlayRecord(qint64 videoId, qint64 dramaId);
     QCoro::Task<> _getGuessLikeList();
 
     void _onEpisodeCompleted();
+    void _onTick();
+    void _updateTimeLeft();
+    // Whether the break reminder stops playback before it goes on by itself into `next`.
+    bool _breakDue(const PlayletInfoVideos& next);
+    QCoro::Task<> _askBreak(int minutes);
     void _redraw();
     void _showTiles();
     void _pause();
@@ -108,4 +124,15 @@ private:
     bool _closed = false;
     // The second a link asked for, taken by the next drama load instead of the one last seen.
     std::optional<qint64> _askedSeconds;
+    QString _timeLeft;
+    // Continuous play since the page opened, on the page's own clock.
+    BreakRule _breakRule;
+    QElapsedTimer _clock;
+    bool _breakAsking = false;
+    // Counts the choices of an episode or a drama: an automatic unlock waiting for the back end gives up once
+    // another was made.
+    int _choice = 0;
+    bool _unlockWaiting = false;
+    // Episodes whose automatic purchase is on its way: a second decision for one of them sends nothing.
+    QSet<QString> _purchasing;
 };

@@ -1,6 +1,7 @@
 """The accessibility tree of a running app as screen readers see it: AT-SPI over the accessibility bus of the
 test's own session bus (the app needs QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1). Run by the system's Python, which
-has the GObject bindings: `python3 a11y.py` prints [[role, name], ...] as JSON."""
+has the GObject bindings: `python3 a11y.py` prints [[role, name, [x, y, width, height], showing], ...] as JSON,
+boxes in screen pixels."""
 import json
 import os
 import subprocess
@@ -13,6 +14,9 @@ except ImportError:  # the tests' own Python; the walk runs in the system's
 
 ROOT = "/org/a11y/atspi/accessible/root"
 ACCESSIBLE = "org.a11y.atspi.Accessible"
+COMPONENT = "org.a11y.atspi.Component"
+SHOWING = 1 << 25  # in the first word of GetState: on screen, not hidden or scrolled away
+SCREEN = 0  # GetExtents' coordinate type
 
 
 def _bus():
@@ -24,9 +28,16 @@ def _bus():
         None, None)
 
 
-def _call(bus, name, path, method, reply):
-    return bus.call_sync(name, path, ACCESSIBLE, method, None, GLib.VariantType(reply), Gio.DBusCallFlags.NONE,
+def _call(bus, name, path, method, reply, interface=ACCESSIBLE, args=None):
+    return bus.call_sync(name, path, interface, method, args, GLib.VariantType(reply), Gio.DBusCallFlags.NONE,
                          5000, None).unpack()[0]
+
+
+def _box(bus, name, path):
+    try:
+        return list(_call(bus, name, path, "GetExtents", "((iiii))", COMPONENT, GLib.Variant("(u)", (SCREEN,))))
+    except GLib.Error:
+        return [0, 0, 0, 0]  # no component: the application node
 
 
 def _name(bus, name, path):
@@ -46,20 +57,27 @@ def _walk(app_names=("tangliguo", "糖栗果视频"), limit=3000):
         while todo and len(found) < limit:
             node = todo.pop()
             try:
-                found.append((_call(bus, *node, "GetRoleName", "(s)"), _name(bus, *node)))
+                showing = bool(_call(bus, *node, "GetState", "(au)")[0] & SHOWING)
+                found.append((_call(bus, *node, "GetRoleName", "(s)"), _name(bus, *node), _box(bus, *node),
+                              showing))
                 todo.extend(_call(bus, *node, "GetChildren", "(a(so))"))
             except GLib.Error:
                 continue  # gone while walking
     return found
 
 
-def controls():
-    """(role, name) of every node in the app's tree, roles as AT-SPI names them ("push button", ...)."""
+def nodes():
+    """(role, name, (x, y, width, height), showing) of every node in the app's tree."""
     python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
     out = subprocess.run([python, os.path.abspath(__file__)], capture_output=True, text=True, timeout=60)
     if out.returncode != 0:
         raise AssertionError(out.stderr)
-    return [tuple(pair) for pair in json.loads(out.stdout)]
+    return [(role, name, tuple(box), showing) for role, name, box, showing in json.loads(out.stdout)]
+
+
+def controls():
+    """(role, name) of every node in the app's tree, roles as AT-SPI names them ("push button", ...)."""
+    return [(role, name) for role, name, _, _ in nodes()]
 
 
 def named(found, role="push button"):

@@ -72,6 +72,14 @@ class Server:
         with opener.open(self.url + path, timeout=10) as answer:
             return json.loads(answer.read())
 
+    def channel(self, index=0):
+        """The name of the home page's channel at `index` and the titles of its first page, in order: what a
+        walk taps to open a channel and one of its covers."""
+        column = self.get_json("/app-api/business/home/baseColumn/getList")["data"][index]
+        rows = self.get_json("/app-api/business/home/playlet/getListByColumn?columnId="
+                             f"{column['columnId']}&page=1&size=18")["data"]
+        return column["name"], [row["title"] for row in rows]
+
     def stop(self):
         if self.process.poll() is None:
             self.process.terminate()

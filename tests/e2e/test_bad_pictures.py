@@ -4,19 +4,16 @@ claims 20,000 × 20,000 pixels. The home page, a channel and the video page stil
 placeholders, stay responsive and keep their memory."""
 import os
 import struct
-import subprocess
 import time
 import unittest
 import zlib
 
-from e2e import App, Server, pixels, rgb, screenshot, wait_for
+import ui
+from e2e import Server, pixels, rgb, wait_for
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
-SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 
-FIRST_CHANNEL = (60, 201)
-FIRST_CHANNEL_COVER = (280, 340)
 # Points in the upper part of the slideshow, clear of its description and of the fade at its foot.
 SLIDESHOW_POINTS = [(960, 150), (1400, 200), (300, 250)]
 FAILURE_BOX = (0x2A, 0x24, 0x20)
@@ -41,10 +38,6 @@ def resident_mib(pid):
     return 0.0
 
 
-def click(x, y):
-    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
-
-
 @unittest.skipUnless(SERVER, "needs tangliguo-server")
 class BadPicturesTest(unittest.TestCase):
     def setUp(self):
@@ -62,7 +55,7 @@ class BadPicturesTest(unittest.TestCase):
                 replaced += 1
         self.assertGreater(replaced, 8)
         log = os.path.join(self.server.data_dir, "app.log")
-        self.app = App(BINARY, self.server.app_args(), log_path=log, extra_env={
+        self.app = ui.start(BINARY, self.server.app_args(), log_path=log, extra_env={
             "QT_LOGGING_RULES": "tangliguo.startup.info=true;tangliguo.home.info=true;tangliguo.video.debug=true"})
 
     def tearDown(self):
@@ -76,25 +69,23 @@ class BadPicturesTest(unittest.TestCase):
 
     def test_the_pages_come_up_with_placeholders_and_keep_their_memory(self):
         window = self.app.window()
-        App.place(window)
         wait_for(lambda: "featured view complete" in self.app.log(), 60, what="the featured view drawn")
         pid = self.app.process.pid
         print(f"FIGURE featured view with bad pictures: {resident_mib(pid):.0f} MiB resident")
-        featured = pixels(screenshot(os.path.join(SHOTS, "bad-pictures", "featured.png"), window))
+        featured = pixels(ui.shot("bad-pictures/featured", window))
         # A banner that cannot be had shows the failure box, as a cover does, not the page behind it.
         self.assertEqual([rgb(featured, x, y) for x, y in SLIDESHOW_POINTS], [FAILURE_BOX] * len(SLIDESHOW_POINTS))
 
-        click(*FIRST_CHANNEL)
+        channel, titles = self.server.channel()
+        ui.tap(channel)
         time.sleep(3)
-        screenshot(os.path.join(SHOTS, "bad-pictures", "channel.png"), window)
+        ui.shot("bad-pictures/channel", window)
         print(f"FIGURE channel grid with bad pictures: {resident_mib(pid):.0f} MiB resident")
 
-        def opened():
-            click(*FIRST_CHANNEL_COVER)
-            return "tangliguo.video: play" in self.app.log()
-        wait_for(opened, 30, interval=3, what="the video page playing")
+        ui.tap(titles[0])
+        wait_for(lambda: "tangliguo.video: play" in self.app.log(), 30, what="the video page playing")
         time.sleep(2)
-        screenshot(os.path.join(SHOTS, "bad-pictures", "video.png"), window)
+        ui.shot("bad-pictures/video", window)
         peak = resident_mib(pid)
         print(f"FIGURE video page with bad pictures: {peak:.0f} MiB resident")
         self.assertIsNone(self.app.process.poll(), "the app is still running")

@@ -10,16 +10,16 @@ import tempfile
 import time
 import unittest
 
-from e2e import App, RecordingProxy, Server, screenshot, wait_for
+import ui
+from e2e import RecordingProxy, Server, wait_for
 from test_pay import sign_in, write_session
-from test_playback import FIRST_CHANNEL, FIRST_CHANNEL_COVER, CLOSE_BUTTON, click, park_mouse, spreads
+from test_playback import spreads
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
 SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 
 USER = "/app-api/user/member/get"
-SECOND_CHANNEL_ON_TOP_BAR = (320, 70)  # "古装" in the video page's top bar
 COVERS = "1680x360+180+190"  # the first channel's first row of covers
 LOG_RULES = "tangliguo.startup.info=true;tangliguo.toast.info=true;tangliguo.dialog.info=true"
 STORED = (".config/tangliguo/tangliguo.conf", ".config/tangliguo/player.conf")
@@ -107,14 +107,12 @@ class DiskTest(unittest.TestCase):
     def start(self, name):
         self.log_path = os.path.join(SHOTS, "disk", name + ".log")
         os.makedirs(os.path.dirname(self.log_path), exist_ok=True)
-        self.app = App(self.disk.prefix()[0], [*self.disk.prefix()[1:], BINARY, *self.args], home=self.home,
-                       log_path=self.log_path, extra_env={"QT_LOGGING_RULES": LOG_RULES})
-        window = self.app.window()
-        App.place(window)
+        self.app = ui.start(self.disk.prefix()[0], [*self.disk.prefix()[1:], BINARY, *self.args], home=self.home,
+                            log_path=self.log_path, extra_env={"QT_LOGGING_RULES": LOG_RULES})
         wait_for(lambda: any(e.token for e in self.proxy.seen(USER)), 20, what="the signed-in user record")
 
     def shot(self, name):
-        return screenshot(os.path.join(SHOTS, "disk", name + ".png"))
+        return ui.shot(os.path.join("disk", name))
 
     def covers_drawn(self, name):
         """The first channel's covers are pictures: nothing failed to load, and the row is not flat."""
@@ -124,15 +122,16 @@ class DiskTest(unittest.TestCase):
         return "Failed to get image" not in self.app.log() and spreads([crop])[0] > 0.05
 
     def play_and_ask_for_volume(self):
-        click(FIRST_CHANNEL)
+        channel, titles = self.server.channel()
+        ui.tap(channel)
         time.sleep(2)
         wait_for(lambda: self.covers_drawn("home"), 20, interval=1, what="the covers")
-        click(FIRST_CHANNEL_COVER)
-        park_mouse()
+        ui.tap(titles[0])
+        ui.rest()
         wait_for(lambda: self.proxy.seen("/app-api/business/play/playlet/getInfo"), 20, what="the video page")
         time.sleep(3)
         for _ in range(3):
-            subprocess.run(["xdotool", "key", "Up"], check=True)
+            ui.key("Up")
             time.sleep(0.5)
 
     def stored_as_seeded(self):
@@ -141,7 +140,7 @@ class DiskTest(unittest.TestCase):
                 self.assertEqual(self.disk.read(path), seeded.read(), path)
 
     def quit(self):
-        click(CLOSE_BUTTON)
+        ui.tap("关闭")
         self.app.process.wait(15)
         self.app.stop()
 
@@ -181,12 +180,12 @@ class DiskTest(unittest.TestCase):
         self.disk.make_read_only()
         kept = self.disk.read(positions)
         for _ in range(2):
-            subprocess.run(["xdotool", "key", "Down"], check=True)
+            ui.key("Down")
             time.sleep(0.5)
         wait_for(lambda: POSITIONS_TOAST in self.app.log(), 30, interval=0.5, what="the positions' toast")
         self.shot("read-only-playing")
         # Covers first seen now, with the cache folder read-only, come from memory.
-        click(SECOND_CHANNEL_ON_TOP_BAR)
+        ui.tap(self.server.channel(1)[0])
         time.sleep(2)
         wait_for(lambda: self.covers_drawn("read-only-second-channel"), 20, interval=1, what="the covers")
         self.quit()

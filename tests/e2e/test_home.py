@@ -11,20 +11,16 @@ import shutil
 import time
 import unittest
 
-from e2e import App, RecordingProxy, Server, screenshot, wait_for
+import ui
+from e2e import App, RecordingProxy, Server, wait_for
 from test_pay import call, sign_in, write_session
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
-SHOTS = os.path.join(os.environ.get("TANGLIGUO_SHOTS", "shots"), "home")
 COLUMN = "/app-api/business/home/playlet/getListByColumn"
 HISTORY = "/app-api/business/action/view/getPlayletList"
 # 7 seeded dramas in the first channel plus these: four pages of 18 and a short fifth.
 EXTRA = 70
-
-
-def xdo(*args):
-    subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
 
 
 def read(path):
@@ -55,7 +51,6 @@ def spread(path, crop):
 @unittest.skipUnless(SERVER, "needs tangliguo-server")
 class HomeTest(unittest.TestCase):
     def setUp(self):
-        os.makedirs(SHOTS, exist_ok=True)
         self.server = Server(SERVER, extra=["--dev", "--seed-extra", str(EXTRA)])
         self.proxy = RecordingProxy(self.server.url)
         self.home = tempfile.mkdtemp(prefix="tlg-home-")
@@ -73,23 +68,23 @@ class HomeTest(unittest.TestCase):
     def start(self):
         args = self.server.app_args()
         args[args.index("--api-host") + 1] = self.proxy.url
-        self.app = App(BINARY, args, home=self.home)
+        self.app = ui.start(BINARY, args, size=(1280, 720), home=self.home)
         self.window = self.app.window()
 
     def point(self, design_x, design_y):
-        """Window position of a design point; a negative coordinate is measured from the right or bottom edge
-        (the top bar, the user panel and the continue-watching card keep their sizes and follow the edges)."""
-        x, y, width, height = App.geometry(self.window)
-        return (int(x + (design_x if design_x >= 0 else width + design_x)),
-                int(y + (design_y if design_y >= 0 else height + design_y)))
+        """Window position of a design point."""
+        x, y, _, _ = App.geometry(self.window)
+        return x + design_x, y + design_y
 
-    def move(self, design_x, design_y):
-        xdo("mousemove", *self.point(design_x, design_y))
+    def scroll(self, design_x, design_y, notches):
+        ui.wheel(self.point(design_x, design_y), notches)
 
-    def click(self, design_x, design_y):
-        self.move(design_x, design_y)
+    def click(self, name):
+        """Rests on the control called `name` a moment, as a hand does, then clicks it."""
+        point = ui.find(name)
+        ui.move(point)
         time.sleep(0.2)
-        xdo("click", 1)
+        ui.click(point)
 
     def crop(self, design_x, design_y, design_w, design_h):
         """A region of the window, cut to the window's size."""
@@ -99,7 +94,7 @@ class HomeTest(unittest.TestCase):
 
     def shot(self, name):
         time.sleep(0.8)  # pictures decode and the frame settles
-        return screenshot(os.path.join(SHOTS, name), self.window)
+        return ui.shot(os.path.join("home", name), self.window)
 
     def pages_asked(self, column):
         return sorted(int(dict(p.split("=") for p in e.query.split("&"))["page"])
@@ -108,7 +103,7 @@ class HomeTest(unittest.TestCase):
     def scroll_channel(self, size):
         """Opens the first channel and scrolls it to its end three times; each later page is held until the
         end of the grid is on screen, and the grid must stay where it was once the page has arrived."""
-        self.click(60, 105 + 64 + 32)
+        self.click(self.server.channel()[0])
         first = wait_for(lambda: self.proxy.seen(COLUMN), 15, what="the channel's first page")[-1]
         column = dict(p.split("=") for p in first.query.split("&"))["columnId"]
         top = self.shot(f"channel-top-{size}.png")
@@ -116,10 +111,10 @@ class HomeTest(unittest.TestCase):
         # The grid asks for the next page whenever its end is on screen: each waits at the proxy.
         self.proxy.hold(COLUMN)
         for arrival in range(2, 5):
-            self.move(900, 700)
+            ui.move(self.point(900, 700))
 
             def asked():
-                xdo("click", "--repeat", 10, "--delay", 30, 5)
+                ui.xdo("click", "--repeat", 10, "--delay", 30, 5)
                 return any(f"page={arrival}" in e.query for e in self.proxy.waiting())
             wait_for(asked, 30, 0.5, what=f"page {arrival} asked for at the end of the grid")
             before = self.shot(f"channel-page{arrival}-before-{size}.png")
@@ -146,31 +141,26 @@ class HomeTest(unittest.TestCase):
         # The featured view, scrolled down, keeps its place while the card closes and the user signs out.
         time.sleep(2.0)
         self.shot("featured-top-1280x720.png")
-        self.move(900, 600)
-        for _ in range(6):
-            xdo("click", 5)
+        self.scroll(900, 600, 6)
         scrolled = self.shot("featured-scrolled-1280x720.png")
         # The sections below the slideshow, left of the card: the slideshow itself moves on by its own.
         view = self.crop(180, 300, 800, 250)
-        self.click(-(40 + 6 + 12), -(40 + 326 - 6 - 12))
+        self.click("关闭继续观看")
         closed = self.shot("featured-card-closed-1280x720.png")
         self.assertLess(difference(scrolled, closed, view), KEPT, "closing the card kept the featured view")
         # Sign out from the user panel under the avatar.
-        self.move(-(36 + 20), 70)
+        ui.move(ui.find("个人中心"))
         time.sleep(0.8)
         self.shot("user-panel-1280x720.png")
         record = os.path.join(self.home, ".config", "tangliguo", "tangliguo.conf")
         stored = read(record)
-        self.move(-(60 + 332 - 40), 95 + 100)
-        self.click(-(60 + 332 - 20 - 52 - 15), 95 + 16 + 36)
+        self.click("退出")
         wait_for(lambda: read(record) != stored, 10, what="the session record rewritten by the sign-out")
-        self.move(900, 1000)
+        ui.move(self.point(900, 1000))
         signed_out = self.shot("featured-signed-out-1280x720.png")
         self.assertLess(difference(scrolled, signed_out, view), KEPT, "signing out kept the featured view")
         # Sections below the fold make their covers as the view comes near: the last one shows them too.
-        self.move(900, 600)
-        for _ in range(40):
-            xdo("click", 5)
+        self.scroll(900, 600, 40)
         end = self.shot("featured-end-1280x720.png")
         _, _, _, height = App.geometry(self.window)
         self.assertGreater(spread(end, f"900x150+180+{height - 320}"), 0.08, "the last section's covers are drawn")
@@ -179,9 +169,9 @@ class HomeTest(unittest.TestCase):
         App.place(self.window)
         self.shot("channel-end-1920x1080.png")
         # The logo returns to the featured view; the search box's pop-up shows the hot list.
-        self.click(36 + 70, 35 + 35)
+        self.click("首页")
         self.shot("featured-1920x1080.png")
-        self.move(-(36 + 80 + 40 + 174), 70)
+        ui.move(ui.find("搜索", "text"))
         self.shot("search-popup-1920x1080.png")
         self.assertIsNone(self.app.process.poll())
 

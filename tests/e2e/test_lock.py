@@ -5,44 +5,28 @@ the member tip sells VIP."""
 import os
 import shutil
 import sqlite3
-import subprocess
 import time
 import unittest
 
-from e2e import App, Server, screenshot, wait_for
+import ui
+from e2e import App, Server, wait_for
 from test_pay import sign_in, write_session
+from test_video import BACK, PLAYER_CENTRE, SIDE_PANEL, episode_tile, guess_tiles
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
 SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 
-# Design positions; the window is made 1920 × 1080 so that design pixels are screen pixels.
-FIRST_CHANNEL = (60, 201)
-BACK = (32, 142)
-PLAYER_CENTRE = (745, 595)
-EPISODE_GRID = (1555, 586)
-UNLOCK_BUTTON = (960, 680)        # "立即解锁" of the unlock confirmation (464 × 408 at 728, 336)
-AUTO_UNLOCK_ROW = (960, 626)      # "开启自动解锁" of the same
-GUESS_TILES = [(1604, 255), (1805, 255)]  # the first row of 猜你喜欢 once the side panel is scrolled down
-SIDE_PANEL = (1700, 600)
-COIN_LOCK_CLOSE = (1340, 246)
-CONTINUOUS_PLAY_SWITCH = (1820, 398)
-MEMBER_TIP = (1704, 164)          # "开通VIP会员免费看" over the detail card
-VIP_DIALOG_CLOSE = (1340, 298)     # close mark of the coin lock (844 × 650 at 538, 215)
+# The controls the walk taps, by name.
+UNLOCK_BUTTON = "立即解锁"  # of the unlock confirmation
+AUTO_UNLOCK_ROW = "开启自动解锁"  # of the same
+CONTINUOUS_PLAY_SWITCH = "连播"
+MEMBER_TIP = "开通VIP会员免费看"  # over the detail card
+DIALOG_CLOSE = "关闭"
 
 
-def cover(n):
-    """The n-th cover (from 1) of the first row of a channel grid."""
-    return 280 + 280 * (n - 1), 340
-
-
-def episode_tile(number):
-    index = (number - 1) % 30
-    return EPISODE_GRID[0] + 60 * (index % 6), EPISODE_GRID[1] + 60 * (index // 6)
-
-
-def click(point):
-    subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1]), "click", "1"], check=True)
+def tap(name, nth=0):
+    ui.tap(name, nth=nth)
     time.sleep(0.5)
 
 
@@ -55,6 +39,7 @@ class LockTest(unittest.TestCase):
         channel = self.server.get_json("/app-api/business/home/baseColumn/getList")["data"][0]["columnId"]
         page = self.server.get_json(f"/app-api/business/home/playlet/getListByColumn?columnId={channel}&page=1&size=18")
         self.dramas = [d["id"] for d in page["data"]]
+        self.channel, self.titles = self.server.channel()
         self.app = App(BINARY, self.server.app_args())
         write_session(self.app.home, self.session)
         self.app.stop()
@@ -62,10 +47,8 @@ class LockTest(unittest.TestCase):
     def start(self):
         self.log = os.path.join(self.app.home, "app.log")
         rules = "tangliguo.startup.info=true;tangliguo.dialog=true;tangliguo.video.debug=true"
-        self.app = App(BINARY, self.server.app_args(), home=self.app.home, log_path=self.log,
-                       extra_env={"QT_LOGGING_RULES": rules})
-        window = self.app.window()
-        App.place(window)
+        self.app = ui.start(BINARY, self.server.app_args(), home=self.app.home, log_path=self.log,
+                            extra_env={"QT_LOGGING_RULES": rules})
         time.sleep(3)
 
     def tearDown(self):
@@ -95,20 +78,20 @@ class LockTest(unittest.TestCase):
         return self.sql("SELECT coin_qty FROM users WHERE id = ?", self.session["userId"])[0][0]
 
     def shot(self, name):
-        subprocess.run(["xdotool", "mousemove", "1700", "1060"], check=True)
+        ui.rest()
         time.sleep(0.5)
-        return screenshot(os.path.join(SHOTS, "lock", name + ".png"))
+        return ui.shot(os.path.join("lock", name))
 
     def open_cover(self, n):
         """Opens the n-th drama of the first channel; its 4 s first episode is still playing on return."""
-        click(FIRST_CHANNEL)
+        tap(self.channel)
         time.sleep(2)
         self.open_drama(n)
 
     def open_drama(self, n):
-        """Taps the n-th cover of the grid on screen and waits until the video page plays."""
+        """Taps the n-th cover of the channel grid and waits until the video page plays."""
         plays = self.log_lines("tangliguo.video: play")
-        click(cover(n))
+        tap(self.titles[n - 1])
         wait_for(lambda: self.log_lines("tangliguo.video: play") > plays, 20, what="the video page")
         time.sleep(0.5)
 
@@ -116,10 +99,10 @@ class LockTest(unittest.TestCase):
         with open(self.log, encoding="utf-8", errors="replace") as log:
             return sum(1 for line in log if line.startswith(text))
 
-    def tap_for_dialog(self, point, kind):
+    def tap_for_dialog(self, name, kind):
         """Taps and waits until the dialog of that kind is shown."""
         shown = self.dialogs().count(kind)
-        click(point)
+        tap(name)
         wait_for(lambda: self.dialogs().count(kind) > shown, 10, what=f"the {kind} dialog")
         time.sleep(0.5)
 
@@ -131,11 +114,11 @@ class LockTest(unittest.TestCase):
         page reports its PLAY event; a tap that met the page while it reloaded is tried again."""
         before = self.plays()
         for _ in range(3):
-            subprocess.run(["xdotool", "mousemove", *map(str, PLAYER_CENTRE)], check=True)
-            subprocess.run(["xdotool", "mousemove", *map(str, BACK)], check=True)
+            ui.move(PLAYER_CENTRE)
+            ui.move(BACK)
             time.sleep(0.6)
-            click(BACK)
             try:
+                tap("返回")
                 wait_for(lambda: self.plays() > before, 5, what="the page left")
                 break
             except AssertionError:
@@ -152,8 +135,7 @@ class LockTest(unittest.TestCase):
         return rows[0] if rows else None
 
     def scroll_side_panel(self, button, times=15):
-        for _ in range(times):
-            subprocess.run(["xdotool", "mousemove", *map(str, SIDE_PANEL), "click", str(button)], check=True)
+        ui.wheel(SIDE_PANEL, times if button == 5 else -times)
         time.sleep(0.5)
 
     def test_enough_coins_confirm_then_automatic_unlock_buys_the_next_but_never_a_vip_episode(self):
@@ -161,11 +143,11 @@ class LockTest(unittest.TestCase):
         self.set_drama(2, 3)
         self.start()
         self.open_cover(1)
-        self.tap_for_dialog(episode_tile(2), "UnlockConfirm")
+        self.tap_for_dialog(episode_tile(2, locked=True), "UnlockConfirm")
         self.shot("unlock-confirmation")
-        click(AUTO_UNLOCK_ROW)
+        tap(AUTO_UNLOCK_ROW)
         self.shot("unlock-confirmation-auto-on")
-        click(UNLOCK_BUTTON)
+        tap(UNLOCK_BUTTON)
         wait_for(lambda: self.bought(1) == [2], 10, what="the episode bought by 立即解锁")
         self.assertEqual(self.coins(), 70)
         wait_for(lambda: self.dialogs("closed") == ["UnlockConfirm"], 10, what="the confirmation closed")
@@ -174,10 +156,10 @@ class LockTest(unittest.TestCase):
         time.sleep(1.5)  # the page reloads on the bought episode
         self.shot("after-automatic-unlock")
         # "连播" off, so that no further episode reloads the page while the test leaves it.
-        click(CONTINUOUS_PLAY_SWITCH)
+        tap(CONTINUOUS_PLAY_SWITCH)
         self.back()
         self.open_drama(2)
-        self.tap_for_dialog(episode_tile(2), "VipLock")
+        self.tap_for_dialog(episode_tile(2, locked=True), "VipLock")
         self.shot("vip-lock")
         time.sleep(2)
         self.assertEqual(self.bought(2), [])
@@ -188,17 +170,18 @@ class LockTest(unittest.TestCase):
         self.set_drama(2, 2, drama_price=60)
         self.start()
         self.open_cover(1)
-        click(CONTINUOUS_PLAY_SWITCH)  # the end of episode 1 must not meet the lock by itself
+        tap(CONTINUOUS_PLAY_SWITCH)  # the end of episode 1 must not meet the lock by itself
         # The member tip of a signed-in user without VIP sells VIP.
         self.tap_for_dialog(MEMBER_TIP, "Vip")
         self.shot("member-tip-vip-dialog")
-        click(VIP_DIALOG_CLOSE)
-        self.tap_for_dialog(episode_tile(2), "CoinLock")
+        # The dialog's own "关闭", below the window's.
+        tap(DIALOG_CLOSE, nth=-1)
+        self.tap_for_dialog(episode_tile(2, locked=True), "CoinLock")
         self.shot("coin-lock")
-        click(COIN_LOCK_CLOSE)
+        tap(DIALOG_CLOSE, nth=-1)
         self.back()
         self.open_drama(2)
-        self.tap_for_dialog(episode_tile(2), "UnlockConfirm")
+        self.tap_for_dialog(episode_tile(2, locked=True), "UnlockConfirm")
         self.shot("unlock-confirmation-whole-drama")
         self.assertEqual(self.bought(2), [])
         self.assertEqual(self.dialogs(), ["Vip", "CoinLock", "UnlockConfirm"])
@@ -207,13 +190,14 @@ class LockTest(unittest.TestCase):
         self.sql("UPDATE dramas SET charge_mode = 1, free_ep = 1, episode_price = 30, drama_price = 0")
         self.start()
         self.open_cover(1)
-        click(CONTINUOUS_PLAY_SWITCH)  # the end of episode 1 must not meet the lock by itself
+        tap(CONTINUOUS_PLAY_SWITCH)  # the end of episode 1 must not meet the lock by itself
         wait_for(lambda: self.last_viewed() == (self.dramas[0], 1), 10, what="the first drama's viewing record")
         # A guess of the drama on screen would switch nothing: take the next tile then.
-        for tile in GUESS_TILES:
+        for column in range(2):
             self.scroll_side_panel(5)
             plays = self.log_lines("tangliguo.video: play")
-            click(tile)
+            ui.click(ui.centre(guess_tiles()[column]))
+            time.sleep(0.5)
             wait_for(lambda: self.log_lines("tangliguo.video: play") > plays, 20, what="the guessed drama")
             wait_for(lambda: self.last_viewed()[1] == 1, 10, what="the guessed drama's viewing record")
             if self.last_viewed()[0] != self.dramas[0]:
@@ -221,9 +205,9 @@ class LockTest(unittest.TestCase):
         guessed = self.last_viewed()[0]
         self.assertNotEqual(guessed, self.dramas[0])
         self.scroll_side_panel(4)
-        self.tap_for_dialog(episode_tile(2), "UnlockConfirm")
+        self.tap_for_dialog(episode_tile(2, locked=True), "UnlockConfirm")
         plays = self.log_lines("tangliguo.video: play")
-        click(UNLOCK_BUTTON)
+        tap(UNLOCK_BUTTON)
         wait_for(lambda: self.dialogs("closed") == ["UnlockConfirm"], 10, what="the confirmation closed")
         wait_for(lambda: self.log_lines("tangliguo.video: play") > plays, 20, what="the bought episode playing")
         wait_for(lambda: self.last_viewed() == (guessed, 2), 10, what="the bought episode's viewing record")

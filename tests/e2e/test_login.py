@@ -6,31 +6,29 @@ import sys
 import time
 import unittest
 
-from e2e import App, RecordingProxy, Server, pixels, rgb, screenshot, wait_for
+import ui
+from e2e import App, RecordingProxy, Server, pixels, rgb, wait_for
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
-SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 MOBILE = "13800138000"
 
-# Design positions (1920 × 1080) of the dialogs, which sit in the centre of the design area.
-PHONE_BOX = (960, 502)
-CODE_BOX = (860, 572)
-SMS_BUTTON = (1110, 572)
-AGREE_BOX = (760, 627)
-TERMS_LINK = (919, 627)
-LOGIN_BUTTON = (960, 682)
-LOGIN_CLOSE = (1228, 292)
-LOGIN_CARD_CORNER = (700, 400)
+# The login dialog's controls, by name.
+PHONE_BOX = "手机号"
+CODE_BOX = "验证码"
+SMS_BUTTON = "获取验证码"
+AGREE_BOX = "同意用户协议"
+TERMS_LINK = "用户协议"
+LOGIN_BUTTON = "注册/登录"
+LOGIN_CLOSE = "关闭"
 # The top bar's user entry: "登录" when signed out, the avatar when signed in.
-LOGIN_ENTRY = (-75, 69)  # the top bar's login button, 75 from the right edge at any width
+LOGIN_ENTRY = "登录"
+USER_ENTRY = "个人中心"
+# Design positions (1920 × 1080) on the dialogs, which sit in the centre of the design area: a corner of the
+# login card, the captcha box's top and the thumb of its slider.
+LOGIN_CARD_CORNER = (700, 400)
 CAPTCHA_TOP = 370
 CAPTCHA_THUMB = (835, 615)
-CAPTCHA_REFRESH = (1097, 438)
-
-
-def xdo(*args):
-    subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
 
 
 @unittest.skipUnless(SERVER, "needs tangliguo-server")
@@ -54,39 +52,29 @@ class LoginTest(unittest.TestCase):
     def start(self, home=None):
         args = self.server.app_args()
         args[args.index("--api-host") + 1] = self.proxy.url
-        app = App(BINARY, args, home=home)
+        app = ui.start(BINARY, args, size=(1280, 720), home=home)
         self.apps.append(app)
         self.window = app.window()
         self.origin = App.geometry(self.window)[:2]
         time.sleep(1.5)
         return app
 
-    def screen(self, design):
-        """Window position of a top-bar point: the bar keeps its sizes, so a negative x counts from the right."""
-        x, y, width, _ = App.geometry(self.window)
-        return (x + (design[0] if design[0] >= 0 else width + design[0]), y + design[1])
-
     def dialog_point(self, design):
         """Window position of a design point on a dialog: dialogs are centred in the window at their design
         size."""
         return 640 + design[0] - 960, 360 + design[1] - 540
 
-    def click_dialog(self, design):
-        x, y = self.dialog_point(design)
-        xdo("mousemove", self.origin[0] + x, self.origin[1] + y)
-        time.sleep(0.1)
-        xdo("click", 1)
+    def click_dialog(self, name):
+        # The lowest control of that name: the dialog's "关闭" lies below the window's own.
+        ui.tap(name, nth=-1)
         time.sleep(0.3)
 
-    def click(self, design):
-        x, y = self.screen(design)
-        xdo("mousemove", x, y)
-        time.sleep(0.1)
-        xdo("click", 1)
+    def click(self, name):
+        ui.tap(name)
         time.sleep(0.3)
 
     def shot(self, name):
-        return screenshot(os.path.join(SHOTS, name), self.window)
+        return ui.shot(name, self.window)
 
     def image(self):
         return pixels(self.shot("login-work.png"))
@@ -112,9 +100,9 @@ class LoginTest(unittest.TestCase):
                 return False
         wait_for(tapped, 30, what="the login dialog")
 
-    def type_into(self, design, text):
-        self.click_dialog(design)
-        xdo("type", "--delay", 60, text)
+    def type_into(self, name, text):
+        self.click_dialog(name)
+        ui.type_text(text, delay=60)
         time.sleep(0.3)
 
     def drag_thumb(self, picture_x):
@@ -122,14 +110,14 @@ class LoginTest(unittest.TestCase):
         x, y = self.dialog_point(CAPTCHA_THUMB)
         x, y = self.origin[0] + x, self.origin[1] + y
         distance = round(picture_x)
-        xdo("mousemove", x, y)
-        xdo("mousedown", 1)
+        ui.move((x, y))
+        ui.xdo("mousedown", 1)
         steps = 12
         for i in range(1, steps + 1):
-            xdo("mousemove", x + distance * i // steps, y)
+            ui.move((x + distance * i // steps, y))
             time.sleep(0.03)
         time.sleep(0.2)
-        xdo("mouseup", 1)
+        ui.xdo("mouseup", 1)
 
     def puzzle_gap(self):
         """The gap of the newest puzzle, the one on screen."""
@@ -152,7 +140,7 @@ class LoginTest(unittest.TestCase):
 
         def page_drawn():
             # The heading: dark text on the page's white, near its top-left corner.
-            image = pixels(screenshot(os.path.join(SHOTS, "login-terms.png"), window))
+            image = pixels(ui.shot("login-terms", window))
             return any(sum(rgb(image, x, y)) < 200 for x in range(20, 140, 2) for y in range(35, 70, 2))
         wait_for(page_drawn, 30, 0.5, "the terms page")
         self.assertIsNone(app.process.poll(), "the app is still running")
@@ -216,8 +204,8 @@ class LoginTest(unittest.TestCase):
 
         # The right code: the dialog closes and the top bar shows the avatar.
         self.click_dialog(CODE_BOX)
-        xdo("key", "ctrl+a")
-        xdo("type", "--delay", 60, code)
+        ui.key("ctrl+a")
+        ui.type_text(code, delay=60)
         self.click_dialog(LOGIN_BUTTON)
         wait_for(lambda: not self.login_dialog_open(), 10, interval=0.3, what="the dialog to close")
         time.sleep(1.0)
@@ -238,7 +226,7 @@ class LoginTest(unittest.TestCase):
         time.sleep(2.0)
         self.shot("login-after-restart.png")
         # Signed in, the user entry opens the user centre instead of the dialog.
-        self.click(LOGIN_ENTRY)
+        self.click(USER_ENTRY)
         time.sleep(1.0)
         self.assertFalse(self.login_dialog_open())
         self.shot("login-after-restart-entry.png")

@@ -2,12 +2,12 @@
 proxy (its --public-url) that holds the player's first media request until that address has expired. The
 back end refuses it (403); the page asks for a fresh address and the episode plays from where it was, with
 no toast. Runs against MP4 or HLS episodes (TANGLIGUO_E2E_MEDIA)."""
-import os
 import time
 import unittest
 
-from e2e import RecordingProxy, Server, screenshot, wait_for
-from test_playback import FIRST_CHANNEL, FIRST_CHANNEL_COVER, SERVER, SHOTS, Playback, click, park_mouse
+import ui
+from e2e import RecordingProxy, Server, wait_for
+from test_playback import SERVER, Playback
 
 
 @unittest.skipUnless(SERVER, "needs tangliguo-server")
@@ -36,9 +36,9 @@ class ExpiredAddressTest(Playback):
         time.sleep(2.5)
         self.proxy.release_all()
         wait_for(self.positions, 30, interval=0.5, what="a first stored position")
-        park_mouse()
+        ui.rest()
         wait_for(lambda: self.positions()[0][1] >= 3, 20, interval=0.5, what="3 s played")
-        screenshot(os.path.join(SHOTS, "media-expired-address-replayed.png"))
+        ui.shot("media-expired-address-replayed")
 
         refused = self.media()[0]
         self.assertEqual(refused.answer.get("code"), 403)
@@ -52,10 +52,8 @@ class ExpiredAddressTest(Playback):
         self.assertNotIn("toast:", self.log())
 
     def open_first_cover_without_waiting(self):
-        click(FIRST_CHANNEL)
-        time.sleep(2)
-        click(FIRST_CHANNEL_COVER)
-        park_mouse()
+        ui.open_first_cover(self.server)
+        ui.rest()
 
 
 if __name__ == "__main__":

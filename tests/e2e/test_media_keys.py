@@ -11,19 +11,14 @@ import time
 import unittest
 
 import a11y
-from e2e import App, Server, screenshot, wait_for
+import ui
+from e2e import Server, wait_for
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
-SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 
-# Design positions; the window is made 1920 × 1080 so that design pixels are screen pixels.
-FIRST_CHANNEL = (60, 105 + 64 + 32)
-FIRST_CHANNEL_COVER = (280, 340)
-BACK = (32, 142)
+# Design positions of the picture; the window is made 1920 × 1080 so that design pixels are screen pixels.
 PLAYER_CENTRE = (745, 595)
-LOGIN_ENTRY = (1845, 69)
-LOGIN_CLOSE = (1228, 292)
 NAME = "org.mpris.MediaPlayer2.tangliguo"
 PATH = "/org/mpris/MediaPlayer2"
 PLAYER = "org.mpris.MediaPlayer2.Player"
@@ -68,14 +63,6 @@ def title():
     return found.group(1) if found else ""
 
 
-def click(x, y):
-    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
-
-
-def key(name):
-    subprocess.run(["xdotool", "key", name], check=True)
-
-
 @unittest.skipUnless(SERVER and os.environ.get("DBUS_SESSION_BUS_ADDRESS"),
                      "needs tangliguo-server and a session bus of its own (dbus-run-session)")
 class MediaKeysTest(unittest.TestCase):
@@ -96,45 +83,30 @@ class MediaKeysTest(unittest.TestCase):
             sys.stderr.write(output)
 
     def start(self, home=None, accessibility=False):
-        self.app = App(BINARY, self.server.app_args(), home=home, session_bus=True,
-                       extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
-        window = self.app.window()
-        App.place(window)
+        self.app = ui.start(BINARY, self.server.app_args(), home=home)
         time.sleep(3)
         self.assertFalse(on_bus(), "media controls before any video page")
         if accessibility:
             self.check_home_accessibility()
-        click(*FIRST_CHANNEL)
-        time.sleep(2)
-
-        def opened():
-            # The channel's grid may still be on its way: tap again until the video page opens.
-            click(*FIRST_CHANNEL_COVER)
-            try:
-                return wait_for(on_bus, 8, what="the media controls on the bus")
-            except AssertionError:
-                return False
-        wait_for(opened, 40, what="the video page")
+        ui.open_first_cover(self.server, on_bus, 40)
         # Playing for a second: the episode opened and started (it may be opened twice while the page loads).
         wait_for(lambda: status() == "Playing" and number("Position") >= 1000000, 30, what="playback")
         # The keys go to the player once it was clicked (a click also pauses or plays); the clips are short,
         # so the walk goes on paused.
-        click(*PLAYER_CENTRE)
+        ui.click(PLAYER_CENTRE)
         self.pause()
 
     def check_home_accessibility(self):
         wait_for(lambda: a11y.named(a11y.controls()) >= {"首页", "搜索", "登录", "最小化", "关闭"}, 20,
                  what="the top bar in the accessibility tree")
-        titles = {row["title"] for row in self.server.get_json(
-            "/app-api/business/home/playlet/getListByColumn?columnId="
-            f"{self.server.get_json('/app-api/business/home/baseColumn/getList')['data'][0]['columnId']}"
-            "&page=1&size=18")["data"]}
-        click(*FIRST_CHANNEL)
-        wait_for(lambda: titles & a11y.named(a11y.controls()), 20, what="named covers")
-        click(*LOGIN_ENTRY)
+        channel, titles = self.server.channel()
+        ui.tap(channel)
+        wait_for(lambda: set(titles) & a11y.named(a11y.controls()), 20, what="named covers")
+        ui.tap("登录")
         wait_for(lambda: {"关闭", "获取验证码"} <= a11y.named(a11y.controls()), 20, what="the login dialog's buttons")
         self.assertIn("同意用户协议", a11y.named(a11y.controls(), "check box"))
-        click(*LOGIN_CLOSE)
+        # The dialog's own "关闭", below the window's.
+        ui.tap("关闭", nth=-1)
         time.sleep(1)
 
     def pause(self):
@@ -178,35 +150,34 @@ class MediaKeysTest(unittest.TestCase):
         wait_for(lambda: number("Position") == 0, 20, what="SetPosition 0")
         call("Seek", "2000000")
         wait_for(lambda: 1000000 <= number("Position") <= 3000000, 20, what="Seek by 2 s")
-        screenshot(os.path.join(SHOTS, "media-keys-paused.png"))
+        ui.shot("media-keys-paused")
 
         # Next and previous episode, through the bus and by key.
         call("Next")
         self.switched_to(first + 1, "Next")
         call("Previous")
         self.switched_to(first, "Previous")
-        key("n")
+        ui.key("n")
         self.switched_to(first + 1, "N")
-        key("p")
+        ui.key("p")
         self.switched_to(first, "P")
 
         # Volume by key: down twice, then mute (the bus reads a muted player as 0).
         self.assertEqual(number("Volume"), 1.0)
-        key("Down")
-        key("Down")
+        ui.key("Down")
+        ui.key("Down")
         wait_for(lambda: number("Volume") == 0.9, 20, what="the volume down by 10")
-        key("F1")
+        ui.key("F1")
         time.sleep(0.5)
-        screenshot(os.path.join(SHOTS, "media-keys-help.png"))
-        key("Escape")
-        key("m")
+        ui.shot("media-keys-help")
+        ui.key("Escape")
+        ui.key("m")
         wait_for(lambda: number("Volume") == 0, 20, what="the mute")
 
         # Back on the home page the media controls are gone.
-        subprocess.run(["xdotool", "mousemove", str(PLAYER_CENTRE[0]), str(PLAYER_CENTRE[1])], check=True)
-        subprocess.run(["xdotool", "mousemove", str(BACK[0]), str(BACK[1])], check=True)
+        ui.move(PLAYER_CENTRE)
         time.sleep(0.6)
-        click(*BACK)
+        ui.tap("返回")
         wait_for(lambda: not on_bus(), 20, what="the media controls leaving the bus")
 
         # Another run keeps the volume and the mute.
@@ -214,7 +185,7 @@ class MediaKeysTest(unittest.TestCase):
         self.app.stop()
         self.start(home)
         self.assertEqual(number("Volume"), 0)
-        key("m")
+        ui.key("m")
         wait_for(lambda: number("Volume") == 0.9, 20, what="the remembered volume")
 
 

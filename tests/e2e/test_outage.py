@@ -4,17 +4,16 @@ end is down (the home page fails with its toasts); once it is back, coming back 
 the stored session's own token. Then an episode is asked for while the back end is down again: the page waits on
 its back-off, and a tap on the player once it is back plays the episode at once instead of after the wait.
 A recording proxy in front of the API sees every call and its token."""
-import os
 import tempfile
 import time
 import unittest
 
-from e2e import RecordingProxy, screenshot, wait_for
+import ui
+from e2e import RecordingProxy, wait_for
 from test_pay import sign_in, write_session
-from test_playback import SERVER, SHOTS, Playback, click, park_mouse
+from test_playback import SERVER, Playback
 from test_video import PLAYER_CENTRE, episode_tile
 
-LOGO = (36 + 70, 35 + 35)
 CONTENT = "/app-api/business/home/theater/getContentList"
 USER = "/app-api/user/member/get"
 PLAY_URL = "/app-api/business/play/playlet/getPlayInfo"
@@ -37,36 +36,36 @@ class OutageTest(Playback):
         args[args.index("--api-host") + 1] = proxy.url
         self.start("outage", args)
         wait_for(lambda: "toast: 网络异常" in self.log(), 30, what="the home page's failure")
-        screenshot(os.path.join(SHOTS, "outage-home-down.png"))
+        ui.shot("outage-home-down")
         self.server.start_again()
-        click(LOGO)
+        ui.tap("首页")
         back = time.monotonic()
         wait_for(lambda: proxy.seen(CONTENT, code=0), 30, what="the featured sections loaded again")
         user = wait_for(lambda: proxy.seen(USER, code=0), 30, what="the user record loaded again")
         print(f"FIGURE home loaded again {time.monotonic() - back:.1f} s after the logo")
         self.assertEqual({e.token for e in user}, {session["accessToken"]})
         self.assertFalse(proxy.seen(REFRESH))
-        park_mouse()
+        ui.rest()
         time.sleep(2)
-        screenshot(os.path.join(SHOTS, "outage-home-back.png"))
+        ui.shot("outage-home-back")
 
         self.open_first_cover()
         first = self.positions()[0][0]
         self.server.kill()
-        click(episode_tile(2))
+        ui.tap(episode_tile(2))
         # Five failed asks: the page now waits 15 s before the next one.
         wait_for(lambda: len([e for e in proxy.exchanges if e.path == PLAY_URL and e.answer is None]) >= 5, 40,
                  interval=0.5, what="the back-off to reach its steady wait")
-        screenshot(os.path.join(SHOTS, "outage-video-down.png"))
+        ui.shot("outage-video-down")
         self.server.start_again()
-        click(PLAYER_CENTRE)
+        ui.click(PLAYER_CENTRE)
         tapped = time.monotonic()
         seen_before = len(self.log())
         wait_for(lambda: self.positions()[0][0] != first, 12, interval=0.2, what="the episode playing after the tap")
         print(f"FIGURE episode playing {time.monotonic() - tapped:.1f} s after the tap (the wait was 15 s)")
-        park_mouse()
+        ui.rest()
         time.sleep(2)
-        screenshot(os.path.join(SHOTS, "outage-video-back.png"))
+        ui.shot("outage-video-back")
         self.assertNotIn("toast:", self.log()[seen_before:])
         self.assertEqual({e.token for e in proxy.seen(PLAY_URL)}, {session["accessToken"]})
 

@@ -9,25 +9,19 @@ import time
 import unittest
 import urllib.request
 
-from e2e import App, Server, screenshot, wait_for
+import ui
+from e2e import App, Server, wait_for
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
-SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 MOBILE = "13800138123"
 
-# Design positions (1920 × 1080), read off screenshots. The dialogs sit in the centre of the design area.
-AVATAR = (1860, 72)
-VIP_BUTTON = (1670, 235)
-COIN_BUTTON = (1788, 337)
-COIN_AGREE = (1248, 475)          # "同意并支付" of the coin dialog (844 × 466 at 538, 307)
-COIN_REFRESH = (1247, 425)        # refresh picture of the coin dialog's failed panel
-COIN_TILE_2 = (759, 640)          # the second coin tile, whichever panel the payment area shows
-VIP_TILE_2 = (759, 700)
-VIP_AGREE = (1212, 457)           # "同意并支付" of the VIP dialog (844 × 548 at 538, 266)
-
-def xdo(*args):
-    subprocess.run(["xdotool", *[str(a) for a in args]], check=True)
+# The controls the walk taps, by name: the user panel's (it opens on the avatar) and the dialogs'.
+AVATAR = "个人中心"
+VIP_BUTTON = "观看精彩视频"
+COIN_BUTTON = "立即充值"
+AGREE = "同意并支付"
+COIN_REFRESH = "刷新重新支付"  # the refresh picture of the coin dialog's failed panel
 
 
 def call(url, path, body=None, token=None, method=None):
@@ -100,10 +94,7 @@ class PayTest(unittest.TestCase):
         self.app = App(BINARY, self.server.app_args())
         write_session(self.app.home, self.session)
         self.app.stop()
-        self.app = App(BINARY, self.server.app_args(), home=self.app.home)
-        self.window = self.app.window()
-        # At the screen's origin and design size, design positions are screen positions.
-        App.place(self.window)
+        self.app = ui.start(BINARY, self.server.app_args(), home=self.app.home)
         time.sleep(3)
 
     def tearDown(self):
@@ -111,32 +102,34 @@ class PayTest(unittest.TestCase):
         self.app.cleanup()
         self.server.stop()
 
-    def design(self, point):
-        x, y, width, _ = App.geometry(self.window)
-        scale = width / 1920
-        return int(x + point[0] * scale), int(y + point[1] * scale)
-
-    def click(self, point):
-        xdo("mousemove", *self.design(point))
+    def click(self, name):
+        point = ui.find(name)
+        ui.move(point)
         time.sleep(0.2)
-        xdo("click", 1)
+        ui.click(point)
         time.sleep(0.5)
 
     def shot(self, name):
-        return screenshot(os.path.join(SHOTS, "pay", name + ".png"))
+        return ui.shot(os.path.join("pay", name))
 
     def open_from_top_bar(self, button):
-        xdo("mousemove", *self.design(AVATAR))
+        ui.move(ui.find(AVATAR))
         time.sleep(1)
         self.shot("user-panel")
         self.click(button)
         time.sleep(1)
 
-    def double_click(self, point):
-        xdo("mousemove", *self.design(point))
+    def double_click(self, name):
+        point = ui.find(name)
+        ui.move(point)
         time.sleep(0.2)
-        xdo("click", "--repeat", 2, "--delay", 80, 1)
+        ui.double_click(point)
         time.sleep(0.5)
+
+    def second_tile(self, kind):
+        """The name of the second package tile of the coin ("coin") or VIP ("vip") dialog."""
+        second = self.server.get_json(f"/app-api/business/store/{kind}/list-all")["data"][1]
+        return f"{second['coinQty']}金币" if kind == "coin" else second["vipName"]
 
     def orders(self):
         """Orders made since the walk began: the seeded account's orders are not the walk's."""
@@ -153,7 +146,7 @@ class PayTest(unittest.TestCase):
         self.open_from_top_bar(COIN_BUTTON)
         self.shot("coin-prompt")
         # A double tap on "同意并支付" makes one order: the second tap meets the code, not the button.
-        self.double_click(COIN_AGREE)
+        self.double_click(AGREE)
         address = wait_for(lambda: decode_qr(self.shot("coin-qr")), 15, what="a readable QR code")
         self.assertRegex(address, r"^http://127\.0\.0\.1:\d+/pay/[0-9a-f]{64}$")
         self.assertEqual(self.orders(), 1)
@@ -164,7 +157,7 @@ class PayTest(unittest.TestCase):
 
         # A double tap on a tile while agreed buys twice, each pick at once; the code shown is the one polled.
         # That order fails at the pay page; the refresh picture starts a new one with a new code.
-        self.double_click(COIN_TILE_2)
+        self.double_click(self.second_tile("coin"))
         second = wait_for(lambda: (lambda a: a if a and a != address else None)(decode_qr(self.shot("coin-qr-2"))),
                           15, what="the second order's QR code")
         self.assertEqual(self.orders(), 3)
@@ -178,7 +171,7 @@ class PayTest(unittest.TestCase):
     def test_vip_dialog_pays(self):
         self.open_from_top_bar(VIP_BUTTON)
         self.shot("vip-prompt")
-        self.click(VIP_AGREE)
+        self.click(AGREE)
         address = wait_for(lambda: decode_qr(self.shot("vip-qr")), 15, what="a readable QR code")
         pay(address, "confirm")
         wait_for(lambda: not decode_qr(self.shot("vip-paid")), 10, what="the paid panel")
@@ -187,7 +180,7 @@ class PayTest(unittest.TestCase):
         time.sleep(3)  # the refreshes after the payment bring the expiry line into the dialog
         self.shot("vip-paid-refreshed")
 
-        self.click(VIP_TILE_2)
+        self.click(self.second_tile("vip"))
         second = wait_for(lambda: (lambda a: a if a and a != address else None)(decode_qr(self.shot("vip-qr-2"))),
                           15, what="the second order's QR code")
         pay(second, "fail")

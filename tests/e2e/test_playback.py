@@ -14,30 +14,18 @@ import tempfile
 import time
 import unittest
 
-from e2e import App, RecordingProxy, Server, screenshot, wait_for
+import ui
+from e2e import RecordingProxy, Server, wait_for
 from test_pay import sign_in, write_session
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
 SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 
-# Design positions; the window is made 1920 × 1080 so that design pixels are screen pixels.
-FIRST_CHANNEL = (60, 201)
-FIRST_CHANNEL_COVER = (280, 340)
-CONTINUE_BUTTON = (1775, 1012)
-CLOSE_BUTTON = (1892, 20)
-RESTART_BUTTON = (240, 936)       # "从头播放" on the resume hint
+# The picture's part of the window, which is made 1920 × 1080 so that design pixels are screen pixels.
 PLAYER_AREA = (1490, 700, 0, 200)  # width, height, left, top
 LOG_RULES = ("tangliguo.startup.info=true;tangliguo.video.info=true;tangliguo.toast.info=true;"
              "tangliguo.dialog.info=true")
-
-
-def click(point):
-    subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1]), "click", "1"], check=True)
-
-
-def park_mouse():
-    subprocess.run(["xdotool", "mousemove", "1700", "1060"], check=True)
 
 
 def spreads(paths):
@@ -59,13 +47,9 @@ class Playback(unittest.TestCase):
     def start(self, name, args=None):
         self.log_path = os.path.join(SHOTS, f"playback-{name}.log")
         os.makedirs(SHOTS, exist_ok=True)
-        self.app = App(BINARY, args or self.server.app_args(), home=self.home, log_path=self.log_path,
-                       extra_env={"QT_LOGGING_RULES": LOG_RULES})
+        self.app = ui.start(BINARY, args or self.server.app_args(), home=self.home, log_path=self.log_path,
+                            extra_env={"QT_LOGGING_RULES": LOG_RULES})
         self.home = self.app.home
-        window = self.app.window()
-        subprocess.run(["xdotool", "windowmove", window, "0", "0"], check=True)
-        subprocess.run(["xdotool", "windowsize", window, "1920", "1080"], check=True)
-        wait_for(lambda: App.geometry(window)[2:] == (1920, 1080), 5, what="the resize")
         time.sleep(3)
 
     def tearDown(self):
@@ -94,10 +78,8 @@ class Playback(unittest.TestCase):
         return [json.loads(json.loads(body)["content"]) for (body,) in rows]
 
     def open_first_cover(self):
-        click(FIRST_CHANNEL)
-        time.sleep(2)
-        click(FIRST_CHANNEL_COVER)
-        park_mouse()
+        ui.open_first_cover(self.server)
+        ui.rest()
         wait_for(self.positions, 30, interval=0.5, what="a first stored position")
 
 
@@ -111,7 +93,7 @@ class ResumeTest(Playback):
         self.open_first_cover()
         wait_for(lambda: self.positions()[0][1] >= 50, 80, interval=0.5, what="50 s watched")
         video_id = self.positions()[0][0]
-        click(CLOSE_BUTTON)
+        ui.tap("关闭")
         self.app.process.wait(15)
         self.app.stop()
         seen = self.positions()[0]
@@ -120,17 +102,17 @@ class ResumeTest(Playback):
         self.assertEqual(seen[2], self.clip_seconds)
 
         self.start("resume")
-        screenshot(os.path.join(SHOTS, "playback-continue-card.png"))
-        click(CONTINUE_BUTTON)
+        ui.shot("playback-continue-card")
+        ui.tap("继续观看")
         wait_for(lambda: "resumed at" in self.log(), 30, what="the resume")
         self.assertIn(f"episode {video_id} resumed at {seen[1] - 3} s", self.log())
         # The hint shows for 5 s: "从头播放" starts the episode over.
-        screenshot(os.path.join(SHOTS, "playback-resume-hint.png"))
-        click(RESTART_BUTTON)
-        park_mouse()
+        ui.shot("playback-resume-hint")
+        ui.tap("从头播放")
+        ui.rest()
         wait_for(lambda: self.positions()[0][0] == video_id and self.positions()[0][1] < 10, 15, interval=0.5,
                  what="the episode started over")
-        screenshot(os.path.join(SHOTS, "playback-started-over.png"))
+        ui.shot("playback-started-over")
         self.assertNotIn("toast:", self.log())
 
 @unittest.skipUnless(SERVER, "needs tangliguo-server")
@@ -148,15 +130,15 @@ class ReconnectTest(Playback):
         # The episode ends while the back end is away: the next address is asked for again and again.
         wait_for(lambda: "play address unreachable" in self.log(), self.clip_seconds + 10, what="the reconnect")
         time.sleep(3)
-        screenshot(os.path.join(SHOTS, "playback-reconnecting.png"))
+        ui.shot("playback-reconnecting")
         time.sleep(12)
         self.server.start_again()
         wait_for(lambda: self.positions()[0][0] != first, 40, interval=0.5, what="the next episode playing")
         second = self.positions()[0]
         self.assertLessEqual(second[1], 7)
-        park_mouse()
+        ui.rest()
         time.sleep(2)
-        screenshot(os.path.join(SHOTS, "playback-reconnected.png"))
+        ui.shot("playback-reconnected")
         self.assertNotIn("toast:", self.log())
         self.assertGreaterEqual(dict((p[0], p[1]) for p in self.positions())[first], self.clip_seconds - 2)
         # The records of an uninterrupted run: one CLICK, and one PLAY naming the first episode.
@@ -189,10 +171,8 @@ class GaplessTest(Playback):
         proxy = RecordingProxy(self.server.url)
         self.addCleanup(proxy.stop)
         self.start("gapless", ["--api-host", proxy.url] + self.server.app_args()[2:])
-        click(FIRST_CHANNEL)
-        time.sleep(2)
-        click(FIRST_CHANNEL_COVER)
-        park_mouse()
+        ui.open_first_cover(self.server)
+        ui.rest()
 
         def viewed():
             return [e.body["subTargetId"] for e in proxy.seen("/app-api/business/action/view/submit")]
@@ -216,7 +196,7 @@ class GaplessTest(Playback):
 
         # Episode 4 is locked and nobody is signed in: no early address, and at the end the login dialog.
         wait_for(lambda: "dialog Login" in self.log(), self.clip_seconds + 10, what="the login dialog")
-        screenshot(os.path.join(SHOTS, "playback-lock-after-continuous-play.png"))
+        ui.shot("playback-lock-after-continuous-play")
         self.assertNotIn("episode 4 prefetched", self.log())
         self.assertEqual(viewed(), ids[:3])
 

@@ -7,16 +7,13 @@ import time
 import unittest
 
 import test_video
-from e2e import App, Server, screenshot, wait_for
-from test_video import BINARY, PLAYER_CENTRE, SERVER, SHOTS, click, spread
+import ui
+from e2e import Server, wait_for
+from test_video import BINARY, PLAYER_CENTRE, SERVER, spread
 
 SIDE_PANEL = 430
 # Long enough that the episode does not end during the walk.
 CLIP_SECONDS = 30
-
-
-def move(x, y):
-    subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True)
 
 
 def seek_bar_point(width, height, fraction):
@@ -47,11 +44,10 @@ class SeekPreviewTest(test_video.VideoPageTest):
 
     def setUp(self):
         self.server = Server(SERVER, extra=["--clip-seconds", str(CLIP_SECONDS)])
-        self.app = App(BINARY, self.server.app_args())
+        self.app = ui.start(BINARY, self.server.app_args())
         self.window = self.app.window()
-        App.place(self.window)
-        wait_for(lambda: spread(screenshot(os.path.join(SHOTS, "preview-home.png")), "120x600+0+105") >= 0.01,
-                 30, interval=1, what="the home page's channel column")
+        wait_for(lambda: spread(ui.shot("preview-home"), "120x600+0+105") >= 0.01, 30, interval=1,
+                 what="the home page's channel column")
         time.sleep(1)
 
     def video_outputs(self):
@@ -70,34 +66,33 @@ class SeekPreviewTest(test_video.VideoPageTest):
         self.open_first_cover()
         self.frame_shown("preview-playing.png")
         # Paused, the picture behind stands still: what changes above the bar is the preview.
-        click(*PLAYER_CENTRE)
-        still = os.path.join(SHOTS, "preview-still.png")
+        ui.click(PLAYER_CENTRE)
 
         def stands_still():
-            screenshot(still)
+            still = ui.shot("preview-still")
             time.sleep(0.5)
-            again = screenshot(os.path.join(SHOTS, "preview-still-again.png"))
+            again = ui.shot("preview-still-again")
             return difference(still, again, "1000x600+100+200") < 0.002
         wait_for(stands_still, 10, what="the paused picture")
         # The player's own engine, and the next episode's prepared beside it.
         player = self.video_outputs()
 
         for width, height in ((1280, 720), (1920, 1080)):
-            App.place(self.window, width, height)
+            ui.App.place(self.window, width, height)
             x, y = seek_bar_point(width, height, 0.6)
             # Over the picture just above the bar: the bars show, no preview.
-            move(x, y - 120)
-            move(x + 1, y - 120)
+            ui.move((x, y - 120))
+            ui.move((x + 1, y - 120))
             time.sleep(0.6)
-            without = screenshot(os.path.join(SHOTS, f"preview-without-{width}.png"))
-            move(x, y)
+            without = ui.shot(f"preview-without-{width}")
+            ui.move((x, y))
             time.sleep(0.6)
-            shot = screenshot(os.path.join(SHOTS, f"seek-preview-{width}.png"))
+            shot = ui.shot(f"seek-preview-{width}")
             self.assertGreater(difference(without, shot, preview_crop(x, height)), 0.05, "nothing drawn above the bar")
             self.assertGreater(spread(shot, preview_crop(x, height)), 0.05, "a flat box, not a picture")
             self.assertEqual(self.video_outputs(), player + 1)
             # Off the bar the preview goes, and its engine a little later.
-            move(x, y - 120)
+            ui.move((x, y - 120))
             wait_for(lambda: self.video_outputs() == player, 10, what="the preview's engine gone")
 
 

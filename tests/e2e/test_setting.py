@@ -1,7 +1,7 @@
 """Profile settings with real input on the real window against tangliguo-server, signed in: the avatar
 changed through the file chooser driven by the keyboard (a file that is not a picture first), a new
 nickname, a birthday and a residence picked on the wheels, the sex changed; each read back from the server
-and seen again after a restart. Then the account is deleted through the confirmation: the dialog closes, the
+and seen again after a restart, as is the break reminder chosen, which stays on this machine. Then the account is deleted through the confirmation: the dialog closes, the
 home page shows signed out and the server refuses the old token. Screenshots of the page, the editors, both
 pickers and the confirmation at 1920 × 1080 and 1280 × 720."""
 import os
@@ -25,9 +25,11 @@ SETTINGS_ENTRY = (294, 870)       # "设置" in the user centre's menu
 VIEW_LEFT = 589 + 40
 FIRST_ROW = 120 + 81
 ROW_HEIGHT = 80
-ROWS = ["头像", "昵称", "UID", "生日", "居住", "性别", "自动解锁短剧", "用户协议", "隐私协议"]
+ROWS = ["头像", "昵称", "UID", "生日", "居住", "性别", "自动解锁短剧", "休息提醒", "用户协议", "隐私协议"]
 ACTIONS = VIEW_LEFT + 1250 * 14 // 17
-DELETE_BUTTON = (VIEW_LEFT + 140, FIRST_ROW + 9 * ROW_HEIGHT + 60)
+DELETE_BUTTON = (VIEW_LEFT + 140, FIRST_ROW + len(ROWS) * ROW_HEIGHT + 60)
+# The break reminder's "30 分钟", second of its options in the value column.
+BREAK_30 = VIEW_LEFT + 1250 * 2 // 17 + 150
 CONFIRM_OK = (1060, 630)          # "确定" of the confirmation dialog (464 × 290, centred)
 # The pickers sit in the middle of the window: "确定" at the top right, three wheels of 52-pixel rows, the
 # chosen row in the middle.
@@ -142,12 +144,13 @@ class SettingTest(unittest.TestCase):
         xdo("key", "Return")
 
     @staticmethod
-    def rows_differ(first, second):
-        """Pixels of the profile rows that differ between two screenshots, beyond the background's twinkles."""
+    def rows_differ(first, second, area="1290x480+629+201"):
+        """Pixels of the profile rows (or another `area`) that differ between two screenshots, beyond the
+        background's twinkles."""
         crops = []
         for path in (first, second):
             crop = path[:-4] + "-rows.png"
-            subprocess.run(["convert", path, "-crop", "1290x480+629+201", "+repage", crop], check=True)
+            subprocess.run(["convert", path, "-crop", area, "+repage", crop], check=True)
             crops.append(crop)
         out = subprocess.run(["compare", "-metric", "AE", "-fuzz", "10%", *crops, "null:"], capture_output=True,
                              text=True)
@@ -225,12 +228,29 @@ class SettingTest(unittest.TestCase):
         self.save("性别")
         wait_for(lambda: self.member()["sex"] == 1, 10, what="the new sex")
         self.click(row("自动解锁短剧", ACTIONS + 26))
+        # The break reminder is off until chosen, and kept on this machine only.
+        reminder = os.path.join(self.home, ".config", "tangliguo", "reminder.conf")
+        self.assertFalse(os.path.exists(reminder))
+        self.click(row("休息提醒", BREAK_30))
+        wait_for(lambda: os.path.exists(reminder) and "breakMinutes=30" in open(reminder).read(), 10,
+                 what="the break reminder stored")
         time.sleep(1)
         saved = self.shot("page-edited-1080")
         self.assertEqual(self.member()["avatar"], avatar)
 
         # The same screens at the smallest window (the page keeps its sizes, so it is worked at full size).
         self.shot_small("page-720")
+        # The lower rows at the smallest window, the break reminder's among them, then back to the top.
+        self.resize(1280, 720)
+        xdo("mousemove", *self.point((1200, 700)))
+        for notch in (5, 5, 5, 5, 5):
+            xdo("click", notch)
+        time.sleep(0.8)
+        self.shot("lower-rows-720")
+        for notch in (4, 4, 4, 4, 4, 4, 4):
+            xdo("click", notch)
+        time.sleep(0.8)
+        self.resize(1920, 1080)
         self.action("昵称")
         self.action("性别")
         self.shot_small("editors-720")
@@ -249,10 +269,11 @@ class SettingTest(unittest.TestCase):
         self.assertLess(self.rows_differ(saved, self.shot("editors-left")), 50)
         self.assertEqual(len(self.proxy.seen(UPDATE)), 5)  # the avatar, then one per row
 
-        # After a restart the rows show what was saved.
+        # After a restart the rows show what was saved, the break reminder's choice among them.
         self.start()
         wait_for(lambda: self.rows_differ(saved, self.shot("after-restart")) < 50, 15, interval=1,
                  what="the saved rows after the restart")
+        self.assertLess(self.rows_differ(saved, self.shot("after-restart"), "1290x80+629+761"), 50)
 
         # Account deletion: the confirmation, then signed out on the home page, the old token refused.
         self.click(DELETE_BUTTON)

@@ -2,30 +2,15 @@
 Rate set it, the position then runs at that speed, a rate between or beyond the steps plays at the nearest
 one, holding the forward key or a button on the picture plays at 2× until let go, and a restart keeps the
 chosen speed."""
-import os
 import subprocess
 import sys
 import time
 import unittest
 
 import test_media_keys as media
-from e2e import App, screenshot, wait_for
-from test_media_keys import NAME, PATH, PLAYER, SHOTS, call, click, number, status
-
-PLAYER_CENTRE = (745, 595)
-SIDE_PANEL = 430
-
-
-def speed_button(width, height):
-    """The speed button in the player's bottom bar: the bars keep their pixel sizes, the player takes the
-    width the side panel leaves."""
-    return width - SIDE_PANEL - 202, height - 32
-
-
-def speed_menu_row(width, height, row):
-    """Row `row` of the speed menu over the button, 0 the fastest at the top."""
-    x, y = speed_button(width, height)
-    return x, y - 262 + 40 * row
+import ui
+from e2e import App, wait_for
+from test_media_keys import NAME, PATH, PLAYER, PLAYER_CENTRE, call, number, status
 
 
 def set_rate(rate):
@@ -35,14 +20,10 @@ def set_rate(rate):
     assert out.returncode == 0, out.stderr
 
 
-def xdotool(*args):
-    subprocess.run(["xdotool", *args], check=True)
-
-
 def show_controls():
     # A move over the picture brings the bars back.
-    xdotool("mousemove", str(PLAYER_CENTRE[0] - 200), str(PLAYER_CENTRE[1] - 200))
-    xdotool("mousemove", str(PLAYER_CENTRE[0] - 195), str(PLAYER_CENTRE[1] - 200))
+    ui.move((PLAYER_CENTRE[0] - 200, PLAYER_CENTRE[1] - 200))
+    ui.move((PLAYER_CENTRE[0] - 195, PLAYER_CENTRE[1] - 200))
     time.sleep(0.3)
 
 
@@ -78,22 +59,22 @@ class SpeedTest(media.MediaKeysTest):
             App.place(window, width, height)
             time.sleep(0.5)
             show_controls()
-            click(*speed_button(width, height))
+            ui.tap("倍速")
             time.sleep(0.5)
-            screenshot(os.path.join(SHOTS, f"speed-menu-{width}.png"))
+            ui.shot(f"speed-menu-{width}")
             if width == 1280:
-                click(*speed_button(width, height))
-        click(*speed_menu_row(1920, 1080, 2))
+                ui.tap("倍速")
+        ui.tap("1.5 倍速")
         wait_for(lambda: number("Rate") == 1.5, 10, what="1.5× from the menu")
         show_controls()
-        screenshot(os.path.join(SHOTS, "speed-chosen-1920.png"))
-        xdotool("key", "F1")
+        ui.shot("speed-chosen-1920")
+        ui.key("F1")
         time.sleep(0.5)
-        screenshot(os.path.join(SHOTS, "speed-help-1920.png"))
-        xdotool("key", "Escape")
+        ui.shot("speed-help-1920")
+        ui.key("Escape")
 
         # Back to 1× by key, then 1.5× from the media controls: the position runs half as fast again.
-        xdotool("key", "BackSpace")
+        ui.key("BackSpace")
         wait_for(lambda: number("Rate") == 1.0, 10, what="1× by Backspace")
         normal = self.advance_per_second(4)
         set_rate(1.5)
@@ -110,13 +91,13 @@ class SpeedTest(media.MediaKeysTest):
 
         # Held, the forward key and a button on the picture play at 2×, and the chosen speed comes back.
         call("Play")
-        xdotool("keydown", "Right")
+        ui.xdo("keydown", "Right")
         wait_for(lambda: number("Rate") == 2.0, 10, what="2× while the key is held")
-        xdotool("keyup", "Right")
+        ui.xdo("keyup", "Right")
         wait_for(lambda: number("Rate") == 1.5, 10, what="the chosen speed after the key")
-        xdotool("mousemove", str(PLAYER_CENTRE[0]), str(PLAYER_CENTRE[1]), "mousedown", "1")
+        ui.xdo("mousemove", *PLAYER_CENTRE, "mousedown", 1)
         wait_for(lambda: number("Rate") == 2.0, 10, what="2× while the button is held")
-        xdotool("mouseup", "1")
+        ui.xdo("mouseup", 1)
         wait_for(lambda: number("Rate") == 1.5, 10, what="the chosen speed after the button")
         self.assertEqual(status(), "Playing", "a hold is no click: playback goes on")
 

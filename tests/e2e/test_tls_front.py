@@ -17,10 +17,10 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 
 import test_login  # noqa: E402  (module only: its test class must not run here)
-from e2e import App, RecordingProxy, Server, pixels, rgb, screenshot, wait_for  # noqa: E402
-from test_playback import (BINARY, FIRST_CHANNEL, FIRST_CHANNEL_COVER, LOG_RULES, SERVER, SHOTS, Playback,  # noqa: E402
-                           park_mouse)
-from test_video import BACK, PLAYER_CENTRE, click, spread  # noqa: E402
+import ui  # noqa: E402
+from e2e import App, RecordingProxy, Server, pixels, rgb, wait_for  # noqa: E402
+from test_playback import BINARY, LOG_RULES, SERVER, SHOTS, Playback  # noqa: E402
+from test_video import BACK, PLAYER_CENTRE, spread  # noqa: E402
 from tls_front import TlsFront  # noqa: E402
 
 PLAY_INFO = "/app-api/business/play/playlet/getPlayInfo"
@@ -41,13 +41,10 @@ class TlsFrontTest(Playback):
     click_dialog = test_login.LoginTest.click_dialog
     image = test_login.LoginTest.image
     shot = test_login.LoginTest.shot
-    screen = test_login.LoginTest.screen
+    click = test_login.LoginTest.click
 
     def dialog_point(self, design):
         return design
-
-    def click(self, design):
-        test_login.LoginTest.click(self, design)
 
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="tlg-front-")
@@ -70,52 +67,36 @@ class TlsFrontTest(Playback):
 
     def start(self, name, args=None):
         self.log_path = os.path.join(SHOTS, f"tls-{name}.log")
-        self.app = App(BINARY, args or self.args, log_path=self.log_path,
-                       extra_env={"QT_LOGGING_RULES": LOG_RULES + ";tangliguo.web.info=true"})
+        self.app = ui.start(BINARY, args or self.args, log_path=self.log_path,
+                            extra_env={"QT_LOGGING_RULES": LOG_RULES + ";tangliguo.web.info=true"})
         self.home = self.app.home
         self.window = self.app.window()
-        App.place(self.window)
         self.origin = App.geometry(self.window)[:2]
-        wait_for(lambda: spread(screenshot(os.path.join(SHOTS, f"tls-{name}-home.png")), "120x600+0+105") >= 0.01,
-                 30, interval=1, what="the home page's channel column")
+        wait_for(lambda: spread(ui.shot(f"tls-{name}-home"), "120x600+0+105") >= 0.01, 30, interval=1,
+                 what="the home page's channel column")
 
     def addresses(self):
         return [e.answer["data"]["playUrl"] for e in self.proxy.seen(PLAY_INFO) if e.answer.get("data")]
 
     def frame_shown(self, name):
-        park_mouse()
-        path = os.path.join(SHOTS, name)
-
-        def decoded():
-            screenshot(path)
-            return spread(path, "1490x700+0+200") > 0.05
-        wait_for(decoded, 30, interval=0.5, what="a decoded frame")
-        return path
+        ui.rest()
+        wait_for(lambda: spread(ui.shot(name), "1490x700+0+200") > 0.05, 30, interval=0.5, what="a decoded frame")
 
     def back_home(self):
         # The controls fade in on a move before the back control takes taps.
         def controls_shown():
-            subprocess.run(["xdotool", "mousemove", str(PLAYER_CENTRE[0]), str(PLAYER_CENTRE[1])], check=True)
-            subprocess.run(["xdotool", "mousemove", str(BACK[0]), str(BACK[1])], check=True)
+            ui.move(PLAYER_CENTRE)
+            ui.move(BACK)
             time.sleep(0.4)
-            return spread(screenshot(os.path.join(SHOTS, "tls-controls.png")), "40x40+12+122") > 0.02
+            return spread(ui.shot("tls-controls"), "40x40+12+122") > 0.02
         wait_for(controls_shown, 10, what="the controls")
-        click(*BACK)
+        ui.tap("返回")
         time.sleep(1.5)
 
     def open_first_cover(self):
-        click(*FIRST_CHANNEL)
-        time.sleep(2)
         asked = len(self.proxy.seen(PLAY_INFO))
-
-        def tapped():
-            click(*FIRST_CHANNEL_COVER)
-            try:
-                return wait_for(lambda: len(self.proxy.seen(PLAY_INFO)) > asked, 6, what="a play address")
-            except AssertionError:
-                return False
-        wait_for(tapped, 30, what="a play address")
-        park_mouse()
+        ui.open_first_cover(self.server, lambda: len(self.proxy.seen(PLAY_INFO)) > asked)
+        ui.rest()
 
     def sign_in(self, name):
         self.open_login_dialog()
@@ -175,7 +156,7 @@ class TlsFrontTest(Playback):
         # The front moved the address to the untrusted port: no media request reached the back end.
         self.assertFalse([e for e in self.proxy.seen() if e.path.startswith("/media/")])
         time.sleep(1)
-        full = screenshot(os.path.join(SHOTS, "tls-refused-1920x1080.png"), self.window)
+        full = ui.shot("tls-refused-1920x1080", self.window)
         # White text on the black player: the refusal is written there.
         self.assertGreater(spread(full, REFUSED_TEXT_AREA), 0.05)
 
@@ -185,21 +166,21 @@ class TlsFrontTest(Playback):
         self.assertEqual(len(asked), 1)
         self.assertNotIn("playback lost", self.log())
         # A tap on the player says why nothing plays.
-        click(*PLAYER_CENTRE)
+        ui.click(PLAYER_CENTRE)
         wait_for(lambda: "toast: 视频播放失败，请稍后重试" in self.log(), 10, what="the toast")
 
         App.place(self.window, 1280, 720)
-        park_mouse()
+        ui.rest()
         time.sleep(4)
-        screenshot(os.path.join(SHOTS, "tls-refused-1280x720.png"), self.window)
+        ui.shot("tls-refused-1280x720", self.window)
         App.place(self.window, 1920, 1080)
         time.sleep(1.5)
 
         # Home and sign-in still work, and the terms page, whose certificate only the added authority vouches
         # for, opens in the web view.
         self.back_home()
-        wait_for(lambda: spread(screenshot(os.path.join(SHOTS, "tls-refused-back-home.png")), "120x600+0+105")
-                 >= 0.01, 15, interval=1, what="home again")
+        wait_for(lambda: spread(ui.shot("tls-refused-back-home"), "120x600+0+105") >= 0.01, 15, interval=1,
+                 what="home again")
         self.open_login_dialog()
         self.click_dialog(test_login.TERMS_LINK)
         self.assert_terms_drawn()
@@ -213,12 +194,12 @@ class TlsFrontTest(Playback):
 
         def page_drawn():
             # The heading: dark text on the page's white, near its top-left corner.
-            image = pixels(screenshot(os.path.join(SHOTS, "tls-terms.png"), window))
+            image = pixels(ui.shot("tls-terms", window))
             return any(sum(rgb(image, x, y)) < 200 for x in range(20, 140, 2) for y in range(35, 70, 2))
         wait_for(page_drawn, 30, 0.5, "the terms page")
         self.assertIn("taken through an added authority", self.log())
         # Out of the way of the main window (there is no window manager to stack them).
-        subprocess.run(["xdotool", "windowunmap", window], check=True)
+        ui.xdo("windowunmap", window)
 
 
 if __name__ == "__main__":

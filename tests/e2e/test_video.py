@@ -9,30 +9,30 @@ import sys
 import time
 import unittest
 
-from e2e import App, Server, screenshot, wait_for
+import ui
+from e2e import App, Server, wait_for
 
 BINARY = os.environ["TANGLIGUO_BINARY"]
 SERVER = os.environ.get("TANGLIGUO_SERVER", "")
-SHOTS = os.environ.get("TANGLIGUO_SHOTS", "shots")
 
-# Design positions; the window is made 1920 × 1080 so that design pixels are screen pixels.
-FIRST_CHANNEL = (60, 105 + 64 + 32)
-FIRST_CHANNEL_COVER = (280, 340)
-BACK = (32, 142)
-PLAYER_CENTRE = (745, 595)
-CONTINUOUS_PLAY_SWITCH = (1530 + 350 - 60, 238 + 132 + 14 + 14)
-EPISODE_GRID = (1555, 586)
+# Design positions of what has no name; the window is made 1920 × 1080 so that design pixels are screen pixels.
+PLAYER_CENTRE = (745, 595)  # the picture
+BACK = (32, 142)  # where the back arrow is drawn once the controls show
+SIDE_PANEL = (1700, 600)
 # The reference back end's clips last 4 s unless told otherwise.
 CLIP_SECONDS = 4
 
 
-def episode_tile(number):
-    index = (number - 1) % 30
-    return EPISODE_GRID[0] + 60 * (index % 6), EPISODE_GRID[1] + 60 * (index // 6)
+def episode_tile(number, locked=False):
+    """The episode grid's tile of episode `number`, as it is read out."""
+    return f"第{number}集" + ("，未解锁" if locked else "")
 
 
-def click(x, y):
-    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
+def guess_tiles():
+    """The boxes of the first row of 猜你喜欢 on screen, left to right: the first controls under "换一换"."""
+    refresh = ui.find("换一换")
+    below = [box for _, box in ui.controls() if box[1] > refresh[1]]
+    return [box for box in below if box[1] == below[0][1]] if below else []
 
 
 def spread(path, crop):
@@ -46,14 +46,11 @@ def spread(path, crop):
 class VideoPageTest(unittest.TestCase):
     def setUp(self):
         self.server = Server(SERVER)
-        self.app = App(BINARY, self.server.app_args())
+        self.app = ui.start(BINARY, self.server.app_args())
         self.window = self.app.window()
-        subprocess.run(["xdotool", "windowmove", self.window, "0", "0"], check=True)
-        subprocess.run(["xdotool", "windowsize", self.window, "1920", "1080"], check=True)
-        wait_for(lambda: App.geometry(self.window)[2:] == (1920, 1080), 5, what="the resize")
         # Home is drawn once its first answers are in; the channel column shows then.
-        wait_for(lambda: spread(screenshot(os.path.join(SHOTS, "video-home.png")), "120x600+0+105") >= 0.01, 30,
-                 interval=1, what="the home page's channel column")
+        wait_for(lambda: spread(ui.shot("video-home"), "120x600+0+105") >= 0.01, 30, interval=1,
+                 what="the home page's channel column")
         time.sleep(1)
 
     def tearDown(self):
@@ -73,30 +70,18 @@ class VideoPageTest(unittest.TestCase):
             return db.execute("SELECT free_ep FROM dramas WHERE id = ?", (drama_id,)).fetchone()[0]
 
     def open_first_cover(self):
-        click(*FIRST_CHANNEL)
-        time.sleep(2)
         clicks = len(self.events("CLICK"))
-
-        def tapped():
-            # The channel's grid may still be on its way: tap again until the cover answers.
-            click(*FIRST_CHANNEL_COVER)
-            try:
-                return wait_for(lambda: len(self.events("CLICK")) > clicks, 6, what="the CLICK event")
-            except AssertionError:
-                return False
-        wait_for(tapped, 30, what="the CLICK event")
+        ui.open_first_cover(self.server, lambda: len(self.events("CLICK")) > clicks)
         return self.events("CLICK")[-1]["dramaId"]
 
     def frame_shown(self, name):
-        # The controls hide 3 s after the last move: park the mouse on the side panel.
-        subprocess.run(["xdotool", "mousemove", "1700", "1060"], check=True)
-        path = os.path.join(SHOTS, name)
+        # The controls hide 3 s after the last move: rest the pointer on the side panel.
+        ui.rest()
 
         def decoded():
-            screenshot(path)
+            path = ui.shot(name)
             return spread(path, "1490x700+0+200") > 0.05
         wait_for(decoded, 20, interval=0.5, what="a decoded frame")
-        return path
 
     def test_a_cover_plays_advances_and_back_returns_with_one_play_event(self):
         self.open_first_cover()
@@ -107,25 +92,25 @@ class VideoPageTest(unittest.TestCase):
         self.assertLessEqual(abs(int(self.events("PLAY")[0]["playTime"]) - CLIP_SECONDS), 1, self.events("PLAY"))
         self.frame_shown("video-second-episode.png")
 
-        click(*CONTINUOUS_PLAY_SWITCH)
+        ui.tap("连播")
         time.sleep(7)
-        screenshot(os.path.join(SHOTS, "video-continuous-off.png"))
+        ui.shot("video-continuous-off")
         self.assertEqual(len(self.events("PLAY")), 1)
 
         # The controls show on a move and fade in before the back control takes taps: move until the back
         # arrow is drawn over the black bar beside the picture.
         def controls_shown():
-            subprocess.run(["xdotool", "mousemove", str(PLAYER_CENTRE[0]), str(PLAYER_CENTRE[1])], check=True)
-            subprocess.run(["xdotool", "mousemove", str(BACK[0]), str(BACK[1])], check=True)
+            ui.move(PLAYER_CENTRE)
+            ui.move(BACK)
             time.sleep(0.4)
-            return spread(screenshot(os.path.join(SHOTS, "video-controls.png")), "40x40+12+122") > 0.02
+            return spread(ui.shot("video-controls"), "40x40+12+122") > 0.02
         wait_for(controls_shown, 10, what="the controls")
-        click(*BACK)
+        ui.tap("返回")
         wait_for(lambda: len(self.events("PLAY")) == 2, 10, what="the PLAY of leaving")
         time.sleep(1)
-        screenshot(os.path.join(SHOTS, "video-back-to-channel.png"))
+        ui.shot("video-back-to-channel")
 
-        click(*FIRST_CHANNEL_COVER)
+        ui.tap(self.server.channel()[1][0])
         self.frame_shown("video-reopened.png")
         time.sleep(1)
         self.assertEqual(len(self.events("PLAY")), 2)
@@ -136,7 +121,7 @@ class VideoPageTest(unittest.TestCase):
         shown = time.monotonic()
         free = self.free_episodes(drama_id)
         time.sleep(1)
-        click(*episode_tile(free))
+        ui.tap(episode_tile(free))
         watched = time.monotonic() - shown
         self.frame_shown("video-last-free-episode.png")
         # The tap's own PLAY report may still be on its way; count once it has landed.
@@ -146,19 +131,18 @@ class VideoPageTest(unittest.TestCase):
         self.assertGreaterEqual(plays, 1)
         self.assertLessEqual(abs(int(self.events("PLAY")[0]["playTime"]) - watched), 1, (watched, self.events("PLAY")))
         time.sleep(7)
-        screenshot(os.path.join(SHOTS, "video-login-on-lock.png"))
+        ui.shot("video-login-on-lock")
         self.assertEqual(len(self.events("PLAY")), plays)
 
     def test_a_guess_tile_switches_the_drama_in_place(self):
         self.open_first_cover()
         self.frame_shown("video-before-guess.png")
         # 4 s clips: without "连播" no advance (and no lock dialog) reports a PLAY of its own meanwhile.
-        click(*CONTINUOUS_PLAY_SWITCH)
-        for _ in range(15):
-            subprocess.run(["xdotool", "mousemove", "1700", "600", "click", "5"], check=True)
+        ui.tap("连播")
+        ui.wheel(SIDE_PANEL, 15)
         time.sleep(0.5)
         plays = len(self.events("PLAY"))
-        click(1604, 255)
+        ui.click(ui.centre(guess_tiles()[0]))
         wait_for(lambda: len(self.events("PLAY")) > plays, 15, what="the replaced player's PLAY")
         self.frame_shown("video-after-guess.png")
 
@@ -171,7 +155,7 @@ class VideoPageTest(unittest.TestCase):
         with sqlite3.connect(os.path.join(self.server.data_dir, "tangliguo.db"), timeout=10) as db:
             total = db.execute("SELECT total_ep FROM dramas WHERE id = ?", (drama_id,)).fetchone()[0]
         self.frame_shown("video-before-last.png")
-        click(*episode_tile(total))
+        ui.tap(episode_tile(total))
         wait_for(lambda: self.events("PLAY_COMPLETE"), 20, what="PLAY_COMPLETE")
         self.assertEqual(self.events("PLAY_COMPLETE"), [{"dramaId": drama_id}])
         plays = len(self.events("PLAY"))
@@ -183,26 +167,26 @@ class VideoPageTest(unittest.TestCase):
         self.open_first_cover()
         self.frame_shown("video-windowed.png")
         # Without "连播" no lock dialog comes up at the end of the free episodes to take the keys.
-        click(*CONTINUOUS_PLAY_SWITCH)
-        subprocess.run(["xdotool", "windowsize", self.window, "1280", "720"], check=True)
+        ui.tap("连播")
+        ui.xdo("windowsize", self.window, 1280, 720)
         wait_for(lambda: App.geometry(self.window)[2:] == (1280, 720), 5, what="the resize")
         x, y, _, _ = App.geometry(self.window)
         side_panel = f"200x300+{x + 1040}+{y + 150}"
 
         def panel_spread(name):
-            subprocess.run(["xdotool", "mousemove", str(x + 500), str(y + 700)], check=True)
+            ui.move((x + 500, y + 700))
             time.sleep(0.5)
-            return spread(screenshot(os.path.join(SHOTS, name)), side_panel)
-        self.assertGreater(panel_spread("video-windowed-1280.png"), 0.02)
-        # A click gives the player the keys (and pauses it; the second click plays again).
-        click(x + 500, y + 400)
-        click(x + 500, y + 400)
-        subprocess.run(["xdotool", "key", "f"], check=True)
+            return spread(ui.shot(name), side_panel)
+        self.assertGreater(panel_spread("video-windowed-1280"), 0.02)
+        # A click on the picture gives the player the keys (and pauses it; the second click plays again).
+        ui.click((x + 500, y + 400))
+        ui.click((x + 500, y + 400))
+        ui.key("f")
         # The player covers the whole window, side panel included. (Xvfb runs no window manager, so the
         # full-screen request leaves the window's own size as it is.)
-        wait_for(lambda: panel_spread("video-full-screen.png") < 0.01, 5, what="full screen")
-        subprocess.run(["xdotool", "key", "Escape"], check=True)
-        wait_for(lambda: panel_spread("video-full-screen-left.png") > 0.02, 5, what="the side panel back")
+        wait_for(lambda: panel_spread("video-full-screen") < 0.01, 5, what="full screen")
+        ui.key("Escape")
+        wait_for(lambda: panel_spread("video-full-screen-left") > 0.02, 5, what="the side panel back")
 
 if __name__ == "__main__":
     unittest.main()

@@ -33,6 +33,10 @@ TEST(SettingsFaultTest, TimeoutsAreBoundedAndPlainHttpStaysOnThisMachine) {
         {{"--api-host", "http://api.example.test", "--allow-insecure-host"}, Settings::Outcome::Run},
         {{"--renderer", "software"}, Settings::Outcome::Run},
         {{"--renderer", "direct3d"}, Settings::Outcome::ExitError},
+        {{"--break-minute-ms", "200"}, Settings::Outcome::Run},
+        {{"--break-minute-ms", "0"}, Settings::Outcome::ExitError},
+        {{"--break-minute-ms", "60001"}, Settings::Outcome::ExitError},
+        {{"--break-minute-ms", "soon"}, Settings::Outcome::ExitError},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

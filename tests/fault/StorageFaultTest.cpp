@@ -332,8 +332,7 @@ TEST_F(PictureStorageFaultTest, AFullOrReadOnlyDiskStillShowsPicturesFetchedOnce
             ASSERT_EQ(source.scheme(), "held");
             EXPECT_EQ(fetch(path), source);
             EXPECT_EQ(server.requestCount(path), 1) << "not fetched again";
-            const QImage shown =
-                RoundedPictureProvider().requestImage("0/" + source.toString(), nullptr, QSize(50, 50));
+            const QImage shown = RoundedPictureProvider::decode("0/" + source.toString(), QSize(50, 50));
             EXPECT_EQ(shown.size(), QSize(50, 50));
             EXPECT_TRUE(QDir(folder + QStringLiteral("/pictures")).isEmpty(QDir::Files))
                 << "no empty file kept";

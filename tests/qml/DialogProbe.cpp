@@ -11,11 +11,17 @@ void DialogProbe::open(int kind, const QVariantMap& properties, bool dismissible
 void DialogProbe::confirm(const QString& message) {
     _answer = -1;
     emit answerChanged();
-    _confirm(message);
+    _await(DialogHost::instance().confirm(message));
 }
 
-QCoro::Task<> DialogProbe::_confirm(QString message) {
-    const bool accepted = co_await DialogHost::instance().confirm(message);
+void DialogProbe::askBreak(const QString& message) {
+    _answer = -1;
+    emit answerChanged();
+    _await(DialogHost::instance().askBreak(message));
+}
+
+QCoro::Task<> DialogProbe::_await(QCoro::Task<bool> asked) {
+    const bool accepted = co_await asked;
     _answer = accepted ? 1 : 0;
     emit answerChanged();
 }

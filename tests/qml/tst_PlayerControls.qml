@@ -24,7 +24,9 @@ Item {
             property real seekedTo: -1
             property real speed: 1
             property bool speedHeld: false
-            property var speedSteps: [0.75, 1, 1.25, 1.5, 2, 3]
+            property var speedMenu: [3, 2, 1.5, 1.25, 1, 0.75]
+            // The player's own caption rule is tested with it; here only that the button shows it.
+            readonly property string speedLabel: speed === 1 ? "倍速" : "x" + speed
             property string picture: ""
             function togglePause() { paused = !paused }
             function pressPicture() { picture += "p" }
@@ -86,12 +88,12 @@ Item {
             verify(!menu.visible)
             mouseClick(button)
             verify(menu.visible)
-            for (const step of player.speedSteps)
-                verify(findChild(controls, "speedStep" + step), step)
+            for (const [row, step] of player.speedMenu.entries())
+                compare(findChild(controls, "speedStep" + step).y, 40 * row, step)
             mouseClick(findChild(controls, "speedStep1.5"))
             compare(player.speed, 1.5)
             verify(!menu.visible)
-            compare(button.text, "1.5×")
+            compare(button.text, "x1.5")
             // The menu goes with the bars.
             mouseClick(button)
             tryCompare(menu, "visible", false, 5000)

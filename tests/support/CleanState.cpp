@@ -1,5 +1,6 @@
 #include "CleanState.h"
 
+#include "BreakPreferences.h"
 #include "Config.h"
 #include "ControllerRegistry.h"
 #include "LocalInfoUtils.h"
@@ -11,6 +12,7 @@ CleanState::CleanState() {
     reset();
     LocalInfoUtils::storePath = _dir.filePath(QStringLiteral("prefs.ini"));
     PlayerPreferences::storePath = _dir.filePath(QStringLiteral("player.ini"));
+    BreakPreferences::storePath = _dir.filePath(QStringLiteral("reminder.ini"));
     SealKeyStore::instance().useKeychain = false;
     SealKeyStore::instance().keyFilePath = _dir.filePath(QStringLiteral("seal.key"));
 }
@@ -29,6 +31,7 @@ void CleanState::reset() {
     Config::instance() = Config();
     LocalInfoUtils::storePath.clear();
     PlayerPreferences::storePath.clear();
+    BreakPreferences::storePath.clear();
     SealKeyStore& keys = SealKeyStore::instance();
     keys.forget();
     keys.keyFilePath.clear();

@@ -121,6 +121,14 @@ int ScriptedServer::count(const std::string& path) const {
     return static_cast<int>(requests(path).size());
 }
 
+std::vector<RecordedRequest> ScriptedServer::answered(const std::string& path) const {
+    std::lock_guard lock(_mutex);
+    std::vector<RecordedRequest> found;
+    for (const RecordedRequest& request : _answered)
+        if (request.path() == path) found.push_back(request);
+    return found;
+}
+
 // Called with the lock held; a script runs after it is released, so it may ask what was recorded.
 ScriptedReply ScriptedServer::_answerTo(const RecordedRequest& request) const {
     if (!_folder.isEmpty() && request.method == "GET") return _file(request);
@@ -211,5 +219,8 @@ void ScriptedServer::_serve(int fd) {
         if (scripted) reply = run(request);
         const std::string response = wire(reply);
         if (::send(fd, response.data(), response.size(), MSG_NOSIGNAL) < 0) return;
+        lock.lock();
+        _answered.push_back(std::move(request));
+        lock.unlock();
     }
 }

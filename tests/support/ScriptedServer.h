@@ -60,6 +60,9 @@ public:
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requests(const std::string& path) const;
     int count(const std::string& path) const;
+    // The requests of a path whose replies have been written out, in that order: a test that proves a late
+    // answer changes nothing waits for it here, then for the client to have handled it (networkIdle()).
+    std::vector<RecordedRequest> answered(const std::string& path) const;
     int connectionCount() const { return _server.connectionCount(); }
 
     // A port on which nothing listens.
@@ -72,6 +75,7 @@ private:
 
     mutable std::mutex _mutex;
     std::vector<RecordedRequest> _requests;
+    std::vector<RecordedRequest> _answered;
     std::map<std::string, Script> _scripts;
     QString _folder;
     ScriptedReply _default{R"({"code":0,"msg":"","data":null})"};

@@ -417,9 +417,9 @@ void MpvPlayer::setSpeedHeld(bool held) {
     emit speedHeldChanged();
 }
 
-QVariantList MpvPlayer::speedSteps() const {
+QVariantList MpvPlayer::speedMenu() const {
     QVariantList steps;
-    for (double step : PlaybackSpeed::steps) steps.append(step);
+    for (double step : PlaybackSpeed::menuOrder) steps.append(step);
     return steps;
 }
 

@@ -31,8 +31,9 @@ class MpvPlayer : public QObject, public VideoPlayer {
     Q_PROPERTY(bool muted READ muted WRITE setMuted NOTIFY mutedChanged)
     Q_PROPERTY(double speed READ speed WRITE setSpeed NOTIFY speedChanged)
     Q_PROPERTY(bool speedHeld READ speedHeld NOTIFY speedHeldChanged)
-    // The speeds the controls offer, slowest first.
-    Q_PROPERTY(QVariantList speedSteps READ speedSteps CONSTANT)
+    // The speed button's caption, and the speeds its menu offers, fastest first.
+    Q_PROPERTY(QString speedLabel READ speedLabel NOTIFY speedChanged)
+    Q_PROPERTY(QVariantList speedMenu READ speedMenu CONSTANT)
     Q_PROPERTY(bool hasVideo READ hasVideo NOTIFY hasVideoChanged)
     // The picture's size on a square-pixel screen; empty until a file's first frame is decoded.
     Q_PROPERTY(QSize videoSize READ videoSize NOTIFY videoSizeChanged)
@@ -88,7 +89,8 @@ public:
     void setSpeed(double speed) override;
     bool speedHeld() const override { return _speedHeld; }
     void setSpeedHeld(bool held) override;
-    QVariantList speedSteps() const;
+    QString speedLabel() const { return PlaybackSpeed::label(_speed); }
+    QVariantList speedMenu() const;
     bool hasVideo() const { return _hasVideo; }
     QSize videoSize() const { return _videoSize; }
     QString clockText() const;

@@ -268,8 +268,7 @@ FocusScope {
                     Accessible.role: Accessible.Button
                     Accessible.name: "倍速"
                     anchors.verticalCenter: parent.verticalCenter
-                    readonly property real speed: controls.player ? controls.player.speed : 1
-                    text: speed === 1 ? "倍速" : speed + "×"
+                    text: controls.player ? controls.player.speedLabel : "倍速"
                     color: controls.player && controls.player.speedHeld ? "#FF6A3D" : "white"
                     font.pixelSize: 18
                     MouseArea {
@@ -304,7 +303,7 @@ FocusScope {
                             id: speedColumn
                             anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
                             Repeater {
-                                model: controls.player ? controls.player.speedSteps.slice().reverse() : []
+                                model: controls.player ? controls.player.speedMenu : []
                                 Text {
                                     objectName: "speedStep" + modelData
                                     Accessible.role: Accessible.Button

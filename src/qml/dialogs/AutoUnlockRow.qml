@@ -8,6 +8,7 @@ Item {
     implicitWidth: row.implicitWidth
     implicitHeight: 32
     Accessible.role: Accessible.CheckBox
+    Accessible.name: "开启自动解锁"
     Accessible.checked: AppControl.autoUnlock
 
     Row {

@@ -186,6 +186,7 @@ Item {
                 width: root.iconHeight
                 height: root.iconHeight
                 tappable: true
+                Accessible.name: "刷新重新支付"
                 onTap: AppControl.store.payAgain()
             }
             Item {

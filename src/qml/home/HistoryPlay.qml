@@ -19,6 +19,7 @@ Rectangle {
         width: 24
         height: 24
         tappable: true
+        Accessible.name: "关闭继续观看"
         onTap: card.logic.closeHistory()
     }
     CachedNetworkImage {

@@ -12,11 +12,6 @@ Column {
     required property CoverListModel covers
     required property int sectionIndex
     required property bool isFirst
-    // False while the section lies below what the view has come near: its label is there, its covers are made
-    // (and their pictures decoded) when the view scrolls close to it.
-    property bool coversWanted: true
-    x: 180
-    width: parent ? parent.width - 180 : 0
     spacing: 20
     Row {
         spacing: 10
@@ -42,7 +37,7 @@ Column {
         orientation: ListView.Horizontal
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        model: sectionView.coversWanted ? sectionView.covers : null
+        model: sectionView.covers
         delegate: Loader {
             id: cell
             required property var model

@@ -16,11 +16,8 @@ Item {
         defaultLogLevel: LoggingCategory.Warning
     }
     property int completeFrames: 0
-    // How far down the view has come, and half a screen more: sections above this line have their covers.
-    property real coversTo: 0
-    function reach() {
-        list.coversTo = Math.max(list.coversTo, scroll.contentY + 1.5 * scroll.height)
-    }
+    // The banner on screen outlives the slideshow's row, which the list lets go of when scrolled far away.
+    property int currentBanner: 0
     function picturesPending(item) {
         let pending = 0
         for (let i = 0; i < item.children.length; ++i) {
@@ -36,7 +33,7 @@ Item {
     Connections {
         target: list.Window.window
         enabled: list.Window.window !== null && list.completeFrames < 2 && !list.logic.isLoading
-                 && list.logic.sections.count > 0
+                 && list.logic.featuredRows.sectionCount > 0
         function onFrameSwapped() {
             list.completeFrames = list.picturesPending(list) === 0 ? list.completeFrames + 1 : 0
             if (list.completeFrames === 1)
@@ -45,37 +42,55 @@ Item {
                 console.info(homeLog, "featured view complete")
         }
     }
-    Flickable {
-        id: scroll
+    // One list of rows, the slideshow first: only the rows on screen and half a screen beyond are made, with
+    // their covers.
+    ListView {
+        id: rows
         objectName: "featuredScroll"
         anchors.fill: parent
-        contentHeight: column.height + 80
+        spacing: 40
+        cacheBuffer: height / 2
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
-        onContentYChanged: list.reach()
-        onHeightChanged: list.reach()
-        Column {
-            id: column
-            width: parent.width
-            spacing: 40
+        model: list.logic.featuredRows
+        footer: Item {
+            height: 80
+        }
+        delegate: Item {
+            id: row
+            required property bool slideshow
+            required property string label
+            required property string icon
+            required property CoverListModel covers
+            required property int sectionIndex
+            required property bool ranking
+            width: rows.width
+            height: content.item ? content.item.height : 0
             Loader {
-                active: list.logic.banners.count > 0
-                visible: active
-                width: parent.width
-                sourceComponent: Component { Swiper {
+                id: content
+                x: row.slideshow ? 0 : 180
+                width: row.width - x
+                sourceComponent: row.slideshow ? slideshow : section
+            }
+            Component {
+                id: slideshow
+                Swiper {
                     logic: list.logic
                     banners: list.logic.banners
-                } }
+                    firstBanner: list.currentBanner
+                    onCurrentBannerChanged: list.currentBanner = currentBanner
+                }
             }
-            Repeater {
-                model: list.logic.sections
-                delegate: Component { RecommendItem {
-                    required property int index
+            Component {
+                id: section
+                RecommendItem {
                     logic: list.logic
-                    sectionIndex: index
-                    isFirst: index === 0
-                    coversWanted: y < list.coversTo
-                } }
+                    label: row.label
+                    icon: row.icon
+                    covers: row.covers
+                    sectionIndex: row.sectionIndex
+                    isFirst: row.ranking
+                }
             }
         }
     }

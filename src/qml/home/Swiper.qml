@@ -10,6 +10,8 @@ Item {
     id: swiper
     required property HomePageLogic logic
     required property CoverListModel banners
+    // The banner it starts on.
+    property int firstBanner: 0
     readonly property int currentBanner: slides.currentIndex
     objectName: "swiper"
     width: parent ? parent.width : 0
@@ -22,6 +24,7 @@ Item {
         anchors.fill: parent
         interactive: false
         model: swiper.banners
+        currentIndex: swiper.firstBanner
         pathItemCount: 3
         preferredHighlightBegin: 0.5
         preferredHighlightEnd: 0.5
@@ -39,30 +42,45 @@ Item {
             width: slides.width
             height: slides.height
             // Stretched to the window's width; its height follows the picture's shape. Fetched through the
-            // picture cache like every network picture.
+            // picture cache like every network picture. The fade at the slide's foot comes laid over the
+            // picture once it is decoded, so a moving slide is one opaque picture to draw.
             CachedPicture {
                 id: banner
                 url: slide.model.bigImg
             }
+            readonly property real pixelScale: Screen.devicePixelRatio
+            readonly property string fade: [0, slide.height / 2 * pixelScale, slide.height * pixelScale,
+                                            MyTheme.color121314.toString().slice(1)].join(",")
             Image {
                 id: picture
                 width: parent.width
                 height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : parent.height
-                source: banner.source.toString() !== "" ? "image://rounded/0/" + banner.source : ""
+                source: banner.source.toString() !== "" ? "image://rounded/" + slide.fade + "/" + banner.source : ""
                 fillMode: Image.Stretch
                 asynchronous: true
-                sourceSize.width: Math.ceil(slide.width * Screen.devicePixelRatio)
+                sourceSize.width: Math.ceil(slide.width * slide.pixelScale)
             }
             PictureFailure {
                 anchors.fill: parent
                 visible: banner.status === CachedPicture.Error || picture.status === Image.Error
             }
-            Rectangle {
-                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                height: parent.height / 2
-                gradient: Gradient {
-                    GradientStop { position: 0; color: "transparent" }
-                    GradientStop { position: 1; color: MyTheme.color121314 }
+            // The fade where the picture does not reach: below a picture shorter than the slide, and over the
+            // whole slide while the picture loads or when it fails.
+            Item {
+                readonly property real from: picture.status === Image.Ready ? Math.min(picture.height, parent.height) : 0
+                y: from
+                width: parent.width
+                height: parent.height - from
+                visible: height > 0
+                clip: true
+                Rectangle {
+                    y: slide.height / 2 - parent.from
+                    width: parent.width
+                    height: slide.height / 2
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: "transparent" }
+                        GradientStop { position: 1; color: MyTheme.color121314 }
+                    }
                 }
             }
             MouseArea {

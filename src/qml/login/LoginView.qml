@@ -69,6 +69,8 @@ Item {
             BorderedTextField {
                 id: phoneBox
                 objectName: "phoneBox"
+                Accessible.role: Accessible.EditableText
+                Accessible.name: "手机号"
                 width: 416
                 height: 50
                 maxLines: 1
@@ -101,6 +103,8 @@ Item {
             BorderedTextField {
                 id: codeBox
                 objectName: "codeBox"
+                Accessible.role: Accessible.EditableText
+                Accessible.name: "验证码"
                 width: 416
                 height: 50
                 maxLines: 1

@@ -3,7 +3,8 @@ import Tangliguo.Widgets
 
 // One row of the settings: label, value and actions in the ratio 2 : 12 : 3. While editing, the value part
 // shows `editor` and the actions read "取消" and "保存"; otherwise it shows `value` (a round picture with
-// `isImg`) and the action reads `actionText`. `trailing` replaces the actions (the switch row).
+// `isImg`, or `content` when given) and the action reads `actionText`. `trailing` replaces the actions (the
+// switch row).
 Item {
     id: root
     required property string label
@@ -12,6 +13,7 @@ Item {
     property bool isImg: false
     property bool isEdit: false
     property Component editor
+    property Component content
     property Component trailing
     signal action
     signal cancel
@@ -45,7 +47,7 @@ Item {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 20
-            visible: !root.isImg && !root.isEdit
+            visible: !root.isImg && !root.isEdit && root.content === null
             text: root.value
             textFormat: Text.PlainText
             color: "white"
@@ -54,8 +56,8 @@ Item {
         }
         Loader {
             anchors.verticalCenter: parent.verticalCenter
-            active: root.isEdit
-            sourceComponent: root.editor
+            active: root.isEdit || root.content !== null
+            sourceComponent: root.isEdit ? root.editor : root.content
         }
     }
     Row {

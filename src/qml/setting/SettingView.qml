@@ -5,7 +5,8 @@ import Tangliguo.Core
 import Tangliguo.Ui
 import Tangliguo.Widgets
 
-// "个人资料": the profile rows, the automatic-unlock switch, the agreements and account deletion.
+// "个人资料": the profile rows, the automatic-unlock switch, the break reminder, the agreements and account
+// deletion.
 Item {
     id: view
     required property SettingLogic logic
@@ -126,6 +127,16 @@ Item {
                     objectName: "autoUnlockSwitch"
                     checked: AppControl.autoUnlock
                     onToggled: on => AppControl.autoUnlock = on
+                }
+            }
+            SettingItem {
+                objectName: "breakRow"
+                width: parent.width
+                label: "休息提醒"
+                content: BreakOptions {
+                    options: view.logic.breakOptions
+                    chosen: view.logic.breakChoice
+                    onChoose: option => view.logic.chooseBreak(option)
                 }
             }
             SettingItem {

@@ -21,13 +21,22 @@ Rectangle {
         id: exposure
         window: tile.isCurrent ? tile.Window.window : null
     }
+    // Every other frame of the picture, each shown twice as long: the bars move through the same heights
+    // at the same pace with half the window frames.
     AnimatedImage {
+        id: playingPicture
         anchors.centerIn: parent
         visible: tile.isCurrent
         source: tile.isCurrent ? "qrc:/assets/images/playing.gif" : ""
         width: 25
         fillMode: Image.PreserveAspectFit
-        playing: tile.isCurrent && exposure.shown
+        playing: false
+    }
+    Timer {
+        interval: 140
+        repeat: true
+        running: tile.isCurrent && exposure.shown && playingPicture.frameCount > 1
+        onTriggered: playingPicture.currentFrame = (playingPicture.currentFrame + 2) % playingPicture.frameCount
     }
     Text {
         anchors.centerIn: parent

@@ -52,10 +52,25 @@ Rectangle {
                         text: parent.text
                     }
                 }
-                Text {
-                    text: card.detail.totalEp + "集全"
-                    color: MyTheme.colorCACACA
-                    font.pixelSize: 14
+                Row {
+                    spacing: 10
+                    Text {
+                        id: episodeCount
+                        text: card.detail.totalEp + "集全"
+                        color: MyTheme.colorCACACA
+                        font.pixelSize: 14
+                    }
+                    Text {
+                        objectName: "timeLeft"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        width: 350 - 99 - 14 - 10 - episodeCount.width
+                        text: card.logic.timeLeft
+                        textFormat: Text.PlainText
+                        color: MyTheme.colorFFCF83
+                        font.pixelSize: 14
+                        elide: Text.ElideRight
+                    }
                 }
                 Flow {
                     width: parent.width

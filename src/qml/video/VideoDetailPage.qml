@@ -136,6 +136,8 @@ Rectangle {
                     objectName: "restartButton"
                     anchors.verticalCenter: parent.verticalCenter
                     text: "从头播放"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
                     color: MyTheme.colorFFCF83
                     font.pixelSize: 18
                     MouseArea {
@@ -176,6 +178,8 @@ Rectangle {
                     color: "#1AFFFFFF"
                     Rectangle {
                         objectName: "memberTip"
+                        Accessible.role: Accessible.Button
+                        Accessible.name: page.logic.actions.memberTipCaption
                         anchors.centerIn: parent
                         width: 300
                         height: 32

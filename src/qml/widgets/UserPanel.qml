@@ -42,6 +42,8 @@ Rectangle {
                 }
                 Text {
                     objectName: "logout"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
                     text: "退出"
                     color: MyTheme.color9E9E9E
                     font.pixelSize: 15

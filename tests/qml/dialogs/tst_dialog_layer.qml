@@ -58,6 +58,8 @@ TestCase {
             return { logic: reportLogic, reasons: ["色情低俗", "其他"], dramaTitle: "某剧" }
         case DialogHost.Confirm:
             return { message: "确定退出登录吗？" }
+        case DialogHost.BreakReminder:
+            return { message: "已连续观看 90 分钟，起身活动一下，让眼睛歇一歇吧" }
         }
         return {}
     }
@@ -93,7 +95,7 @@ TestCase {
 
     function test_every_kind_opens_its_view_with_its_inputs() {
         const kinds = Probe.kinds()
-        compare(kinds.length, 9)
+        compare(kinds.length, 10)
         for (const kind of kinds) {
             Probe.open(kind, inputsOf(kind), true)
             compare(DialogHost.depth, 1, "kind " + kind)
@@ -206,6 +208,23 @@ TestCase {
                 DialogHost.close()
             else
                 mouseClick(findChild(loader.item, c.tap))
+            tryCompare(Probe, "answer", c.answer, 5000, c.tap)
+            tryCompare(DialogHost, "depth", 0)
+        }
+    }
+
+    // The viewer answers the break reminder: a click outside does not close it.
+    function test_the_break_reminder_answers_by_the_button_tapped() {
+        for (const c of [{ tap: "goOnButton", answer: 1 }, { tap: "restButton", answer: 0 }]) {
+            Probe.askBreak("已连续观看 30 分钟，起身活动一下，让眼睛歇一歇吧")
+            const loader = topLoader()
+            tryVerify(() => loader.item !== null)
+            compare(findChild(loader.item, "breakMessage").text, "已连续观看 30 分钟，起身活动一下，让眼睛歇一歇吧")
+            waitForRendering(shell.contentItem)
+            click(40, 40)
+            compare(DialogHost.depth, 1)
+            compare(Probe.answer, -1)
+            mouseClick(findChild(loader.item, c.tap))
             tryCompare(Probe, "answer", c.answer, 5000, c.tap)
             tryCompare(DialogHost, "depth", 0)
         }

@@ -151,6 +151,10 @@ TEST_F(HomePageLogicPagingTest, PickingTheChannelOnScreenOrFeaturedTwiceSendsNot
 
 class HomePageLogicLoadTest : public HomeFixture {
 protected:
+    void TearDown() override { HomePageLogic::firstLoadMark = defaultMark; }
+
+    const int defaultMark = HomePageLogic::firstLoadMark;
+
     HomePageLogic* logic() {
         return ControllerRegistry::instance().put<HomePageLogic>([] { return new HomePageLogic; });
     }
@@ -164,8 +168,9 @@ TEST_F(HomePageLogicLoadTest, FeaturedLoadFillsTheStateAndTheSharedMenusAndHotLi
     server.answer("/app-api/business/home/theater/getContentList",
                   ok(R"([{"id":1,"label":"榜单","contentList":)" + dramas(0, 12) + "}]"));
     server.answer("/app-api/business/search/playlet/getHotList", ok(R"([{"title":"h1"},{"title":"h2"}])"));
+    HomePageLogic::firstLoadMark = 50;
     QCoro::waitFor(logic()->homeDataInit());
-    // The page shows the answers at once; the first-load mark follows 200 ms later, without holding it back.
+    // The page shows the answers at once; the first-load mark follows, without holding it back.
     EXPECT_FALSE(logic()->isLoading());
     EXPECT_TRUE(logic()->state.isFirst);
     QCoro::waitFor(logic()->getHotList());

@@ -2,10 +2,18 @@
 #include <qcoro/qcorotask.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QQuickTextureFactory>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <memory>
+#include <vector>
 
 #include "PictureCache.h"
 #include "RoundedPictureProvider.h"
@@ -131,6 +139,80 @@ TEST(RoundedPictureProviderTest, SquareCornersKeepWhatIsOpaque) {
     ASSERT_TRUE(kept.hasAlphaChannel());
     EXPECT_EQ(qAlpha(kept.pixel(0, 0)), 0);
     EXPECT_EQ(kept.pixel(39, 19), qRgb(10, 20, 30));
+}
+
+}  // namespace
+
+namespace {
+
+// The fade laid over a banner: the rows above it untouched, then the colour growing to full at its foot, as
+// the gradient a Rectangle draws; the picture stays opaque.
+TEST(RoundedPictureProviderTest, LaysTheFadeOverAnOpaquePicture) {
+    QTemporaryDir dir;
+    QImage sky(40, 100, QImage::Format_RGB32);
+    sky.fill(qRgb(200, 100, 50));
+    ASSERT_TRUE(sky.save(dir.filePath("sky.png")));
+
+    const RoundedPictureProvider::Fade fade{50, 100, QColor(0x12, 0x13, 0x14)};
+    const QImage out = RoundedPictureProvider::rounded(dir.filePath("sky.png"), QSize(40, 0), 0, fade);
+    ASSERT_EQ(out.size(), QSize(40, 100));
+    EXPECT_FALSE(out.hasAlphaChannel());
+    EXPECT_EQ(out.pixel(10, 49), qRgb(200, 100, 50)) << "above the fade";
+
+    QImage expected(40, 100, QImage::Format_RGB32);
+    expected.fill(qRgb(200, 100, 50));
+    QPainter painter(&expected);
+    QLinearGradient gradient(QPointF(0, 50), QPointF(0, 100));
+    gradient.setColorAt(0, Qt::transparent);
+    gradient.setColorAt(1, QColor(0x12, 0x13, 0x14));
+    painter.fillRect(QRectF(0, 50, 40, 50), gradient);
+    painter.end();
+    EXPECT_EQ(out, expected);
+    EXPECT_LT(qRed(out.pixel(10, 99)), 0x20) << "all but the colour at the foot";
+
+    // The same through an id, as the slideshow asks for it.
+    const QImage byId = RoundedPictureProvider::decode(
+        "0,50,100,121314/" + QUrl::fromLocalFile(dir.filePath("sky.png")).toString(), QSize(40, 0));
+    EXPECT_EQ(byId, expected);
+    const QImage badFade = RoundedPictureProvider::decode(
+        "0,50,100,nocolour/" + QUrl::fromLocalFile(dir.filePath("sky.png")).toString(), QSize(40, 0));
+    EXPECT_EQ(badFade.pixel(10, 99), qRgb(200, 100, 50)) << "a fade that does not parse is left out";
+}
+
+// Qt Quick asks for pictures through responses; each finishes on its own with the picture or an error, and a
+// response dropped before its picture is decoded is not touched afterwards.
+TEST(RoundedPictureProviderTest, ResponsesFinishWithThePictureOrAnError) {
+    QTemporaryDir dir;
+    QImage cover(60, 80, QImage::Format_RGB32);
+    cover.fill(qRgb(1, 2, 3));
+    ASSERT_TRUE(cover.save(dir.filePath("cover.png")));
+    const QString good = "0/" + QUrl::fromLocalFile(dir.filePath("cover.png")).toString();
+    const QString missing = "0/" + QUrl::fromLocalFile(dir.filePath("missing.png")).toString();
+
+    RoundedPictureProvider provider;
+    std::vector<std::unique_ptr<QQuickImageResponse>> responses;
+    for (int i = 0; i < 12; ++i)
+        responses.emplace_back(provider.requestImageResponse(i % 3 == 2 ? missing : good, QSize(30, 40)));
+    delete provider.requestImageResponse(good, QSize(30, 40));  // dropped at once
+    int finished = 0;
+    for (auto& response : responses)
+        QObject::connect(response.get(), &QQuickImageResponse::finished, [&finished] { ++finished; });
+    for (int i = 0; i < 500 && finished < int(responses.size()); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    ASSERT_EQ(finished, int(responses.size()));
+    for (size_t i = 0; i < responses.size(); ++i) {
+        std::unique_ptr<QQuickTextureFactory> texture(responses[i]->textureFactory());
+        if (i % 3 == 2) {
+            EXPECT_FALSE(responses[i]->errorString().isEmpty());
+        } else {
+            EXPECT_TRUE(responses[i]->errorString().isEmpty());
+            ASSERT_TRUE(texture);
+            EXPECT_EQ(texture->image().size(), QSize(30, 40));
+            EXPECT_EQ(texture->image().pixel(5, 5), qRgb(1, 2, 3));
+        }
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include "BreakPreferences.h"
 #include "HomeFixture.h"
 #include "NetworkIdle.h"
 #include "PickerHost.h"
@@ -384,6 +385,36 @@ TEST_F(SettingLogicTest, AnUploadedPictureBecomesTheAvatarOnlyWhenTheServerNames
     EXPECT_TRUE(upload.contains(png()));
     EXPECT_EQ(sent()["avatar"], "http://127.0.0.1/uploads/new.png");
     EXPECT_EQ(logic->avatar(), "http://127.0.0.1/uploads/new.png");
+}
+
+// Off until chosen; a choice is kept on this machine, and anything else on disk reads as off.
+TEST_F(SettingLogicTest, TheBreakReminderIsOffUntilChosenAndTheChoiceOutlivesTheRun) {
+    EXPECT_EQ(logic->breakOptions(), (QStringList{"关闭", "30 分钟", "60 分钟", "90 分钟"}));
+    EXPECT_EQ(logic->breakChoice(), 0);
+    QSignalSpy changed(logic, &SettingLogic::breakChoiceChanged);
+    logic->chooseBreak(2);
+    EXPECT_EQ(logic->breakChoice(), 2);
+    EXPECT_EQ(changed.size(), 1);
+    for (int option : {-1, 4, 99}) logic->chooseBreak(option);
+    EXPECT_EQ(logic->breakChoice(), 2);
+
+    // A restart: the run's memory goes with another path, and the file is read again.
+    const QString stored = BreakPreferences::storePath;
+    BreakPreferences::storePath = stored + ".other";
+    EXPECT_EQ(BreakPreferences::minutes(), 0);
+    BreakPreferences::storePath = stored;
+    EXPECT_EQ(BreakPreferences::minutes(), 60);
+    for (const char* junk : {"45", "-30", "30.5", "lots", ""}) {
+        const QString path = stored + "." + QString::number(qHash(QByteArray(junk)));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("[General]\nbreakMinutes=") + junk + "\n");
+        file.close();
+        BreakPreferences::storePath = path;
+        EXPECT_EQ(BreakPreferences::minutes(), 0) << junk;
+        EXPECT_EQ(logic->breakChoice(), 0) << junk;
+    }
+    BreakPreferences::storePath = stored;
 }
 
 TEST_F(SettingLogicTest, TheConfirmationStaysWhileTheDeletionRunsAndSaysWhyItFailed) {

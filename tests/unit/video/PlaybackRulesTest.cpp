@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "BreakRule.h"
+#include "DramaTimeLeft.h"
 #include "NextEpisodeRule.h"
 #include "PlayPositionStore.h"
 #include "ResumeRule.h"
@@ -152,6 +154,80 @@ TEST_F(PlayPositionStoreTest, DamagedFileContentIsSkippedNotTrusted) {
     // The first (newest) of duplicate entries wins.
     EXPECT_EQ(store().find(4)->seconds, 20);
     EXPECT_EQ(store().find(5)->duration, 0);
+}
+
+TEST(DramaTimeLeftTest, CountsTheEpisodesAfterThisOneAndTheMinutesToTheEnd) {
+    const struct {
+        const char* name;
+        QList<qint64> lengths;
+        int index;
+        qint64 position;
+        const char* text;
+    } cases[] = {
+        {"all known, from the start", {60, 60, 60, 60}, 0, 0, "还剩 3 集 · 约 4 分钟"},
+        {"half a minute rounds up", {60, 60, 60, 60}, 1, 30, "还剩 2 集 · 约 3 分钟"},
+        {"just under half a minute rounds down", {60, 60, 60}, 1, 31, "还剩 1 集 · 约 1 分钟"},
+        {"the last episode", {60, 60}, 1, 20, "最后一集 · 约 1 分钟"},
+        {"the last seconds", {60, 60}, 1, 50, "最后一集 · 不到 1 分钟"},
+        {"unknown lengths count as the mean of the known", {90, 0, 0, 30}, 0, 0, "还剩 3 集 · 约 4 分钟"},
+        {"the episode on screen unknown too", {0, 120, 120}, 0, 30, "还剩 2 集 · 约 6 分钟"},
+        {"no length known: the count only", {0, 0, 0}, 1, 10, "还剩 1 集"},
+        {"no length known, last episode", {0, 0}, 1, 10, "最后一集"},
+        {"a position past the length", {60, 60}, 0, 100, "还剩 1 集 · 约 1 分钟"},
+        {"a negative position", {60, 60}, 0, -30, "还剩 1 集 · 约 2 分钟"},
+        {"index before the list", {60, 60}, -1, 0, ""},
+        {"index past the list", {60, 60}, 2, 0, ""},
+        {"no episodes", {}, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DramaTimeLeft::text(c.lengths, c.index, c.position), QString::fromUtf8(c.text)) << c.name;
+    }
+    EXPECT_EQ(DramaTimeLeft::seconds({0, 0}, 0, 0), std::nullopt);
+    EXPECT_EQ(DramaTimeLeft::seconds({100, 50, 0}, 1, 20), 30 + 75);
+}
+
+// Steps: the player seen playing (p) or not (s) at a time, or the viewer going on (g); a minute lasts
+// 1000 ms, so a break is a pause of 5000 ms.
+TEST(BreakRuleTest, CountsPlayWithoutABreakAndIsDueOnceItReachesTheInterval) {
+    struct Step {
+        char what;
+        qint64 at;
+    };
+    const struct {
+        const char* name;
+        int interval;
+        QList<Step> steps;
+        qint64 checkAt;
+        bool due;
+    } cases[] = {
+        {"just under the interval", 30, {{'p', 0}}, 29999, false},
+        {"at the interval", 30, {{'p', 0}}, 30000, true},
+        {"off", 0, {{'p', 0}}, 100000, false},
+        {"a short pause adds nothing", 30, {{'p', 0}, {'s', 20000}, {'p', 24000}}, 33999, false},
+        {"a short pause takes nothing away", 30, {{'p', 0}, {'s', 20000}, {'p', 24999}}, 34999, true},
+        {"a pause of five minutes is a break", 30, {{'p', 0}, {'s', 25000}, {'p', 30000}}, 59999, false},
+        {"after the break the count runs again", 30, {{'p', 0}, {'s', 25000}, {'p', 30000}}, 60000, true},
+        {"still paused at the boundary", 30, {{'p', 0}, {'s', 30000}}, 100000, true},
+        {"playing again after a long pause", 30, {{'p', 0}, {'s', 30000}, {'p', 100000}}, 100000, false},
+        {"said again while playing", 30, {{'p', 0}, {'p', 10000}, {'p', 20000}}, 30000, true},
+        {"going on starts again", 30, {{'p', 0}, {'g', 30000}}, 59999, false},
+        {"going on, then the interval again", 30, {{'p', 0}, {'g', 30000}}, 60000, true},
+        {"going on while paused", 30, {{'p', 0}, {'s', 31000}, {'g', 32000}, {'p', 33000}}, 62999, false},
+        {"the longest interval", 90, {{'p', 0}, {'s', 60000}, {'p', 61000}}, 91000, true},
+    };
+    for (const auto& c : cases) {
+        BreakRule rule(1000);
+        rule.setIntervalMinutes(c.interval);
+        for (const Step& step : c.steps) {
+            if (step.what == 'g') {
+                rule.restart(step.at);
+            } else {
+                rule.observe(step.what == 'p', step.at);
+            }
+        }
+        EXPECT_EQ(rule.dueAt(c.checkAt), c.due) << c.name;
+    }
+    EXPECT_EQ(BreakRule::message(30), QStringLiteral("已连续观看 30 分钟，\n起身活动一下，让眼睛歇一歇吧"));
 }
 
 }  // namespace

@@ -33,6 +33,16 @@ TEST(PlaybackSpeedTest, SpeedsComeToTheNearestStepAndStepWithinTheEnds) {
     }
 }
 
+TEST(PlaybackSpeedTest, TheButtonNamesTheChosenSpeedAndTheMenuListsTheFastestFirst) {
+    const struct {
+        double speed;
+        const char* label;
+    } cases[] = {{1, "倍速"}, {0.75, "0.75×"}, {1.25, "1.25×"}, {1.5, "1.5×"}, {2, "2×"}, {3, "3×"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PlaybackSpeed::label(c.speed), QString::fromUtf8(c.label)) << c.speed;
+    EXPECT_EQ(PlaybackSpeed::menuOrder, (std::array<double, 6>{3, 2, 1.5, 1.25, 1, 0.75}));
+}
+
 // Presses (p), releases (r), cancels (c) and the interval running out (w), against what the gesture told:
 // a tap (T), a hold starting (H) and ending (h).
 TEST(HoldGestureTest, AQuickReleaseIsATapAndStayingDownIsAHoldUntilTheRelease) {

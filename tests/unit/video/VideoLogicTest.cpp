@@ -13,11 +13,13 @@
 
 #include "AppControl.h"
 #include "AppPages.h"
+#include "BreakPreferences.h"
 #include "CleanState.h"
 #include "Config.h"
 #include "ControllerRegistry.h"
 #include "DialogHost.h"
 #include "FakePlayer.h"
+#include "NetworkIdle.h"
 #include "PlayPositionStore.h"
 #include "PlayerFactory.h"
 #include "PlayerKeys.h"
@@ -39,6 +41,7 @@ class VideoBackend {
 public:
     VideoBackend() {
         server.answer("/app-api/business/play/playlet/getInfo", [this](const RecordedRequest& request) {
+            if (down) return ScriptedReply("", 503);
             return ScriptedReply(drama(request.queryValue("dramaKey").toStdString()));
         });
         server.answer("/app-api/business/play/playlet/getPlayInfo", [this](const RecordedRequest& request) {
@@ -80,12 +83,22 @@ public:
             const QString key = QJsonDocument::fromJson(QByteArray::fromStdString(request.body))
                                     .object()["videoKey"]
                                     .toString();
+            ++purchaseRequests;
             std::lock_guard lock(mutex);
+            // Sold, and the back end went before its answer left.
+            if (purchaseAnswerLost.exchange(false)) {
+                bought.append(key);
+                return ScriptedReply("", 502);
+            }
+            if (down) return ScriptedReply("", 503);
             if (!purchaseRefusal.empty()) return ScriptedReply(purchaseRefusal);
             bought.append(key);
             return ScriptedReply(R"({"code":0,"data":true})");
         });
-        server.answer("/app-api/user/member/get", R"({"code":0,"data":{"accountId":9,"coinQty":70}})");
+        server.answer("/app-api/user/member/get", [this](const RecordedRequest&) {
+            if (down) return ScriptedReply("", 503);
+            return ScriptedReply(R"({"code":0,"data":{"accountId":9,"coinQty":70}})");
+        });
     }
     ~VideoBackend() { holdAddresses = false; }
 
@@ -118,14 +131,25 @@ public:
 
     QString url() const { return server.url(); }
 
+    static constexpr const char* addressPath = "/app-api/business/play/playlet/getPlayInfo";
+    // The play address of that episode has been answered (the client may still be handling it).
+    bool addressAnswered(const std::string& videoKey) const {
+        for (const RecordedRequest& request : server.answered(addressPath))
+            if (request.queryValue("videoKey").toStdString() == videoKey) return true;
+        return false;
+    }
+
     mutable std::mutex mutex;
     int episodes = 6;
     int free = 6;
     std::atomic_bool holdAddresses = false;
     std::atomic_bool failAddresses = false;
     std::string slowKey;  // set before the server is asked
-    // The back end gone behind a gateway: play addresses answer 503.
+    // The back end gone behind a gateway: the drama, play addresses, purchases and the user record answer
+    // 503.
     std::atomic_bool down = false;
+    std::atomic_bool purchaseAnswerLost = false;  // once
+    std::atomic_int purchaseRequests = 0;
     std::atomic_int addressRequests = 0;
     std::atomic_int viewRecords = 0;
     std::string collectAnswer = "收藏成功";
@@ -191,6 +215,13 @@ protected:
         return logic;
     }
     FakePlayer* player() const { return dynamic_cast<FakePlayer*>(SharedPlayer::instance()->player()); }
+    // Signed in with coins for a few episodes, not a member.
+    void signInWithCoins() {
+        app->session()->localInfo.token = QStringLiteral("token");
+        UserInfoData user;
+        user.coinQty = 100;
+        app->session()->applyUserRecord(user);
+    }
     // A position tick has seen the opened episode at `seconds`.
     static bool ticked(qint64 videoId, qint64 seconds) {
         const std::optional<PlayPositionStore::Entry> entry = PlayPositionStore::instance().find(videoId);
@@ -235,7 +266,8 @@ TEST_F(VideoLogicFlowTest, ASlowAddressOfAnEpisodeLeftBehindIsDropped) {
     logic->tapEpisode(4);
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-4"); }, 5000));
     // Episode 3's address lands afterwards: episode 4 keeps playing under its own title.
-    QTest::qWait(1200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.addressAnswered("d1-3"); }, 5000));
+    ASSERT_TRUE(networkIdle());
     EXPECT_TRUE(playing("d1-4"));
     EXPECT_EQ(player()->opened.size(), 1);
     EXPECT_EQ(logic->state.videoName, QStringLiteral("第4集"));
@@ -298,15 +330,22 @@ TEST_F(VideoLogicFlowTest, AnEpisodeLeftByATapThatEndsBeforeTheTappedAddressArri
         open({});
         ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000)) << tapped;
         const int plays = static_cast<int>(backend.eventsNamed("PLAY").size());
+        const std::string key = "d1-" + std::to_string(tapped);
+        const auto asked = [&] {
+            for (const RecordedRequest& request : backend.server.requests(VideoBackend::addressPath))
+                if (request.queryValue("videoKey").toStdString() == key) return true;
+            return false;
+        };
         backend.holdAddresses = true;
         logic->tapEpisode(tapped);
         player()->completed(true);
-        QTest::qWait(100);
+        // The end is handled while the tapped address is held at the server.
+        ASSERT_TRUE(QTest::qWaitFor(asked, 5000)) << tapped;
+        QCoreApplication::processEvents();
         backend.holdAddresses = false;
-        const QString key = QStringLiteral("d1-%1").arg(tapped);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return playing(key); }, 5000)) << tapped;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing(QString::fromStdString(key)); }, 5000)) << tapped;
         ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == plays + 1; }, 5000));
-        QTest::qWait(300);
+        ASSERT_TRUE(networkIdle());
         EXPECT_EQ(logic->state.currentIndex, tapped - 1);
         EXPECT_EQ(player()->opened.size(), 2) << tapped;
         EXPECT_EQ(backend.eventsNamed("PLAY").size(), plays + 1) << tapped;
@@ -353,6 +392,8 @@ TEST_F(VideoLogicFlowTest, ContinuousPlayGoesOnIntoAnAddressFetchedInTheLastSeco
     EXPECT_TRUE(backend.eventsNamed("PLAY").isEmpty());
 
     player()->finish();
+    // A long second episode, so that its first ticks fetch nothing early.
+    player()->duration = 600;
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
     EXPECT_EQ(player()->adopted, QStringList{player()->prefetched.last()});
     EXPECT_EQ(player()->opened.size(), 1);
@@ -366,6 +407,7 @@ TEST_F(VideoLogicFlowTest, ContinuousPlayGoesOnIntoAnAddressFetchedInTheLastSeco
     EXPECT_EQ(PlayPositionStore::instance().find(101)->seconds, 42);
 
     // Into the last episode: completion is reported as without the early address.
+    player()->duration = 60;
     player()->position = 45;
     ASSERT_TRUE(QTest::qWaitFor([&] { return player()->prefetched.size() == 2; }, 3000));
     player()->finish();
@@ -415,6 +457,60 @@ TEST_F(VideoLogicFlowTest, ThePlayOfAnEpisodeLeftCarriesTheSecondsItWasWatched) 
     EXPECT_EQ(backend.eventsNamed("PLAY")[2].second["playTime"].toString(), "25");
 }
 
+// Unlocking moves on as a switch does: one PLAY, for the episode left and how far it was watched; the page's
+// reload onto the bought episode reports nothing more.
+TEST_F(VideoLogicFlowTest, AnUnlockReportsOnePlayForTheEpisodeLeftWithTheSecondsItWasWatched) {
+    const struct {
+        const char* name;
+        bool autoUnlock;
+        std::optional<qint64> tappedAt;  // none: played to its end
+        const char* playTime;
+    } cases[] = {
+        {"bought without asking at its end", true, std::nullopt, "40"},
+        {"bought without asking on a tap", true, 17, "17"},
+        {"confirmed at its end", false, std::nullopt, "40"},
+    };
+    backend.episodes = 4;
+    backend.free = 2;
+    signInWithCoins();
+    for (const auto& c : cases) {
+        {
+            std::lock_guard lock(backend.mutex);
+            backend.bought.clear();
+            backend.events.clear();
+        }
+        app->setAutoUnlock(c.autoUnlock);
+        open({{"index", 2}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000)) << c.name;
+        const int records = backend.viewRecords;
+        player()->duration = 40;
+        if (c.tappedAt) {
+            player()->position = *c.tappedAt;
+            logic->tapEpisode(3);
+        } else {
+            player()->position = 39;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ticked(102, 39); }, 3000)) << c.name;
+            player()->finish();
+            // What an idle player reads.
+            player()->position = 0;
+        }
+        if (!c.autoUnlock) {
+            ASSERT_EQ(DialogHost::instance().depth(), 1) << c.name;
+            app->store()->unlockEpisode();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-3"); }, 5000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return backend.viewRecords == records + 1; }, 5000)) << c.name;
+        QTest::qWait(200);
+        const auto plays = backend.eventsNamed("PLAY");
+        ASSERT_EQ(plays.size(), 1) << c.name;
+        EXPECT_EQ(plays[0].second["videoId"].toInt(), 102) << c.name;
+        EXPECT_EQ(plays[0].second["videoName"].toString(), QStringLiteral("第2集")) << c.name;
+        EXPECT_EQ(plays[0].second["playTime"].toString(), c.playTime) << c.name;
+        Router::instance().reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 2; }, 5000)) << c.name;
+    }
+}
+
 TEST_F(VideoLogicFlowTest, AnEarlyAddressIsDroppedByContinuousPlayOffATapAndLeaving) {
     backend.episodes = 4;
     open({});
@@ -454,6 +550,81 @@ TEST_F(VideoLogicFlowTest, AnEarlyAddressIsDroppedByContinuousPlayOffATapAndLeav
     EXPECT_EQ(backend.viewRecords, 3);
 }
 
+// A reminder due at the end of an episode: the advance happens as always, with its records, but the next
+// episode waits at its start until the viewer answers; a locked next episode asks only for what it needs.
+TEST_F(VideoLogicFlowTest, TheBreakReminderHoldsTheNextEpisodeAtItsStartUntilTheViewerAnswers) {
+    const struct {
+        const char* name;
+        bool early;  // the next address fetched in the last seconds, so the player went on into it
+        bool goOn;
+        int free;
+    } cases[] = {
+        {"went on into the next file, go on", true, true, 3},
+        {"opened after the end, rest", false, false, 3},
+        {"next episode locked, signed out", false, false, 1},
+    };
+    // 30 minutes of 2 ms.
+    ASSERT_TRUE(BreakPreferences::setMinutes(30));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Config::instance().breakMinuteMs = 2;
+        backend.episodes = 3;
+        backend.free = c.free;
+        QList<std::pair<int, DialogHost::Dialog>> shown;
+        QObject seen;
+        QObject::connect(&DialogHost::instance(), &DialogHost::opened, &seen,
+                         [&](int id, DialogHost::Dialog kind) {
+                             shown.append({id, kind});
+                         });
+        open({});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+        if (c.early) {
+            player()->duration = 60;
+            player()->position = 45;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !player()->prefetched.isEmpty(); }, 3000));
+        }
+        // Played for longer than the interval.
+        QTest::qWait(120);
+        const int plays = static_cast<int>(backend.eventsNamed("PLAY").size());
+        player()->finish();
+        if (c.free == 1) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown[0].second, DialogHost::Dialog::Login);
+            EXPECT_TRUE(player()->isPaused);
+            EXPECT_EQ(logic->state.currentIndex, 0);
+            DialogHost::instance().closedByView(shown[0].first);
+            Router::instance().reset();
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].second, DialogHost::Dialog::BreakReminder);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player()->current.endsWith("/d1-2.mp4"); }, 5000));
+        EXPECT_EQ(player()->adopted.size(), c.early ? 1 : 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == plays + 1; }, 5000));
+        EXPECT_EQ(backend.eventsNamed("PLAY").last().second["videoId"].toInt(), 101);
+        // Well past the start hold, it waits.
+        QTest::qWait(150);
+        EXPECT_TRUE(player()->isPaused);
+        EXPECT_EQ(logic->state.currentIndex, 1);
+
+        DialogHost::instance().answer(c.goOn);
+        DialogHost::instance().closedByView(shown[0].first);
+        if (!c.goOn) {
+            QTest::qWait(100);
+            EXPECT_TRUE(player()->isPaused);
+            Router::instance().reset();
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+        // Going on starts the count again: the next end moves on without asking, into the last episode.
+        player()->finish();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-3"); }, 5000));
+        EXPECT_EQ(shown.size(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY_COMPLETE").size() == 1; }, 5000));
+        Router::instance().reset();
+    }
+}
+
 TEST_F(VideoLogicFlowTest, OnlyOnePlayerLivesAndAGuessSwitchesTheDramaInPlace) {
     open({{"index", 2}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
@@ -465,6 +636,43 @@ TEST_F(VideoLogicFlowTest, OnlyOnePlayerLivesAndAGuessSwitchesTheDramaInPlace) {
     EXPECT_EQ(logic->state.dramaId, 7);
     EXPECT_EQ(logic->session()->videoController(), SharedPlayer::instance()->player()->object());
     EXPECT_EQ(Router::instance().arguments().value("dramaKey"), "d1");
+}
+
+// The PLAY of a drama switched in place names the episode the player held, not the new drama's first.
+TEST_F(VideoLogicFlowTest, AGuessReportsTheEpisodeItMovesAwayFromWithTheSecondsItWasWatched) {
+    const struct {
+        const char* name;
+        bool ended;
+        const char* playTime;
+    } cases[] = {{"its last episode over", true, "40"}, {"12 s into it", false, "12"}};
+    backend.episodes = 2;
+    for (const auto& c : cases) {
+        {
+            std::lock_guard lock(backend.mutex);
+            backend.events.clear();
+        }
+        open({{"index", 2}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !logic->state.guessLikeList.isEmpty(); }, 5000)) << c.name;
+        player()->duration = 40;
+        player()->position = c.ended ? 39 : 12;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ticked(102, player()->position); }, 3000)) << c.name;
+        if (c.ended) {
+            player()->finish();
+            // What an idle player reads.
+            player()->position = 0;
+        }
+        logic->tapGuessLike(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-1"); }, 5000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000)) << c.name;
+        const QJsonObject play = backend.eventsNamed("PLAY")[0].second;
+        EXPECT_EQ(play["dramaId"].toInt(), 5) << c.name;
+        EXPECT_EQ(play["videoId"].toInt(), 102) << c.name;
+        EXPECT_EQ(play["videoName"].toString(), QStringLiteral("第2集")) << c.name;
+        EXPECT_EQ(play["playTime"].toString(), c.playTime) << c.name;
+        Router::instance().reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 2; }, 5000)) << c.name;
+    }
 }
 
 TEST_F(VideoLogicFlowTest, TheTopBarLoadsAHotDramaInPlaceAndReplacesThePageWithTheUserCentre) {
@@ -524,7 +732,7 @@ TEST_F(VideoLogicFlowTest, UnlockingAfterAnInPlaceSwitchBuysThroughTheConfirmati
         app->store()->unlockEpisode();  // a second tap while the purchase runs
         if (c.bought.isEmpty()) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts.isEmpty(); }, 5000)) << c.name;
-            QTest::qWait(200);
+            ASSERT_TRUE(networkIdle()) << c.name;
             EXPECT_EQ(player()->opened.last(), "http://127.0.0.1:9/other-1.mp4") << c.name;
         } else {
             ASSERT_TRUE(QTest::qWaitFor([&] { return playing("other-2"); }, 5000)) << c.name;
@@ -564,7 +772,7 @@ TEST_F(VideoLogicFlowTest, BadAnswersLeaveThePageUsable) {
     backend.episodes = 0;
     open({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return logic->state.detail.has_value(); }, 5000));
-    QTest::qWait(200);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(toasts, QStringList{"该剧暂无可播放的剧集"});
     EXPECT_TRUE(!player() || player()->opened.isEmpty());
     logic->tapEpisode(1);
@@ -575,9 +783,12 @@ TEST_F(VideoLogicFlowTest, BadAnswersLeaveThePageUsable) {
     backend.episodes = 6;
     backend.failAddresses = true;
     toasts.clear();
+    const size_t refused = backend.server.answered(VideoBackend::addressPath).size();
     logic->getVideoDetail("d1", 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return player() != nullptr; }, 5000));
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return backend.server.answered(VideoBackend::addressPath).size() > refused; }, 5000));
+    ASSERT_TRUE(networkIdle());
     EXPECT_TRUE(player()->opened.isEmpty());
     EXPECT_TRUE(toasts.isEmpty());
     backend.failAddresses = false;
@@ -605,7 +816,7 @@ TEST_F(VideoLogicFlowTest, LeavingReportsOnePlayAndTheNextVisitDoesNotRepeatIt) 
     open({});
     ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
     EXPECT_EQ(FakePlayer::alive, 1);
-    QTest::qWait(200);
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(backend.eventsNamed("PLAY").size(), 1);
     EXPECT_TRUE(SharedPlayer::instance()->playUnreported);
 }
@@ -721,10 +932,94 @@ TEST_F(VideoLogicFlowTest, AnAdvanceWhileTheBackEndIsDownWaitsForItAndTracksOnce
     EXPECT_FALSE(logic->session()->reconnecting());
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
     EXPECT_EQ(backend.eventsNamed("PLAY").first().second["videoId"].toInt(), 101);
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.viewRecords >= 2; }, 5000));
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(backend.viewRecords, 2);
     player()->playTapped();
     EXPECT_EQ(toasts.size(), 1);
+}
+
+// Continuous play reaches a locked episode it buys without asking while the back end is away: the page waits
+// for it on the reconnect schedule, decides again once it answers, and plays on; never buying twice.
+TEST_F(VideoLogicFlowTest, AnAutomaticUnlockWhileTheBackEndIsDownDecidesAgainOnceItAnswersAndPlaysOn) {
+    const struct {
+        const char* name;
+        bool answerLost;   // the first purchase went through, its answer did not
+        bool tapOnPlayer;  // the user tries again while it waits
+        int purchases;
+    } cases[] = {
+        {"not sold before it went", false, false, 2},
+        {"sold, the answer lost", true, false, 1},
+        {"a tap on the player", false, true, 2},
+    };
+    QStringList toasts;
+    // Tied to the test, not to the controller, whose deletion waits for the event loop.
+    QObject listener;
+    QObject::connect(&ToastUtil::instance(), &ToastUtil::toastRequested, &listener,
+                     [&](const QString& text) { toasts.append(text); });
+    backend.episodes = 4;
+    backend.free = 2;
+    signInWithCoins();
+    app->setAutoUnlock(true);
+    for (const auto& c : cases) {
+        {
+            std::lock_guard lock(backend.mutex);
+            backend.bought.clear();
+        }
+        backend.purchaseRequests = 0;
+        ReconnectSchedule::millisecondsPerSecond = 20;
+        toasts.clear();
+        open({{"index", 2}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000)) << c.name;
+        backend.purchaseAnswerLost = c.answerLost;
+        backend.down = true;
+        const int requests = backend.addressRequests;
+        player()->finish();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logic->session()->reconnecting(); }, 5000)) << c.name;
+        if (c.tapOnPlayer)
+            ReconnectSchedule::millisecondsPerSecond = 1000;  // every further wait is seconds long
+        QTest::qWait(300);
+        EXPECT_TRUE(logic->session()->reconnecting()) << c.name;
+        EXPECT_TRUE(toasts.isEmpty()) << c.name;
+        EXPECT_EQ(backend.purchaseRequests, 1) << c.name;
+        EXPECT_EQ(backend.addressRequests, requests) << c.name;
+        backend.down = false;
+        if (c.tapOnPlayer) player()->playTapped();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-3"); }, 5000)) << c.name;
+        EXPECT_FALSE(logic->session()->reconnecting()) << c.name;
+        EXPECT_EQ(logic->state.currentIndex, 2) << c.name;
+        EXPECT_EQ(backend.bought, QStringList{"d1-3"}) << c.name;
+        EXPECT_EQ(backend.purchaseRequests, c.purchases) << c.name;
+        EXPECT_TRUE(toasts.isEmpty()) << c.name;
+        Router::instance().reset();
+    }
+}
+
+// A tap while an automatic unlock waits for the back end acts at once, and the unlock is given up.
+TEST_F(VideoLogicFlowTest, ATapWhileAnAutomaticUnlockWaitsForTheBackEndTakesOver) {
+    backend.episodes = 4;
+    backend.free = 2;
+    signInWithCoins();
+    app->setAutoUnlock(true);
+    open({{"index", 2}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    backend.down = true;
+    player()->finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->session()->reconnecting(); }, 5000));
+    const int requests = backend.addressRequests;
+    logic->tapEpisode(1);
+    EXPECT_EQ(logic->state.currentIndex, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.addressRequests > requests; }, 5000));
+    backend.down = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    EXPECT_FALSE(logic->session()->reconnecting());
+    // The waits are short here: an unlock still waiting would have bought the episode by now.
+    QTest::qWait(300);
+    EXPECT_TRUE(playing("d1-1"));
+    EXPECT_EQ(backend.purchaseRequests, 1);
+    EXPECT_TRUE(backend.bought.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return backend.eventsNamed("PLAY").size() == 1; }, 5000));
+    EXPECT_EQ(backend.eventsNamed("PLAY")[0].second["videoId"].toInt(), 102);
 }
 
 // A short wait for data is normal: the note shows only once a stall lasts, and goes when data flows.
@@ -756,18 +1051,21 @@ TEST_F(VideoLogicFlowTest, ABrokenStreamReopensAtItsSecondWithAFreshAddressAndSt
     ASSERT_TRUE(QTest::qWaitFor([&] { return player()->opened.size() == 2 && !player()->isPaused; }, 5000));
     EXPECT_EQ(player()->starts.last(), 30);
     EXPECT_FALSE(logic->session()->reconnecting());
-    QTest::qWait(200);
+    ASSERT_TRUE(networkIdle());
     // A reopen is the same viewing: nothing more is recorded or tracked.
     EXPECT_EQ(backend.viewRecords, 1);
     EXPECT_TRUE(backend.eventsNamed("PLAY").isEmpty());
 
+    // Waits of no length from here: a retry the page would still make after it went comes at once.
+    ReconnectSchedule::millisecondsPerSecond = 0;
     backend.down = true;
     player()->failed("stream cut short");
     ASSERT_TRUE(QTest::qWaitFor([&] { return backend.addressRequests >= requests + 5; }, 5000));
     Router::instance().reset();
-    QTest::qWait(100);
+    ASSERT_TRUE(networkIdle());
     const int atLeave = backend.addressRequests;
-    QTest::qWait(600);
+    // One more turn: a retry still due would be asked for and answered in it.
+    ASSERT_TRUE(networkIdle());
     EXPECT_EQ(backend.addressRequests, atLeave);
 }
 
