@@ -33,6 +33,7 @@ constexpr Binding bindings[] = {
     {Qt::Key_BracketLeft, PlayerKeys::Action::SpeedDown},
     {Qt::Key_BracketRight, PlayerKeys::Action::SpeedUp},
     {Qt::Key_Backspace, PlayerKeys::Action::SpeedNormal},
+    {Qt::Key_I, PlayerKeys::Action::MiniPlayer},
 };
 
 struct HelpRow {
@@ -52,6 +53,7 @@ const HelpRow helpRows[] = {
     {"F", "全屏"},
     {"Esc", "退出全屏"},
     {"N / P", "下一集 / 上一集"},
+    {"I", "小窗播放 / 回到完整窗口"},
     {"? / F1", "快捷键说明"},
 };
 }  // namespace
@@ -116,6 +118,9 @@ bool PlayerKeys::press(int key, int modifiers, bool autoRepeat) {
             return true;
         case Action::PreviousEpisode:
             emit previousEpisodeAsked();
+            return true;
+        case Action::MiniPlayer:
+            emit miniPlayerAsked();
             return true;
         default:
             break;

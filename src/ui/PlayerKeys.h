@@ -36,7 +36,8 @@ public:
         Help,
         SpeedDown,
         SpeedUp,
-        SpeedNormal
+        SpeedNormal,
+        MiniPlayer
     };
     Q_ENUM(Action)
 
@@ -69,6 +70,7 @@ signals:
     void helpShownChanged();
     void nextEpisodeAsked();
     void previousEpisodeAsked();
+    void miniPlayerAsked();
 
 private:
     std::unique_ptr<HoldGesture> _forwardHold;

@@ -61,13 +61,17 @@ VideoLogic::VideoLogic(QObject* parent)
       _tiles(new EpisodeTileModel(this)),
       _guessLike(new GuessLikeModel(this)),
       _keys(new PlayerKeys(this)),
+      _mini(new MiniPlayer(_keys, this)),
       _breakRule(Config::instance().breakMinuteMs) {
     _clock.start();
     connect(_session, &PlaybackSession::episodeCompleted, this, &VideoLogic::_onEpisodeCompleted);
     connect(_session, &PlaybackSession::ticked, this, &VideoLogic::_onTick);
     connect(_actions, &DramaActions::collectChanged, this, [this] { update({videoView}); });
     connect(_actions, &DramaActions::dramaAsked, this, [this](const QString& key) { getVideoDetail(key); });
-    connect(_keys, &PlayerKeys::nextEpisodeAsked, this, [this] { tapEpisode(state.currentIndex + 2); });
+    connect(_keys, &PlayerKeys::nextEpisodeAsked, this, &VideoLogic::tapNextEpisode);
+    connect(_keys, &PlayerKeys::miniPlayerAsked, _mini, &MiniPlayer::toggle);
+    connect(_session, &PlaybackSession::videoControllerChanged, _mini,
+            [this] { _mini->setPlayerShown(_session->videoController() != nullptr); });
     connect(_keys, &PlayerKeys::previousEpisodeAsked, this, [this] { tapEpisode(state.currentIndex); });
     connect(this, &Controller::refreshed, this, [this](const QString& id) {
         if (id == videoView) _redraw();
@@ -118,6 +122,7 @@ void VideoLogic::onReady() {
 
 void VideoLogic::onClose() {
     _closed = true;
+    _mini->pageClosed();
     delete std::exchange(_mediaSession, nullptr);
     _session->close();
     if (state.lastDramaId && state.lastVideoId) {
@@ -291,6 +296,10 @@ void VideoLogic::tapEpisode(int number) {
     if (number < 1 || number > videos.size()) return;
     _session->dropPrefetch();
     _switchTo(videos[number - 1], number - 1, false);
+}
+
+void VideoLogic::tapNextEpisode() {
+    tapEpisode(state.currentIndex + 2);
 }
 
 QCoro::Task<> VideoLogic::_switchTo(PlayletInfoVideos target, int index, bool pauseForLogin) {

@@ -13,6 +13,7 @@
 #include "DramaDetail.h"
 #include "EpisodeTileModel.h"
 #include "GuessLikeModel.h"
+#include "MiniPlayer.h"
 #include "PlaybackSession.h"
 #include "PlayerKeys.h"
 #include "ResumeRule.h"
@@ -39,6 +40,7 @@ class VideoLogic : public Controller {
     Q_PROPERTY(DramaActions* actions READ actions CONSTANT)
     Q_PROPERTY(PlayerKeys* keys READ keys CONSTANT)
     Q_PROPERTY(QString timeLeft READ timeLeft NOTIFY timeLeftChanged)
+    Q_PROPERTY(MiniPlayer* mini READ mini CONSTANT)
 public:
     explicit VideoLogic(QObject* parent = nullptr);
 
@@ -56,6 +58,8 @@ public:
 
     // Taps forwarded by the view.
     Q_INVOKABLE void tapEpisode(int number);
+    // The episode after the one on screen, as a tap on its tile.
+    Q_INVOKABLE void tapNextEpisode();
     Q_INVOKABLE void tapGuessLike(int index);
     Q_INVOKABLE void tapBack();
 
@@ -77,6 +81,8 @@ public:
     PlayerKeys* keys() const { return _keys; }
     // What is left of the drama from the episode on screen ("还剩 7 集 · 约 12 分钟"); "" without a drama.
     QString timeLeft() const { return _timeLeft; }
+    // The small window on top that can show the player instead of the page.
+    MiniPlayer* mini() const { return _mini; }
 
 signals:
     void currentIndexChanged();
@@ -119,6 +125,7 @@ private:
     EpisodeTileModel* _tiles;
     GuessLikeModel* _guessLike;
     PlayerKeys* _keys;
+    MiniPlayer* _mini;
     // The desktop's media controls, while the page is open.
     VideoMediaSession* _mediaSession = nullptr;
     bool _closed = false;

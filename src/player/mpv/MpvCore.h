@@ -3,6 +3,7 @@
 #include <mpv/client.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -27,6 +28,9 @@ struct MpvCore {
     // The position the engine last reported (-1 for none), for the render thread's frame log: that thread
     // must never wait for the core, which may be waiting for it.
     std::atomic<double> position = -1;
+    // Runs on the render thread when a view frees its render context for this core (the view moved to
+    // another window, or went). Set before any view sees the core, never changed after.
+    std::function<void()> renderFreed;
 };
 
 using MpvCorePtr = std::shared_ptr<MpvCore>;

@@ -1,6 +1,8 @@
 #include "MpvPlayer.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -93,6 +95,7 @@ int64_t loadEntry(mpv_handle* handle, const QString& url, const char** load) {
 MpvPlayer::MpvPlayer(QString authoritiesFile, QObject* parent)
     : QObject(parent), _authoritiesFile(std::move(authoritiesFile)) {
     _core = std::make_shared<MpvCore>(mpv_create());
+    _watchRender(_core);
     _activeSlot().core = _core;
     _hardened = _startCore(_core->handle);
     _observe(_core->handle);
@@ -191,6 +194,7 @@ bool MpvPlayer::prefetch(const QString& url) {
     mpv_handle* handle = mpv_create();
     if (!handle) return false;
     auto standby = std::make_shared<MpvCore>(handle);
+    _watchRender(standby);
     // It loads paused, at the volume playing now; its first frame is drawn under the playing file's.
     setOption(handle, "pause", "yes");
     setOption(handle, "volume", QByteArray::number(_volume).constData());
@@ -273,10 +277,39 @@ void MpvPlayer::_load(const QString& target, qint64 startSeconds, std::function<
     if (_activeSlot().renderReady) _loadPending();
 }
 
+// From the render thread, which must not wait for this one: the news is queued.
+void MpvPlayer::_watchRender(const MpvCorePtr& core) {
+    core->renderFreed = [self = QPointer<MpvPlayer>(this), weak = std::weak_ptr<MpvCore>(core)] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, weak] {
+                if (self) self->_onRenderFreed(weak.lock());
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+// Until a view makes a new render context, nothing loads in the core; the engine turned its video off when
+// the old context went.
+void MpvPlayer::_onRenderFreed(const MpvCorePtr& core) {
+    for (Slot& slot : _slots) {
+        if (!core || slot.core != core || !slot.renderReady) continue;
+        slot.renderReady = false;
+        slot.moved = true;
+        slot.lostVideo = true;
+        emit renderFreed();
+    }
+}
+
 void MpvPlayer::setRenderReady(const MpvCorePtr& core) {
     for (Slot& slot : _slots) {
         if (!core || slot.core != core || slot.renderReady) continue;
         slot.renderReady = true;
+        if (std::exchange(slot.moved, false)) {
+            // The file's first video track: at run time the engine reads "auto" as none.
+            int64_t first = 1;
+            mpv_set_property_async(core->handle, 0, "vid", MPV_FORMAT_INT64, &first);
+        }
         if (core == _core) {
             _loadPending();
         } else {
@@ -309,6 +342,7 @@ void MpvPlayer::_loadPending() {
     _startedId = -1;
     _lastPosition = 0;
     _lastDuration = 0;
+    _activeSlot().lostVideo = false;
     int paused = 1;
     mpv_set_property(_core->handle, "pause", MPV_FORMAT_FLAG, &paused);
     const char* load[] = {"loadfile", target.constData(), "replace", start.constData(), nullptr};
@@ -567,7 +601,12 @@ void MpvPlayer::_handleEndFile(const mpv_event_end_file& end) {
     // A connection that drops can look like the end of the stream: an end well before the known length is
     // a failure, not a completed episode.
     const bool cutShort = _lastDuration > 0 && _lastPosition < _lastDuration - cutShortSeconds;
-    const bool completed = end.reason == MPV_END_FILE_REASON_EOF && !cutShort;
+    // The engine keeps the loss of a video output whose view moved to another window as the file's error,
+    // although the file played on: its end is judged as an end of file.
+    const bool movedAway = end.reason == MPV_END_FILE_REASON_ERROR && end.error == MPV_ERROR_VO_INIT_FAILED &&
+                           _activeSlot().lostVideo;
+    const mpv_end_file_reason reason = movedAway ? MPV_END_FILE_REASON_EOF : end.reason;
+    const bool completed = reason == MPV_END_FILE_REASON_EOF && !cutShort;
     if (completed && _nextLoaded) {
         _takeOverStandby();
     } else {
@@ -577,10 +616,10 @@ void MpvPlayer::_handleEndFile(const mpv_event_end_file& end) {
         // Over: what its demuxer still says about it changes nothing.
         _wantedId = -1;
     }
-    if (end.reason == MPV_END_FILE_REASON_EOF && cutShort) {
+    if (reason == MPV_END_FILE_REASON_EOF && cutShort) {
         qCWarning(lcPlayer) << "stream ended at" << _lastPosition << "of" << _lastDuration;
         if (_failed) _failed(QStringLiteral("stream cut short"));
-    } else if (end.reason == MPV_END_FILE_REASON_EOF) {
+    } else if (reason == MPV_END_FILE_REASON_EOF) {
         if (_completed) _completed(true);
     } else if (end.reason == MPV_END_FILE_REASON_ERROR && _refusalLogged) {
         qCWarning(lcPlayer) << "certificate refused";

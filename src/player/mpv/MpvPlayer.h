@@ -121,6 +121,8 @@ signals:
     void certificateRefusedChanged();
     // A slot's core came or went.
     void coresChanged();
+    // A view let go of a core's render context: a view waiting for that core can make its own now.
+    void renderFreed();
 
 private:
     // Replies and observed properties are routed by these ids.
@@ -138,8 +140,15 @@ private:
     struct Slot {
         MpvCorePtr core;
         bool renderReady = false;
+        // Its view let go of it while it lived (the view moved to another window): video comes back with
+        // the next view.
+        bool moved = false;
+        // Its file lost its video output that way: the engine then reports the file's end as that error.
+        bool lostVideo = false;
     };
 
+    void _watchRender(const MpvCorePtr& core);
+    void _onRenderFreed(const MpvCorePtr& core);
     void _observe(mpv_handle* handle);
     void _listen(mpv_handle* handle);
     void _load(const QString& target, qint64 startSeconds, std::function<void()> onOpened);

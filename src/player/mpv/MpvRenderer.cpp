@@ -58,10 +58,13 @@ void MpvRenderer::synchronize(QQuickFramebufferObject* item) {
     if (onTop && !_onTop) _freshFbo = true;
     _onTop = onTop;
     const MpvCorePtr core = video->core();
-    if (core == _core) return;
-    _release();
-    _core = core;
-    if (_core) _create(video);
+    if (core != _core) {
+        _release();
+        _core = core;
+    }
+    // A core has one render context at a time: while its view in another window still holds it, this one
+    // tries again at the next frame the player asks for once that view let go.
+    if (_core && !_context) _create(video);
 }
 
 void MpvRenderer::_create(MpvVideoItem* item) {
@@ -72,7 +75,7 @@ void MpvRenderer::_create(MpvVideoItem* item) {
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (mpv_render_context_create(&_context, _core->handle, params) < 0) {
-        qCWarning(lcPlayer) << "no render context";
+        qCDebug(lcPlayer) << "no render context yet";
         _context = nullptr;
         return;
     }
@@ -85,6 +88,7 @@ void MpvRenderer::_release() {
     if (_context) {
         mpv_render_context_free(_context);
         _context = nullptr;
+        if (_core->renderFreed) _core->renderFreed();
     }
     _freshFbo = true;
     _core.reset();

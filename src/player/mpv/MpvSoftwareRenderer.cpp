@@ -70,10 +70,12 @@ void MpvSoftwareRenderer::_synchronize() {
     if (onTop && !_onTop) _fresh = true;
     _onTop = onTop;
     const MpvCorePtr core = _item->core();
-    if (core == _core) return;
-    _release();
-    _core = core;
-    if (_core) _create();
+    if (core != _core) {
+        _release();
+        _core = core;
+    }
+    // As with OpenGL: while a view in another window holds the core's one render context, try again later.
+    if (_core && !_context) _create();
 }
 
 void MpvSoftwareRenderer::_create() {
@@ -82,7 +84,7 @@ void MpvSoftwareRenderer::_create() {
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (mpv_render_context_create(&_context, _core->handle, params) < 0) {
-        qCWarning(lcPlayer) << "no render context";
+        qCDebug(lcPlayer) << "no render context yet";
         _context = nullptr;
         return;
     }
@@ -94,6 +96,7 @@ void MpvSoftwareRenderer::_release() {
     if (_context) {
         mpv_render_context_free(_context);
         _context = nullptr;
+        if (_core->renderFreed) _core->renderFreed();
     }
     _fresh = true;
     _core.reset();

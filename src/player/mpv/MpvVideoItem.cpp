@@ -41,6 +41,8 @@ void MpvVideoItem::setPlayer(QObject* player) {
         connect(_player, &QObject::destroyed, this, &QQuickItem::update);
         connect(_player, &MpvPlayer::coresChanged, this, &QQuickItem::update);
         connect(_player, &MpvPlayer::activeSlotChanged, this, &QQuickItem::update);
+        // A view in another window let go of a core this one waits for.
+        connect(_player, &MpvPlayer::renderFreed, this, &QQuickItem::update);
     }
     emit playerChanged();
     update();

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Tangliguo.Player
 
 // Desktop controls: top bar (back, title), seek bar, bottom bar (play/pause, position, speed, volume, full
@@ -12,6 +13,7 @@ FocusScope {
     readonly property bool shown: hideTimer.running || dragArea.pressed || dragArea.containsMouse
     signal back
     signal fullScreenToggled(bool on)
+    signal miniPlayerAsked
 
     function poke() {
         hideTimer.restart()
@@ -95,6 +97,38 @@ FocusScope {
                 textFormat: Text.PlainText
                 color: "white"
                 font.pixelSize: 22
+            }
+        }
+
+        // A small window on top that goes on playing while the main window is out of the way.
+        Canvas {
+            objectName: "miniPlayerButton"
+            Accessible.role: Accessible.Button
+            Accessible.name: "小窗播放"
+            anchors { right: parent.right; rightMargin: 24; verticalCenter: parent.verticalCenter }
+            width: 28
+            height: 28
+            ToolTip.visible: miniPlayerArea.containsMouse
+            ToolTip.delay: 500
+            ToolTip.text: "小窗播放"
+            onPaint: {
+                const ctx = getContext("2d")
+                ctx.reset()
+                ctx.strokeStyle = "white"
+                ctx.fillStyle = "white"
+                ctx.lineWidth = 2
+                ctx.strokeRect(3, 5, 22, 18)
+                ctx.fillRect(14, 14, 9, 7)
+            }
+            MouseArea {
+                id: miniPlayerArea
+                anchors.fill: parent
+                anchors.margins: -8
+                hoverEnabled: true
+                onClicked: {
+                    controls.miniPlayerAsked()
+                    controls.poke()
+                }
             }
         }
     }

@@ -56,10 +56,11 @@ Rectangle {
             active: page.logic.session.videoController !== null
             source: "qrc:/qt/qml/Tangliguo/Player/PlayerView.qml"
             onLoaded: item.forceActiveFocus()
+            // The picture is in the mini-player while it is open.
             Binding {
                 target: playerLoader.item
                 property: "player"
-                value: page.logic.session.videoController
+                value: page.logic.mini.open ? null : page.logic.session.videoController
                 when: playerLoader.status === Loader.Ready
             }
             Binding {
@@ -83,6 +84,9 @@ Rectangle {
                 function onFullScreenChanged() {
                     page.logic.keys.fullScreen = playerLoader.item.fullScreen
                 }
+                function onMiniPlayerAsked() {
+                    page.logic.mini.show()
+                }
             }
         }
 
@@ -101,6 +105,51 @@ Rectangle {
                 text: "网络不稳定，正在重连…"
                 color: "white"
                 font.pixelSize: 20
+            }
+        }
+
+        // Where the picture was, while the mini-player shows it; the controls under it keep the keys.
+        Rectangle {
+            anchors.fill: parent
+            visible: page.logic.mini.open
+            color: "black"
+            MouseArea {
+                anchors.fill: parent
+                hoverEnabled: true
+            }
+        }
+        Column {
+            objectName: "miniPlayerNote"
+            anchors.centerIn: parent
+            visible: page.logic.mini.open
+            spacing: 20
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "正在小窗播放"
+                color: "#CCFFFFFF"
+                font.pixelSize: 22
+            }
+            Rectangle {
+                objectName: "fullWindowButton"
+                Accessible.role: Accessible.Button
+                Accessible.name: "回到完整窗口"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 160
+                height: 40
+                radius: 20
+                color: "transparent"
+                border.color: MyTheme.colorFFCF83
+                Text {
+                    anchors.centerIn: parent
+                    text: "回到完整窗口"
+                    color: MyTheme.colorFFCF83
+                    font.pixelSize: 16
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: page.logic.mini.close()
+                }
             }
         }
 
@@ -149,6 +198,17 @@ Rectangle {
                 }
             }
         }
+    }
+
+    Binding {
+        target: page.logic.mini
+        property: "mainWindow"
+        value: page.Window.window
+    }
+    // Made when it opens and gone when it closes: a window gone lets go of the picture at once.
+    Loader {
+        active: page.logic.mini.open
+        Component.onCompleted: setSource("MiniPlayerWindow.qml", { logic: page.logic })
     }
 
     Rectangle {

@@ -20,6 +20,7 @@ protected:
         clips = new ClipFolder;
         ASSERT_TRUE(clips->makeClip("clip.mp4", 2));
         ASSERT_TRUE(clips->makeClip("next.mp4", 2));
+        ASSERT_TRUE(clips->makeClip("long.mp4", 6));
         clips->writeGarbage("broken.mp4");
     }
     static void TearDownTestSuite() { delete clips; }
@@ -32,8 +33,9 @@ protected:
     }
 
     // Share of the view's centre column that is neither black nor the controls' grey.
-    double colouredShare() {
-        const QImage frame = view->grabWindow();
+    double colouredShare() { return colouredShare(*view); }
+    static double colouredShare(QQuickView& shown) {
+        const QImage frame = shown.grabWindow();
         int coloured = 0;
         int total = 0;
         for (int y = 100; y < frame.height() - 100; y += 8) {
@@ -153,6 +155,29 @@ TEST_F(PlayerTest, ADroppedQueueEndsWithTheFileAndWhatNobodyTookOverStops) {
     EXPECT_EQ(completed, 2);
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(player->positionSeconds(), 0);
+}
+
+// The one player's picture moves to a view in another window and back while it plays: the new view draws it
+// as soon as the old one let go, even when it asked first, and the file plays on to a single end.
+TEST_F(PlayerTest, ThePictureMovesToAnotherWindowAndBackWhileTheFilePlaysOn) {
+    ASSERT_TRUE(openClip("long.mp4"));
+    player->play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colouredShare() > 0.5; }, 10000));
+    QString error;
+    std::unique_ptr<QQuickView> other = showPlayerView(player->object(), error);
+    ASSERT_NE(other, nullptr) << error.toStdString();
+    view->rootObject()->setProperty("player", QVariant::fromValue<QObject*>(nullptr));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colouredShare(*other) > 0.5; }, 5000));
+    const qint64 moved = player->positionSeconds();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->positionSeconds() > moved; }, 3000));
+
+    // Back: the other window goes first, as the mini-player's does.
+    other.reset();
+    view->rootObject()->setProperty("player", QVariant::fromValue(player->object()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return colouredShare() > 0.5; }, 5000));
+    EXPECT_FALSE(player->paused());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 1; }, 10000));
+    EXPECT_EQ(failed, 0);
 }
 
 }  // namespace

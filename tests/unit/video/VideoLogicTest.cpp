@@ -371,6 +371,26 @@ TEST_F(VideoLogicFlowTest, ALockedNextEpisodeSignedOutPausesAndAsksForLoginWitho
     EXPECT_EQ(player()->opened.size(), 1);
 }
 
+// The mini-player's key opens it over a playing episode; continuous play goes on inside it, and a locked
+// episode's question brings the full window back.
+TEST_F(VideoLogicFlowTest, TheMiniPlayerPlaysOnThroughTheNextEpisodeAndALockBringsTheFullWindowBack) {
+    backend.episodes = 3;
+    backend.free = 2;
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    EXPECT_TRUE(logic->keys()->press(Qt::Key_I, Qt::NoModifier));
+    ASSERT_TRUE(logic->mini()->isOpen());
+    player()->finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    EXPECT_TRUE(logic->mini()->isOpen());
+    EXPECT_EQ(FakePlayer::alive, 1);
+    player()->finish();
+    EXPECT_FALSE(logic->mini()->isOpen());
+    EXPECT_TRUE(player()->isPaused);
+    EXPECT_EQ(logic->state.currentIndex, 1);
+    EXPECT_EQ(dialogsOpened.size(), 1);
+}
+
 TEST_F(VideoLogicFlowTest, ContinuousPlayGoesOnIntoAnAddressFetchedInTheLastSecondsWithTheSameRecords) {
     backend.episodes = 3;
     open({});
