@@ -26,12 +26,16 @@
 #include "SceneBackend.h"
 #include "Settings.h"
 #include "SingleInstance.h"
+#include "Transport.h"
 #include "TrustStore.h"
 #include "WindowUtil.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "tangliguo.startup", QtWarningMsg)
 
 namespace {
+// What a manager opens at most to one host over HTTP/1.1.
+constexpr int startConnections = 6;
+
 QStringList rawArguments(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
@@ -41,6 +45,10 @@ QStringList rawArguments(int argc, char** argv) {
 // Steps after the toolkit is up, in order: the captcha client's host, the controller, the stored session, the
 // expiry check, the window and the root view. Only the session load is waited for.
 QCoro::Task<> startUp(QQmlApplicationEngine* engine, MyApp* app, LinkOpener* links, QString link) {
+    // The first screen sends about ten requests and asks for dozens of pictures as soon as it shows: their
+    // connections open while the window is made.
+    Transport::preconnect(Config::instance().host, startConnections);
+    PictureCache::instance().preconnect(Config::instance().pictureHost, startConnections);
     HttpManager::baseUrl = Config::instance().host;
     AppControl* appControl =
         ControllerRegistry::instance().put<AppControl>([] { return new AppControl(nullptr); });

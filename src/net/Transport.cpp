@@ -18,6 +18,7 @@
 
 #include "Config.h"
 #include "DeleteLater.h"
+#include "Preconnect.h"
 #include "ReplyGuard.h"
 
 // One line per request at debug level, off unless enabled by the logging rules.
@@ -94,13 +95,8 @@ QNetworkAccessManager& Transport::_sharedManager() {
     return *manager;
 }
 
-void Transport::preconnect(const QString& url) {
-    const QUrl address(url);
-    if (address.scheme() == QLatin1String("https")) {
-        _sharedManager().connectToHostEncrypted(address.host(), static_cast<quint16>(address.port(443)));
-    } else if (address.scheme() == QLatin1String("http")) {
-        _sharedManager().connectToHost(address.host(), static_cast<quint16>(address.port(80)));
-    }
+void Transport::preconnect(const QString& url, int connections) {
+    ::preconnect(_sharedManager(), url, connections);
 }
 
 QCoro::Task<ExtResult<QJsonObject>> Transport::request(QString url, HttpMethod method, Headers headers,

@@ -32,9 +32,9 @@ public:
     // started has ended.
     static int inFlight() { return _inFlight; }
 
-    // Opens a connection to the host of `url` ahead of the requests about to go there, so that the first of
-    // them finds it open (a round trip saved on a slow link). Sends nothing.
-    static void preconnect(const QString& url);
+    // Opens connections to the host of `url` ahead of the requests about to go there, so that they find
+    // them open (a round trip saved each on a slow link). Sends nothing.
+    static void preconnect(const QString& url, int connections = 1);
 
 private:
     static QNetworkAccessManager& _sharedManager();

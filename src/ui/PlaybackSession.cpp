@@ -1,13 +1,17 @@
 #include "PlaybackSession.h"
 
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
 #include <QLoggingCategory>
 #include <QTimer>
+#include <memory>
+#include <optional>
 #include <utility>
 
 #include "ApiVideoService.h"
 #include "AppControl.h"
+#include "Config.h"
 #include "MarkUtils.h"
 #include "NextEpisodeRule.h"
 #include "PlayPositionStore.h"
@@ -27,6 +31,22 @@ const QString playbackFailed = QStringLiteral("视频播放失败，请稍后重
 QString episodeLabel(const PlayletInfoVideos& video) {
     return QStringLiteral("第") + QString::number(video.sortId.value_or(1)) + QStringLiteral("集");
 }
+
+// An episode's address, from whichever of the requests for it answered first.
+class AddressAnswer : public QObject {
+    Q_OBJECT
+public:
+    std::optional<ExtResult<PlayUrlEntity>> result;
+signals:
+    void settled();
+};
+
+QCoro::Task<> askOnce(QString videoKey, std::shared_ptr<AddressAnswer> answer) {
+    ExtResult<PlayUrlEntity> result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
+    if (answer->result) co_return;
+    answer->result = std::move(result);
+    emit answer->settled();
+}
 }  // namespace
 
 PlaybackSession::PlaybackSession(VideoDetailState& state, QObject* parent)
@@ -36,7 +56,9 @@ PlaybackSession::PlaybackSession(VideoDetailState& state, QObject* parent)
       _timings(timings),
       _positionTimer(new QTimer(this)),
       _hintTimer(new QTimer(this)),
-      _stallTimer(new QTimer(this)) {
+      _stallTimer(new QTimer(this)),
+      _probe(new LinkProbe(this, _timings.linkProbe)) {
+    connect(_probe, &LinkProbe::returned, this, &PlaybackSession::_onLinkReturned);
     _stallTimer->setSingleShot(true);
     _stallTimer->setInterval(_timings.stallShownAfter);
     connect(_stallTimer, &QTimer::timeout, this, [this] { _setStallShown(true); });
@@ -58,6 +80,7 @@ void PlaybackSession::close() {
     _recordPosition();
     _positionTimer->stop();
     _stallTimer->stop();
+    _probe->stop();
     PlayPositionStore::instance().save();
     dropPrefetch();
     if (VideoPlayer* player = this->player()) player->pause();
@@ -136,7 +159,7 @@ QCoro::Task<bool> PlaybackSession::play(QString videoKey, qint64 startSeconds) {
         co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     } else {
         dropPrefetch();
-        result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
+        result = co_await _askPlayUrl(videoKey);
     }
     if (!self || _closed) co_return false;
     // The back end gone: ask again on the back-off schedule until it answers; what follows the answer
@@ -146,7 +169,7 @@ QCoro::Task<bool> PlaybackSession::play(QString videoKey, qint64 startSeconds) {
         if (attempt == 0) qCInfo(lcPlayback) << "play address unreachable; retrying";
         co_await waitForBackend(attempt, result.error().toString());
         if (!self || _closed || request != _playRequest) co_return false;
-        result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
+        result = co_await _askPlayUrl(videoKey);
         if (!self || _closed || request != _playRequest) co_return false;
     }
     if (request == _playRequest) _setRetrying(false);
@@ -187,6 +210,39 @@ QCoro::Task<bool> PlaybackSession::play(QString videoKey, qint64 startSeconds) {
         if (!accepted) ToastUtil::showToast(QStringLiteral("播放地址无效"));
     }
     co_return true;
+}
+
+// A request that went out while the link was down waits on TCP's back-off or its time-out long after the
+// link came back. Once the answer is slow the back end's host is watched, and when it answers again the same
+// request goes out once more; the first answer counts.
+QCoro::Task<ExtResult<PlayUrlEntity>> PlaybackSession::_askPlayUrl(QString videoKey) {
+    QPointer<PlaybackSession> self(this);
+    auto answer = std::make_shared<AddressAnswer>();
+    askOnce(videoKey, answer);
+    if (answer->result) co_return *answer->result;
+    bool slow = false;
+    QTimer slowAfter;
+    slowAfter.setSingleShot(true);
+    connect(&slowAfter, &QTimer::timeout, this, [this, &slow] {
+        slow = true;
+        ++_slowAsks;
+        _followLink();
+    });
+    slowAfter.start(_timings.stallShownAfter);
+    // Held weakly: the answer goes with its last request, and with it this connection.
+    const std::weak_ptr<AddressAnswer> pending = answer;
+    connect(_probe, &LinkProbe::returned, answer.get(), [videoKey, pending] {
+        if (const std::shared_ptr<AddressAnswer> open = pending.lock()) askOnce(videoKey, open);
+    });
+    co_await qCoro(answer.get(), &AddressAnswer::settled);
+    if (!self) co_return *answer->result;
+    // Settled: a later return of the link asks nothing more for it.
+    disconnect(_probe, nullptr, answer.get(), nullptr);
+    if (slow) {
+        --_slowAsks;
+        _followLink();
+    }
+    co_return *answer->result;
 }
 
 void PlaybackSession::_playWhenOpened(qint64 videoId, qint64 startSeconds, int request) {
@@ -331,7 +387,7 @@ QCoro::Task<> PlaybackSession::_reopen() {
     const QList<PlayletInfoVideos> videos = _videos();
     if (_state.currentIndex < 0 || _state.currentIndex >= videos.size()) co_return;
     const QString videoKey = videos[_state.currentIndex].videoKey.value_or(QString());
-    const ExtResult<PlayUrlEntity> result = co_await ApiVideoService::instance().getPlayUrl(videoKey);
+    const ExtResult<PlayUrlEntity> result = co_await _askPlayUrl(videoKey);
     if (!self || _closed || request != _playRequest) co_return;
     VideoPlayer* player = this->player();
     if (result.hasError() || !result.data().data || !player) {
@@ -404,6 +460,7 @@ void PlaybackSession::_setRetrying(bool retrying, const QString& failure) {
     const bool was = reconnecting();
     _retrying = retrying;
     if (was != reconnecting()) emit reconnectingChanged();
+    _followLink();
 }
 
 void PlaybackSession::_setStallShown(bool shown) {
@@ -411,6 +468,30 @@ void PlaybackSession::_setStallShown(bool shown) {
     const bool was = reconnecting();
     _stallShown = shown;
     if (was != reconnecting()) emit reconnectingChanged();
+    _followLink();
+}
+
+// Every way back goes through the back end first (a fresh address): the path to it is what is watched.
+void PlaybackSession::_followLink() {
+    if ((reconnecting() || _slowAsks > 0) && !_closed) {
+        _probe->start(Config::instance().host);
+    } else {
+        _probe->stop();
+    }
+}
+
+// The link is back, while what playback waits for may still be held by TCP's back-off: a wait for the next
+// try ends now, and a player still starved reopens the episode where it stopped over a fresh connection.
+void PlaybackSession::_onLinkReturned() {
+    if (_closed) return;
+    qCInfo(lcPlayback) << "network back";
+    if (_retryWait && _retryWait->isActive()) {
+        _retryWait->start(0);
+        return;
+    }
+    if (!_stallShown || _retrying || !_openedVideoId) return;
+    _onPlayerFailed();
+    if (_retryWait) _retryWait->start(0);
 }
 
 qint64 PlaybackSession::positionSeconds() const {
@@ -438,3 +519,5 @@ QList<PlayletInfoVideos> PlaybackSession::_videos() const {
     return _state.detail ? _state.detail->videos.value_or(QList<PlayletInfoVideos>{})
                          : QList<PlayletInfoVideos>{};
 }
+
+#include "PlaybackSession.moc"

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "ExtResult.h"
+#include "LinkProbe.h"
 #include "PlayUrlEntity.h"
 #include "VideoDetailState.h"
 
@@ -21,6 +22,7 @@ struct PlaybackTimings {
     int startHold = 300;         // between an opened file and its start
     int stallShownAfter = 1000;  // a short wait for data is normal; longer, the user is told
     int resumeHint = 5000;       // how long "从 mm:ss 继续播放" stays
+    LinkProbeTimings linkProbe;  // how the back end's host is watched while playback waits for it
 };
 
 // One episode's playback on the video page: makes the shared player, fetches the episode's address and asks
@@ -115,6 +117,9 @@ private:
     void _onCertificateRefused();
     void _setRetrying(bool retrying, const QString& failure = QString());
     void _setStallShown(bool shown);
+    QCoro::Task<ExtResult<PlayUrlEntity>> _askPlayUrl(QString videoKey);
+    void _followLink();
+    void _onLinkReturned();
     void _copySwitchRecord();
     QList<PlayletInfoVideos> _videos() const;
 
@@ -158,6 +163,9 @@ private:
     bool _holdingStarts = false;
     int _restRequest = -1;
     bool _startHeld = false;
+    // Watches the back end while playback waits for the network: its return ends a wait at once.
+    LinkProbe* _probe;
+    int _slowAsks = 0;  // address requests out for longer than a moment
     // The next episode's address, asked for in the last seconds of the one on screen and queued in the
     // player, so that continuous play goes on without a gap. Used only by the advance at the end.
     struct Prefetched {

@@ -99,8 +99,6 @@ void VideoLogic::onInit() {
     connect(_appControl, &AppControl::continuousPlayChanged, _session, &PlaybackSession::forgetPrefetch);
     _session->start();
     _mediaSession = new VideoMediaSession(this);
-    // The engine module loads with the first video page, not at start-up.
-    if (!PlayerFactory::load()) qCWarning(lcVideo) << "the player module is missing";
     _appControl->onEnterPage(QStringLiteral("video"), QStringLiteral("video"));
     getGuessLikeList();
     const QVariantMap arguments = Router::instance().arguments();
@@ -118,6 +116,9 @@ void VideoLogic::onInit() {
 void VideoLogic::onReady() {
     state.dramaKey = argument<QString>(Router::instance().arguments(), "dramaKey").value_or(QString());
     getVideoDetail(state.dramaKey);
+    // The engine module loads with the first video page, not at start-up, and while the drama's detail is on
+    // its way: the player is made once it has come.
+    if (!PlayerFactory::load()) qCWarning(lcVideo) << "the player module is missing";
 }
 
 void VideoLogic::onClose() {

@@ -19,6 +19,7 @@
 #include "Config.h"
 #include "DeleteLater.h"
 #include "HttpAddress.h"
+#include "Preconnect.h"
 #include "ReplyGuard.h"
 
 Q_LOGGING_CATEGORY(lcPicture, "tangliguo.picture", QtInfoMsg)
@@ -149,9 +150,16 @@ QUrl PictureCache::_hold(const QString& name, const QByteArray& bytes) {
     return source;
 }
 
+void PictureCache::preconnect(const QString& url, int connections) {
+    ::preconnect(_network, url, connections);
+}
+
 QCoro::Task<QByteArray> PictureCache::_get(QString url) {
     ++_requestCount;
     QNetworkRequest request{QUrl(url)};
+    // A screen of covers is dozens of small answers: over HTTP/1.1 several go out on a connection at once
+    // instead of one per round trip. The answers come back in order, each checked as before.
+    request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, true);
     QNetworkReply* reply = _network.get(request);
     ReplyGuard* guard = ReplyGuard::limit(reply, Config::instance().requestTimeoutMs, maxBytes);
     const std::unique_ptr<QNetworkReply, DeleteLater> owned(reply);

@@ -45,6 +45,9 @@ public:
     // The decoder's allocation limit for the whole app, set at start: a 4096 × 4096 picture in 32 bits.
     static constexpr int decodeLimitMiB = 64;
 
+    // Opens this cache's connections to the picture host before the first pictures are asked for.
+    void preconnect(const QString& url, int connections);
+
     // Requests sent since start; benchmarks read it.
     int requestCount() const { return _requestCount; }
 

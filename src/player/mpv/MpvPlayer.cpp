@@ -40,11 +40,13 @@ void setPlaybackOptions(mpv_handle* handle) {
 }
 
 // Memory an engine may hold. A decoder thread per core (the engine's default) is far more than a short clip
-// needs, and every thread that allocates can leave its own arena of freed buffers behind. The file is read
-// ahead as far as the demuxer's bytes allow (a short episode in full, also in the standby), so playback goes
-// on through an outage; what has played is kept only for a short step back.
+// needs, and every thread that allocates can leave its own arena of freed buffers behind. Each decoder thread
+// past the first also holds the first picture back until one more frame has been read: with four, an episode
+// showed its first frame only after some 40 KB had arrived, late in TCP's slow start on a slow link. The file
+// is read ahead as far as the demuxer's bytes allow (a short episode in full, also in the standby), so
+// playback goes on through an outage; what has played is kept only for a short step back.
 void setMemoryOptions(mpv_handle* handle) {
-    setOption(handle, "vd-lavc-threads", "4");
+    setOption(handle, "vd-lavc-threads", "2");
     setOption(handle, "cache", "yes");
     setOption(handle, "cache-secs", "3600");
     setOption(handle, "demuxer-max-back-bytes", "8MiB");

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "ControllerRegistry.h"
 #include "DialogHost.h"
 #include "FakePlayer.h"
+#include "LinkFront.h"
 #include "NetworkIdle.h"
 #include "PlayPositionStore.h"
 #include "PlayerFactory.h"
@@ -1087,6 +1089,73 @@ TEST_F(VideoLogicFlowTest, ABrokenStreamReopensAtItsSecondWithAFreshAddressAndSt
     // One more turn: a retry still due would be asked for and answered in it.
     ASSERT_TRUE(networkIdle());
     EXPECT_EQ(backend.addressRequests, atLeave);
+}
+
+// The link to the back end goes down while an episode plays and comes back. A player starved on a link that
+// carries is left to catch up; once the link was seen down and answers again, the page reopens the episode
+// where it stopped at once, rather than after TCP's back-off on the engine's own connection.
+TEST_F(VideoLogicFlowTest, AStallThroughAnOutageReopensWhereItStoppedOnceTheBackEndAnswersAgain) {
+    LinkFront front(static_cast<quint16>(QUrl(backend.url()).port()));
+    Config::instance().host = front.url();
+    PlaybackSession::timings.stallShownAfter = 50;
+    PlaybackSession::timings.linkProbe = {200, 50};
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    player()->position = 30;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticked(101, 30); }, 3000));
+    player()->stalled(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logic->session()->reconnecting(); }, 3000));
+    QTest::qWait(500);
+    EXPECT_EQ(player()->opened.size(), 1);
+
+    front.goDown();
+    QTest::qWait(600);
+    EXPECT_EQ(player()->opened.size(), 1);
+    front.comeBack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player()->opened.size() == 2 && !player()->isPaused; }, 3000));
+    EXPECT_EQ(player()->starts.last(), 30);
+    EXPECT_TRUE(player()->opened.last().endsWith("/d1-1.mp4"));
+}
+
+// An address asked for while the link is down waits on its connection long after the link came back (here
+// for good): once the back end answers again the same request goes out anew, and its answer plays.
+TEST_F(VideoLogicFlowTest, AnAddressAskedForInAnOutageIsAskedAgainOnceTheBackEndAnswers) {
+    LinkFront front(static_cast<quint16>(QUrl(backend.url()).port()));
+    Config::instance().host = front.url();
+    PlaybackSession::timings.stallShownAfter = 50;
+    PlaybackSession::timings.linkProbe = {200, 50};
+    open({});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    const auto asked = [&](const QString& videoKey) {
+        int count = 0;
+        for (const RecordedRequest& request : backend.server.requests())
+            count += request.queryValue("videoKey") == videoKey;
+        return count;
+    };
+
+    front.goDown();
+    logic->tapEpisode(2);
+    QTest::qWait(600);
+    EXPECT_EQ(asked("d1-2"), 0);
+    front.comeBack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 3000));
+    // What plays came from the second request. The first went either on a kept connection, stuck for good,
+    // or on a new one whose connect the kernel retries after the link is back, and then it arrives too.
+    EXPECT_GE(asked("d1-2"), 1);
+    EXPECT_LE(asked("d1-2"), 2);
+
+    // The next outage asks again only for what it holds up.
+    QTest::qWait(1500);
+    const int askedBefore = asked("d1-2");
+    front.goDown();
+    logic->tapEpisode(3);
+    QTest::qWait(600);
+    front.comeBack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-3"); }, 3000));
+    QTest::qWait(1500);
+    EXPECT_GE(asked("d1-3"), 1);
+    EXPECT_LE(asked("d1-3"), 2);
+    EXPECT_EQ(asked("d1-2"), askedBefore);
 }
 
 TEST(PlayerKeysTest, EachKeyHasOneActionAndKeysHeldWithCtrlAltOrMetaAreLeftAlone) {
