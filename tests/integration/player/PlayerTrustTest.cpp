@@ -117,6 +117,41 @@ TEST_F(PlayerTrustTest, PlaysOnlyFromAServerItCanVerify) {
     EXPECT_EQ(front->requestsOn("plain"), QStringList());
 }
 
+// The seek preview fetches with the player's trust and rules: a picture only where the player plays.
+TEST_F(PlayerTrustTest, PreviewsOnlyWhatThePlayerWouldPlay) {
+    struct Case {
+        const char* what;
+        const char* kind;
+        const char* path;
+        bool added;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"added authority", "trusted", "/clip.mp4", true, true},
+        {"unknown authority, system store only", "trusted", "/clip.mp4", false, false},
+        {"self-signed certificate", "self_signed", "/clip.mp4", true, false},
+        {"redirect to plain http", "trusted", "/to-plain/clip.mp4", true, false},
+        {"https playlist naming http segments", "trusted", "/mixed.m3u8", true, false},
+        {"playlist naming a key over plain http", "trusted", "/key.m3u8", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makePlayer(c.added);
+        auto* preview = player->object()->property("preview").value<QObject*>();
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(player->open(front->url(c.kind, c.path), [] {}));
+        QMetaObject::invokeMethod(preview, "enter");
+        const auto answered = [&] {
+            QMetaObject::invokeMethod(preview, "request", Q_ARG(double, 1));
+            return preview->property("hasPicture").toBool() || preview->property("unreadable").toBool();
+        };
+        ASSERT_TRUE(QTest::qWaitFor(answered, 20000));
+        EXPECT_EQ(preview->property("hasPicture").toBool(), c.shows);
+        TearDown();
+    }
+    EXPECT_EQ(front->requestsOn("plain"), QStringList());
+}
+
 // The player's TLS layer reads its authority file in place of the system store: the file it is given holds
 // the system's authorities as well.
 TEST_F(PlayerTrustTest, ThePlayersAuthorityFileHoldsTheSystemsAndTheAddedOnes) {
