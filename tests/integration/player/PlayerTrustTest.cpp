@@ -27,13 +27,10 @@ protected:
         ASSERT_TRUE(front->error().isEmpty()) << front->error().toStdString();
         ASSERT_TRUE(TrustStore::addAuthorities(front->authorityFile()).isEmpty());
         // An HLS stream on the trusted https port whose segments are named on the plain http port.
-        QProcess ffmpeg;
-        ffmpeg.setWorkingDirectory(clips->folder());
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {"-hide_banner", "-loglevel", "error", "-y", "-i", "clip.mp4", "-c", "copy", "-f", "hls",
-                      "-hls_time", "1", "-hls_list_size", "0", "-hls_base_url", front->url("plain", "/"),
-                      "mixed.m3u8"});
-        ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+        ASSERT_TRUE(ClipFolder::runFfmpeg(
+            {"-i", "clip.mp4", "-c", "copy", "-f", "hls", "-hls_time", "1", "-hls_list_size", "0",
+             "-hls_base_url", front->url("plain", "/"), "mixed.m3u8"},
+            clips->folder()));
         // Playlists on the trusted port whose segments are on an untrusted host, or whose key is on the plain
         // http port.
         const QString segment = QStringLiteral("#EXTINF:1.0,\n%1\n");

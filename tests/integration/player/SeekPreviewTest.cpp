@@ -15,20 +15,12 @@
 
 namespace {
 
-bool runFfmpeg(const QStringList& arguments, const QString& folder) {
-    QProcess ffmpeg;
-    ffmpeg.setWorkingDirectory(folder);
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 QStringList{"-hide_banner", "-loglevel", "error", "-y"} + arguments);
-    return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
-}
-
 // A 10 s clip with a key frame at each second whose picture tells the second: in second k the left k + 1
 // tenths are white and the rest black (`inverse`: black and white swapped).
 bool makeBars(const QString& folder, const QString& name, bool inverse) {
     const QString on = inverse ? "16" : "235";
     const QString off = inverse ? "235" : "16";
-    return runFfmpeg(
+    return ClipFolder::runFfmpeg(
         {"-f", "lavfi", "-i",
          "color=c=black:s=360x640:r=25:d=10,format=yuv420p,geq=lum='if(lt(X\\,W*(floor(T)+1)/10)\\," + on +
              "\\," + off + ")':cb=128:cr=128",
@@ -78,7 +70,7 @@ protected:
                                  "vod",
                                  "-hls_segment_filename",
                                  "seg-%d.ts"};
-        ASSERT_TRUE(runFfmpeg(cut + QStringList{"index.m3u8"}, dir + "/plain"));
+        ASSERT_TRUE(ClipFolder::runFfmpeg(cut + QStringList{"index.m3u8"}, dir + "/plain"));
         QFile key(dir + "/aes/key");
         ASSERT_TRUE(key.open(QIODevice::WriteOnly));
         key.write(QByteArray::fromHex("000102030405060708090a0b0c0d0e0f"));
@@ -87,8 +79,8 @@ protected:
         ASSERT_TRUE(info.open(QIODevice::WriteOnly));
         info.write("key\nkey\n");
         info.close();
-        ASSERT_TRUE(
-            runFfmpeg(cut + QStringList{"-hls_key_info_file", "key.info", "index.m3u8"}, dir + "/aes"));
+        ASSERT_TRUE(ClipFolder::runFfmpeg(cut + QStringList{"-hls_key_info_file", "key.info", "index.m3u8"},
+                                          dir + "/aes"));
         clips->writeGarbage("garbage.mp4");
         refusing = new ScriptedServer;
         refusing->reply(403, "expired");
