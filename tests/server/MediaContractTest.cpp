@@ -278,8 +278,13 @@ TEST_F(HlsContract, AnEncryptedStreamOfShortSegmentsWhoseEveryAddressIsSigned) {
         EXPECT_EQ(parameter(part, "exp"), parameter(url, "exp")) << part;
         const Answer segment = api.bare("GET", folder + part);
         EXPECT_EQ(segment.status, 200) << part;
-        // Encrypted: no transport-stream sync byte in the clear.
-        EXPECT_NE(segment.text[0], 'G') << part;
+        // Encrypted: the transport stream's sync byte no longer starts every 188-byte packet (a cipher
+        // byte is 'G' one time in 256).
+        const std::size_t packets = segment.text.size() / 188;
+        std::size_t synced = 0;
+        for (std::size_t i = 0; i < packets; ++i) synced += segment.text[i * 188] == 'G';
+        EXPECT_GE(packets, 2u) << part;
+        EXPECT_LT(synced * 2, packets) << part;
         EXPECT_EQ(api.bare("GET", folder + part.substr(0, part.find('?'))).status, 403) << part;
     }
     EXPECT_EQ(api.bare("GET", folder + key).text.size(), 16u);

@@ -7,22 +7,20 @@ ClipFolder::ClipFolder() {
     _server.serveFiles(_dir.path());
 }
 
+bool ClipFolder::runFfmpeg(const QStringList& arguments, const QString& workingFolder) {
+    QProcess ffmpeg;
+    ffmpeg.setWorkingDirectory(workingFolder);
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 QStringList{"-hide_banner", "-loglevel", "error", "-y"} + arguments);
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+}
+
 bool ClipFolder::makeClip(const QString& name, double seconds) {
     const QString length = QString::number(seconds);
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-hide_banner", "-loglevel",
-                  "error",        "-y",
-                  "-f",           "lavfi",
-                  "-i",           "testsrc2=size=360x640:rate=25:duration=" + length,
-                  "-f",           "lavfi",
-                  "-i",           "sine=frequency=440:duration=" + length,
-                  "-c:v",         "libx264",
-                  "-preset",      "ultrafast",
-                  "-pix_fmt",     "yuv420p",
-                  "-c:a",         "aac",
-                  "-shortest",    _dir.filePath(name)});
-    return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
+    return runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=360x640:rate=25:duration=" + length, "-f", "lavfi",
+                      "-i", "sine=frequency=440:duration=" + length, "-c:v", "libx264", "-preset",
+                      "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", name},
+                     _dir.path());
 }
 
 void ClipFolder::writeGarbage(const QString& name) {

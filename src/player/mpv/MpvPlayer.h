@@ -13,6 +13,7 @@
 #include "MpvCore.h"
 #include "PlaybackSpeed.h"
 #include "ScreenAwake.h"
+#include "SeekPreview.h"
 #include "VideoPlayer.h"
 
 // The player object: one mpv core with the hardened options, its observed properties for the controls, the
@@ -43,6 +44,8 @@ class MpvPlayer : public QObject, public VideoPlayer {
     Q_PROPERTY(int activeSlot READ activeSlot NOTIFY activeSlotChanged)
     // The file opened last was refused for its TLS certificate; false again at the next open.
     Q_PROPERTY(bool certificateRefused READ certificateRefused NOTIFY certificateRefusedChanged)
+    // Pictures of the file playing for the seek bar's hover.
+    Q_PROPERTY(SeekPreview* preview READ preview CONSTANT)
 public:
     // `authoritiesFile`: a PEM file of every authority to trust (the system's among them); empty for the
     // system store.
@@ -93,6 +96,7 @@ public:
     QSize videoSize() const { return _videoSize; }
     QString clockText() const;
     bool certificateRefused() const { return _certificateRefused; }
+    SeekPreview* preview() { return &_preview; }
 
     // Whether libmpv can create an engine here (it fails on an unusable locale or out of memory).
     static bool engineAvailable();
@@ -213,4 +217,5 @@ private:
     QString _wentOnTo;
     ScreenAwake _screenAwake;
     MemoryTrim _memoryTrim;
+    SeekPreview _preview{_authoritiesFile};
 };

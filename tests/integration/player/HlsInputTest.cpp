@@ -12,20 +12,13 @@
 #include <string>
 
 #include "LoopbackServer.h"
+#include "ClipFolder.h"
 #include "PlayerFactory.h"
 #include "PlayerWindow.h"
 #include "ScriptedServer.h"
 #include "VideoPlayer.h"
 
 namespace {
-
-bool runFfmpeg(const QStringList& arguments, const QString& folder) {
-    QProcess ffmpeg;
-    ffmpeg.setWorkingDirectory(folder);
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 QStringList{"-hide_banner", "-loglevel", "error", "-y"} + arguments);
-    return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
-}
 
 QByteArray readFile(const QString& path) {
     QFile file(path);
@@ -48,23 +41,25 @@ protected:
         server = new ScriptedServer;
         server->serveFiles(folder->path());
         const QString dir = folder->path();
-        ASSERT_TRUE(runFfmpeg({"-f",   "lavfi",   "-i",        "testsrc2=size=360x640:rate=25:duration=6",
-                               "-f",   "lavfi",   "-i",        "sine=frequency=440:duration=6",
-                               "-c:v", "libx264", "-preset",   "ultrafast",
-                               "-g",   "50",      "-pix_fmt",  "yuv420p",
-                               "-c:a", "aac",     "-shortest", "clip.mp4"},
-                              dir));
-        for (const QString name : {"plain", "aes"}) QDir(dir).mkdir(name);
         ASSERT_TRUE(
-            runFfmpeg({"-ignore_editlist", "1", "-i", "../clip.mp4", "-c", "copy", "-f", "hls", "-hls_time",
-                       "2", "-hls_playlist_type", "vod", "-hls_segment_filename", "seg-%d.ts", "index.m3u8"},
-                      dir + "/plain"));
+            ClipFolder::runFfmpeg({"-f",   "lavfi",   "-i",        "testsrc2=size=360x640:rate=25:duration=6",
+                                   "-f",   "lavfi",   "-i",        "sine=frequency=440:duration=6",
+                                   "-c:v", "libx264", "-preset",   "ultrafast",
+                                   "-g",   "50",      "-pix_fmt",  "yuv420p",
+                                   "-c:a", "aac",     "-shortest", "clip.mp4"},
+                                  dir));
+        for (const QString name : {"plain", "aes"}) QDir(dir).mkdir(name);
+        ASSERT_TRUE(ClipFolder::runFfmpeg(
+            {"-ignore_editlist", "1", "-i", "../clip.mp4", "-c", "copy", "-f", "hls", "-hls_time", "2",
+             "-hls_playlist_type", "vod", "-hls_segment_filename", "seg-%d.ts", "index.m3u8"},
+            dir + "/plain"));
         writeFile(dir + "/aes/key", QByteArray::fromHex("000102030405060708090a0b0c0d0e0f"));
         writeFile(dir + "/aes/key.info", "key\nkey\n");
-        ASSERT_TRUE(runFfmpeg({"-ignore_editlist", "1", "-i", "../clip.mp4", "-c", "copy", "-f", "hls",
-                               "-hls_time", "2", "-hls_playlist_type", "vod", "-hls_key_info_file",
-                               "key.info", "-hls_segment_filename", "seg-%d.ts", "index.m3u8"},
-                              dir + "/aes"));
+        ASSERT_TRUE(
+            ClipFolder::runFfmpeg({"-ignore_editlist", "1", "-i", "../clip.mp4", "-c", "copy", "-f", "hls",
+                                   "-hls_time", "2", "-hls_playlist_type", "vod", "-hls_key_info_file",
+                                   "key.info", "-hls_segment_filename", "seg-%d.ts", "index.m3u8"},
+                                  dir + "/aes"));
         const QByteArray plain = readFile(dir + "/plain/index.m3u8");
         ASSERT_TRUE(plain.contains("seg-2.ts"));
 

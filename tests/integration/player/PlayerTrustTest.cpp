@@ -27,13 +27,10 @@ protected:
         ASSERT_TRUE(front->error().isEmpty()) << front->error().toStdString();
         ASSERT_TRUE(TrustStore::addAuthorities(front->authorityFile()).isEmpty());
         // An HLS stream on the trusted https port whose segments are named on the plain http port.
-        QProcess ffmpeg;
-        ffmpeg.setWorkingDirectory(clips->folder());
-        ffmpeg.start(QStringLiteral("ffmpeg"),
-                     {"-hide_banner", "-loglevel", "error", "-y", "-i", "clip.mp4", "-c", "copy", "-f", "hls",
-                      "-hls_time", "1", "-hls_list_size", "0", "-hls_base_url", front->url("plain", "/"),
-                      "mixed.m3u8"});
-        ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+        ASSERT_TRUE(ClipFolder::runFfmpeg(
+            {"-i", "clip.mp4", "-c", "copy", "-f", "hls", "-hls_time", "1", "-hls_list_size", "0",
+             "-hls_base_url", front->url("plain", "/"), "mixed.m3u8"},
+            clips->folder()));
         // Playlists on the trusted port whose segments are on an untrusted host, or whose key is on the plain
         // http port.
         const QString segment = QStringLiteral("#EXTINF:1.0,\n%1\n");
@@ -114,6 +111,41 @@ TEST_F(PlayerTrustTest, PlaysOnlyFromAServerItCanVerify) {
         TearDown();
     }
     // Nothing was fetched over plain http, neither by the redirect nor by a playlist.
+    EXPECT_EQ(front->requestsOn("plain"), QStringList());
+}
+
+// The seek preview fetches with the player's trust and rules: a picture only where the player plays.
+TEST_F(PlayerTrustTest, PreviewsOnlyWhatThePlayerWouldPlay) {
+    struct Case {
+        const char* what;
+        const char* kind;
+        const char* path;
+        bool added;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"added authority", "trusted", "/clip.mp4", true, true},
+        {"unknown authority, system store only", "trusted", "/clip.mp4", false, false},
+        {"self-signed certificate", "self_signed", "/clip.mp4", true, false},
+        {"redirect to plain http", "trusted", "/to-plain/clip.mp4", true, false},
+        {"https playlist naming http segments", "trusted", "/mixed.m3u8", true, false},
+        {"playlist naming a key over plain http", "trusted", "/key.m3u8", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makePlayer(c.added);
+        auto* preview = player->object()->property("preview").value<QObject*>();
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(player->open(front->url(c.kind, c.path), [] {}));
+        QMetaObject::invokeMethod(preview, "enter");
+        const auto answered = [&] {
+            QMetaObject::invokeMethod(preview, "request", Q_ARG(double, 1));
+            return preview->property("hasPicture").toBool() || preview->property("unreadable").toBool();
+        };
+        ASSERT_TRUE(QTest::qWaitFor(answered, 20000));
+        EXPECT_EQ(preview->property("hasPicture").toBool(), c.shows);
+        TearDown();
+    }
     EXPECT_EQ(front->requestsOn("plain"), QStringList());
 }
 
