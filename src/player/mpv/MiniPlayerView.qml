@@ -186,39 +186,13 @@ FocusScope {
         Row {
             anchors { left: parent.left; leftMargin: 12; bottom: parent.bottom; bottomMargin: 10 }
             spacing: 14
-            Canvas {
+            PlayPauseButton {
                 objectName: "miniPlayButton"
-                Accessible.role: Accessible.Button
-                Accessible.name: paused ? "播放" : "暂停"
                 width: 24
                 height: 24
-                readonly property bool paused: !view.player || view.player.paused
-                onPausedChanged: requestPaint()
-                onPaint: {
-                    const ctx = getContext("2d")
-                    ctx.reset()
-                    ctx.fillStyle = "white"
-                    if (paused) {
-                        ctx.beginPath()
-                        ctx.moveTo(5, 3)
-                        ctx.lineTo(21, 12)
-                        ctx.lineTo(5, 21)
-                        ctx.closePath()
-                        ctx.fill()
-                    } else {
-                        ctx.fillRect(5, 4, 5, 16)
-                        ctx.fillRect(14, 4, 5, 16)
-                    }
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    anchors.margins: -4
-                    onClicked: {
-                        if (view.player)
-                            view.player.togglePause()
-                        view.poke()
-                    }
-                }
+                reach: 4
+                player: view.player
+                onTapped: view.poke()
             }
             Canvas {
                 objectName: "miniNextButton"

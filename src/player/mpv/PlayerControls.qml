@@ -250,39 +250,12 @@ FocusScope {
             Row {
                 anchors { left: parent.left; verticalCenter: parent.verticalCenter }
                 spacing: 20
-                Canvas {
-                    id: playButton
+                PlayPauseButton {
                     objectName: "playButton"
-                    Accessible.role: Accessible.Button
-                    Accessible.name: paused ? "播放" : "暂停"
                     width: 28
                     height: 28
-                    readonly property bool paused: !controls.player || controls.player.paused
-                    onPausedChanged: requestPaint()
-                    onPaint: {
-                        const ctx = getContext("2d")
-                        ctx.reset()
-                        ctx.fillStyle = "white"
-                        if (paused) {
-                            ctx.beginPath()
-                            ctx.moveTo(6, 3)
-                            ctx.lineTo(25, 14)
-                            ctx.lineTo(6, 25)
-                            ctx.closePath()
-                            ctx.fill()
-                        } else {
-                            ctx.fillRect(6, 4, 6, 20)
-                            ctx.fillRect(17, 4, 6, 20)
-                        }
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: {
-                            if (controls.player)
-                                controls.player.togglePause()
-                            controls.poke()
-                        }
-                    }
+                    player: controls.player
+                    onTapped: controls.poke()
                 }
                 Text {
                     objectName: "positionText"
