@@ -5,14 +5,15 @@
 #include <malloc.h>
 #endif
 
+void MemoryTrim::trimSoon() {
+#ifdef __GLIBC__
+    QThreadPool::globalInstance()->start([] { malloc_trim(0); });
+#endif
+}
+
 MemoryTrim::MemoryTrim(QObject* parent) : QObject(parent) {
     _timer.setInterval(intervalMs);
-    // Off the user's thread: trimming walks every pool, a few milliseconds.
-    connect(&_timer, &QTimer::timeout, this, [] {
-#ifdef __GLIBC__
-        QThreadPool::globalInstance()->start([] { malloc_trim(0); });
-#endif
-    });
+    connect(&_timer, &QTimer::timeout, this, &MemoryTrim::trimSoon);
 }
 
 void MemoryTrim::setActive(bool active) {

@@ -13,6 +13,9 @@ public:
 
     explicit MemoryTrim(QObject* parent = nullptr);
 
+    // Hands the free pages back once, on a pool thread: trimming walks every pool, a few milliseconds.
+    static void trimSoon();
+
     void setActive(bool active);
     bool active() const { return _timer.isActive(); }
 

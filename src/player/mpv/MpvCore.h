@@ -5,9 +5,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
+
+#include "MemoryTrim.h"
 
 // An mpv core shared by the player and the renderer drawing it: the renderer must free its render context
 // before the core goes, so the last of the two to let go destroys it.
@@ -15,11 +14,9 @@ struct MpvCore {
     explicit MpvCore(mpv_handle* made) : handle(made) {}
     ~MpvCore() {
         mpv_terminate_destroy(handle);
-#ifdef __GLIBC__
         // The engine's threads are gone, their freed buffers stay in the allocator: hand the pages back, or
-        // every episode boundary leaves a few MiB more resident (about 5 ms).
-        malloc_trim(0);
-#endif
+        // every episode boundary leaves a few MiB more resident; off this thread, which may be the user's.
+        MemoryTrim::trimSoon();
     }
     MpvCore(const MpvCore&) = delete;
     MpvCore& operator=(const MpvCore&) = delete;
