@@ -101,7 +101,9 @@ class MiniPlayerTest(unittest.TestCase):
         ui.click(ui.centre(back[0]))
         wait_for(lambda: mini_window() is None, 10, what="the mini-player gone")
         self.assertIn("back to the full window", self.app.log())
-        self.assertAlmostEqual(seconds(), left, delta=0.3)
+        # Whole seconds: on a loaded machine the frame the pause stopped at is drawn, and its time told, only
+        # once the full window draws again, and that frame may be in the next second.
+        self.assertIn(seconds() - left, (0, 1))
         call("Play")
         wait_for(lambda: seconds() >= left + 1, 10, what="playing on in the full window")
         ui.rest()
