@@ -4,10 +4,12 @@ import Tangliguo.Core
 import Tangliguo.Widgets
 
 // The window's caption buttons, and while a dialog is open the drag strip too, drawn above the dialogs: a
-// modal dialog never keeps the window from being moved, minimised or closed.
+// modal dialog never keeps the window from being moved, minimised or closed. Takes over the buttons the root
+// view drew until it was made.
 Popup {
     id: caption
     objectName: "captionLayer"
+    required property Item buttons
     // Placed in the window's overlay, so that it follows every resize.
     readonly property bool dialogOpen: DialogHost.depth > 0
     parent: Overlay.overlay
@@ -26,12 +28,10 @@ Popup {
     contentItem: Item {
         WindowDragArea {
             objectName: "dialogDragStrip"
-            anchors { left: parent.left; right: buttons.left; top: parent.top; bottom: parent.bottom }
+            width: parent.width - caption.buttons.width
+            height: parent.height
             visible: caption.dialogOpen
         }
-        CaptionButtons {
-            id: buttons
-            anchors { right: parent.right; top: parent.top }
-        }
     }
+    Component.onCompleted: caption.buttons.parent = caption.contentItem
 }

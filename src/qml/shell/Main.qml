@@ -1,12 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Tangliguo.Core
 import Tangliguo.Widgets
 
 // The root view: one frameless window, the page stack that follows the router, and the dialog and toast
 // layers above every page. Pages are laid out in window pixels; sizes the design marks as scaled follow
-// MyTheme's factors.
+// MyTheme's factors. The first frame needs Qt Quick alone: the caption layer, a pop-up, is made right after it.
 Window {
     id: window
     width: 1280
@@ -26,6 +25,17 @@ Window {
         window.frameSwapped.connect(once)
     }
 
+    // The caption buttons above the dialogs, made once the first frame is out or with the first dialog. A
+    // full-screen video is left alone; Esc brings the window and its buttons back.
+    property var captionLayer: null
+    function makeCaptionLayer() {
+        if (window.captionLayer)
+            return
+        window.captionLayer = Qt.createComponent("CaptionLayer.qml").createObject(window, { buttons: captionButtons })
+        window.captionLayer.visible = Qt.binding(() => window.visibility !== Window.FullScreen)
+    }
+    Component.onCompleted: window.afterNextFrame(() => Qt.callLater(window.makeCaptionLayer))
+
     Binding { target: MyTheme; property: "widthFactor"; value: window.width / 1920 }
     Binding { target: MyTheme; property: "smallerFactor"; value: Math.min(window.width / 1920, window.height / 1080) }
 
@@ -34,26 +44,25 @@ Window {
         objectName: "design"
         anchors.fill: parent
 
-        StackView {
+        PageStack {
             id: stack
             objectName: "pageStack"
             anchors.fill: parent
-            pushEnter: null
-            pushExit: null
-            popEnter: null
-            popExit: null
-            replaceEnter: null
-            replaceExit: null
         }
 
         DialogLayer {
             objectName: "dialogLayer"
             anchors.fill: parent
             z: 20
+            onOpening: window.makeCaptionLayer()
         }
 
-        CaptionLayer {
-            // A full-screen video is left alone; Esc brings the window and its buttons back.
+        // Drawn here until the caption layer takes them over.
+        CaptionButtons {
+            id: captionButtons
+            x: parent.width - width
+            y: 0
+            z: 25
             visible: window.visibility !== Window.FullScreen
         }
 

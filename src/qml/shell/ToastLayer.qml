@@ -1,70 +1,17 @@
 import QtQuick
-import QtQuick.Controls
 import Tangliguo.Core
-import Tangliguo.Widgets
 
-// Toasts, above every page and dialog.
+// Toasts, above every page and dialog. The toast's pop-up is made with the first toast: its text would
+// otherwise load the font database before the first frame, which shows no text.
 Item {
     id: layer
-
-    // A popup of its own, so that a toast shows above open dialogs too. Made with the first toast: its text
-    // would otherwise load the font database before the first frame, which shows no text.
     property var toast: null
-    Component {
-        id: toastComponent
-        Popup {
-            id: toast
-            objectName: "toast"
-            property alias text: label.text
-            function show(message) {
-                toast.text = message
-                toast.open()
-                hideTimer.restart()
-            }
-            parent: layer
-            x: Math.round((layer.width - width) / 2)
-            y: Math.round((layer.height - height) / 2)
-            z: 1000
-            modal: false
-            focus: false
-            closePolicy: Popup.NoAutoClose
-            padding: 0
-            background: Rectangle {
-                radius: 12
-                color: "#E6251A0E"
-                border.color: MyTheme.colorD0B27E
-                border.width: 1
-            }
-            contentItem: Item {
-                implicitWidth: label.width + 64
-                implicitHeight: label.implicitHeight + 32
-                Text {
-                    id: label
-                    anchors.centerIn: parent
-                    color: MyTheme.colorFFE9C2
-                    font.pixelSize: 26
-                    textFormat: Text.PlainText
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 3
-                    elide: Text.ElideRight
-                    width: Math.min(implicitWidth, 900)
-                }
-            }
-            enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 180 } }
-            exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 180 } }
-            Timer {
-                id: hideTimer
-                interval: 2000
-                onTriggered: toast.close()
-            }
-        }
-    }
 
     Connections {
         target: ToastUtil
         function onToastRequested(text) {
             if (!layer.toast)
-                layer.toast = toastComponent.createObject(layer)
+                layer.toast = Qt.createComponent("ToastPopup.qml").createObject(layer, { parent: layer })
             layer.toast.show(text)
         }
     }
