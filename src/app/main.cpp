@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
@@ -67,6 +68,12 @@ QCoro::Task<> startUp(QQmlApplicationEngine* engine, MyApp* app, LinkOpener* lin
         [appControl] {
             qCInfo(lcStartup) << "first frame";
             appControl->onReady();
+            // The icon comes right after the first frame: reading it loads every picture format plugin with
+            // its libraries, which the first frame does without.
+            QMetaObject::invokeMethod(
+                qApp,
+                [] { QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/app_icon.png"))); },
+                Qt::QueuedConnection);
         },
         Qt::SingleShotConnection);
     WindowUtil::init(window);
@@ -108,7 +115,6 @@ int main(int argc, char** argv) {
     if (software) QThreadPool::globalInstance()->setMaxThreadCount(qMin(2, QThread::idealThreadCount()));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("糖栗果视频"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tangliguo.Tangliguo"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/app_icon.png")));
     // No picture from outside, whatever path it takes, may make the decoder allocate more than this.
     QImageReader::setAllocationLimit(PictureCache::decodeLimitMiB);
     // libmpv parses numbers with the C locale.
