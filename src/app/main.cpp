@@ -120,6 +120,11 @@ int main(int argc, char** argv) {
     // libmpv parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");
 
+    // The root view compiles while start-up goes on.
+    QQmlApplicationEngine engine;
+    MyApp app;
+    app.preload(engine);
+
     // A second launch for the same session record hands over and leaves: two windows would overwrite each
     // other's record.
     SingleInstance instance(SingleInstance::defaultKey(), SingleInstance::defaultRuntimeDir());
@@ -139,8 +144,6 @@ int main(int argc, char** argv) {
             break;
     }
 
-    QQmlApplicationEngine engine;
-    MyApp app;
     LinkOpener links;
     QObject::connect(&instance, &SingleInstance::activated, &engine,
                      [&engine, &links](const QStringList& arguments) {

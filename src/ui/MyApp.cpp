@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 
 #include "AppControl.h"
@@ -16,6 +17,11 @@
 #include "TintedAssetProvider.h"
 #include "TokenInvalidEvent.h"
 
+namespace {
+const char* const rootView = "qrc:/qt/qml/Tangliguo/Shell/Main.qml";
+const char* const initialRoute = "/home";
+}  // namespace
+
 MyApp::MyApp(QObject* parent) : QObject(parent), _appControl(AppControl::instance()) {}
 
 void MyApp::initState() {
@@ -26,21 +32,30 @@ void MyApp::initState() {
     });
 }
 
+void MyApp::preload(QQmlApplicationEngine& engine) {
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QList<QUrl> views{QUrl(QString::fromLatin1(rootView))};
+    for (const Router::Route& route : AppPages::routes()) {
+        if (route.name == QLatin1String(initialRoute)) views << route.page;
+    }
+    for (const QUrl& view : views)
+        _preloaded << new QQmlComponent(&engine, view, QQmlComponent::Asynchronous, this);
+}
+
 QQuickWindow* MyApp::build(QQmlApplicationEngine& engine) {
     QLocale::setDefault(resolveLocale(QLocale::system()));
     installFonts();
     Router::instance().setRoutes(AppPages::routes());
     DialogHost::instance().setDialogs(AppPages::dialogs());
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QLatin1String(RoundedPictureProvider::name), new RoundedPictureProvider);
     engine.addImageProvider(QLatin1String(TintedAssetProvider::name), new TintedAssetProvider);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tangliguo/Shell/Main.qml")));
+    engine.load(QUrl(QString::fromLatin1(rootView)));
     if (engine.rootObjects().isEmpty()) return nullptr;
     return qobject_cast<QQuickWindow*>(engine.rootObjects().first());
 }
 
 void MyApp::run() {
-    Router::instance().push(QStringLiteral("/home"));
+    Router::instance().push(QString::fromLatin1(initialRoute));
 }
 
 void MyApp::shutDown() {

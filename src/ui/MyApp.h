@@ -6,6 +6,7 @@
 
 class AppControl;
 class QQmlApplicationEngine;
+class QQmlComponent;
 class QQuickWindow;
 
 // The root view: renews the token whenever the server rejects it, sets the theme font and locale, builds the
@@ -17,6 +18,9 @@ public:
 
     // Subscribes to TokenInvalidEvent for the life of the application.
     void initState();
+    // Starts compiling the root view and the first page on the engine's loader thread, so that they are
+    // ready, or nearly, when build() and run() need them.
+    void preload(QQmlApplicationEngine& engine);
     // Loads the root view into the engine; the window it makes is returned, not yet shown.
     QQuickWindow* build(QQmlApplicationEngine& engine);
     // Pushes the initial route.
@@ -34,4 +38,5 @@ public:
 
 private:
     AppControl* _appControl;
+    QList<QQmlComponent*> _preloaded;
 };
