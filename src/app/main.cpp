@@ -1,6 +1,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
@@ -11,6 +12,7 @@
 #include <QThreadPool>
 #include <clocale>
 #include <cstdio>
+#include <thread>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -143,6 +145,11 @@ int main(int argc, char** argv) {
         case SingleInstance::Role::Primary:
             break;
     }
+    // The toolkit's accessibility bridge connects to the session bus while the root view is made and waits
+    // for it; without a known bus address libdbus first runs dbus-launch, several milliseconds. Connected
+    // here on a thread of its own, that wait falls while the root view still compiles. Joined when main
+    // returns.
+    std::jthread sessionBus([] { QDBusConnection::sessionBus(); });
 
     LinkOpener links;
     QObject::connect(&instance, &SingleInstance::activated, &engine,
