@@ -122,7 +122,10 @@ class MiniPlayerTest(unittest.TestCase):
         wait_for(lambda: mini_window() is None, 10, what="the mini-player gone for the dialog")
         self.assertEqual(self.app.log().count("back to the full window"), 2)
         time.sleep(1)
-        ui.shot("mini-player-lock-1920")
+        # The episode's last frame in the full window, beside the dialog centred over it (the strip left of it).
+        lock = ui.shot("mini-player-lock-1920")
+        subprocess.run(["convert", lock, "-crop", "640x700+0+200", lock + ".player.png"], check=True)
+        self.assertGreater(spreads([lock + ".player.png"])[0], 0.05, "the last frame behind the login dialog")
 
 
 if __name__ == "__main__":
