@@ -5,9 +5,11 @@ through an automatic next episode while the main window is iconified, and its "å
 window back, mapped and on top, at the same second, playing on there. Opened again by its key, it gives way
 to the full window when the next episode is locked and the login dialog asks."""
 import os
+import shutil
 import sqlite3
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -25,22 +27,70 @@ class Desktop:
     iconifies minimised windows; the other walks run without one."""
 
     def __init__(self, width, height):
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{width}x{height}x24",
-                                      "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as announced:
-            number = announced.readline().strip()
         self.saved = os.environ.get("DISPLAY")
-        os.environ["DISPLAY"] = f":{number}"
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        wait_for(lambda: "window id" in root_property("_NET_SUPPORTING_WM_CHECK"), 20, what="the window manager")
+        self.home = tempfile.mkdtemp(prefix="tlg-wm-")
+        self.xvfb = self.wm = None
+        try:
+            self._start_server(width, height)
+            self._start_wm()
+        except AssertionError:
+            self.stop()
+            raise
+
+    def _start_server(self, width, height):
+        # Without -noreset the server starts afresh whenever its last client goes, and a client connecting
+        # just then is turned away. A display that does not answer at all is replaced.
+        said = []
+        for attempt in range(3):
+            log_path = os.path.join(self.home, f"xvfb-{attempt}.log")
+            read, write = os.pipe()
+            with open(log_path, "w") as log:
+                self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
+                                              f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
+                                             pass_fds=(write,),
+                                             stdout=log, stderr=subprocess.STDOUT)
+            os.close(write)
+            with os.fdopen(read) as announced:
+                number = announced.readline().strip()
+            os.environ["DISPLAY"] = f":{number}"
+            try:
+                wait_for(lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                capture_output=True).returncode == 0, 10, what="the display")
+                return
+            except AssertionError:
+                self._end(self.xvfb)
+                with open(log_path) as log:
+                    said.append(f":{number}: {log.read()}")
+        raise AssertionError("no display of the walk's own: " + " | ".join(said))
+
+    def _start_wm(self):
+        # Its stock settings, whatever the user running the walk has set up.
+        env = dict(os.environ, XDG_CONFIG_HOME=self.home, XDG_CACHE_HOME=self.home, XDG_DATA_HOME=self.home)
+        log_path = os.path.join(self.home, "openbox.log")
+        with open(log_path, "w") as log:
+            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log, stderr=subprocess.STDOUT)
+        try:
+            wait_for(lambda: "window id" in root_property("_NET_SUPPORTING_WM_CHECK"), 20,
+                     what="the window manager")
+        except AssertionError:
+            with open(log_path) as log:
+                raise AssertionError(f"the window manager did not start on {os.environ['DISPLAY']}: {log.read()}")
+
+    @staticmethod
+    def _end(process):
+        if process is None or process.poll() is not None:
+            return
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
     def stop(self):
-        for process in (self.wm, self.xvfb):
-            process.terminate()
-            process.wait(10)
+        self._end(self.wm)
+        self._end(self.xvfb)
+        shutil.rmtree(self.home, ignore_errors=True)
         if self.saved is None:
             os.environ.pop("DISPLAY", None)
         else:
@@ -55,6 +105,10 @@ def stacking():
     """The managed windows from the bottom to the top."""
     listed = root_property("_NET_CLIENT_LIST_STACKING").partition("#")[2]
     return [int(w, 16) for w in listed.replace(",", " ").split()]
+
+
+def on_top(window):
+    return stacking()[-1:] == [int(window)]
 
 
 def wm_state(window):
@@ -193,7 +247,7 @@ class MiniPlayerTest(unittest.TestCase):
         self.assertIn("mini-player opened", self.app.log())
         above = subprocess.run(["xprop", "-id", mini, "_NET_WM_STATE"], capture_output=True, text=True).stdout
         self.assertIn("_NET_WM_STATE_ABOVE", above, "the window manager keeps it on top")
-        wait_for(lambda: stacking()[-1] == int(mini), 10, what="the mini-player above the main window")
+        wait_for(lambda: on_top(mini), 10, what="the mini-player above the main window")
 
         # Bigger by its top left corner: the bottom right stays, and it stays upright.
         drag((x + 3, y + 3), (-90, -160))
@@ -211,7 +265,7 @@ class MiniPlayerTest(unittest.TestCase):
         self.assertEqual(status(), "Playing")
         self.assertEqual(App.geometry(mini), (x, y, w, h))
         self.assertTrue(shown(mini))
-        self.assertEqual(stacking()[-1], int(mini), "still on top")
+        self.assertTrue(on_top(mini), "still on top")
         self.assertEqual(wm_state(window), "Iconic")
         ui.move((x + w // 2, y + h // 2))
         time.sleep(0.5)
@@ -244,7 +298,7 @@ class MiniPlayerTest(unittest.TestCase):
         wait_for(lambda: mini_window() is None, 10, what="the mini-player gone")
         self.assertIn("back to the full window", self.app.log())
         wait_for(lambda: wm_state(window) == "Normal" and shown(window), 10, what="the main window mapped")
-        wait_for(lambda: stacking()[-1] == int(window), 10, what="the main window on top")
+        wait_for(lambda: on_top(window), 10, what="the main window on top")
         # Whole seconds: on a loaded machine the frame the pause stopped at is drawn, and its time told, only
         # once the full window draws again, and that frame may be in the next second.
         self.assertIn(seconds() - left, (0, 1))
