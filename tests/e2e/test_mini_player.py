@@ -187,6 +187,24 @@ class MiniPlayerTest(unittest.TestCase):
             self.desktop.stop()
         self.server.stop()
 
+    def preview_inside(self, mini, box, point, name):
+        """Over the paused picture, a pointer resting on the seek bar at `point` draws a picture above the bar
+        that keeps off the window's sides."""
+        x, y, w, h = box
+        ui.move((x + w // 2, y + h // 2))
+        ui.move((x + w // 2, y + h // 2 + 5))
+        time.sleep(0.5)  # the bars fade in
+        without = ui.shot(name + "-without", mini)
+        ui.move(point)
+        top = h // 2 - 70
+        wait_for(lambda: difference(without, ui.shot(name, mini), f"{w - 8}x{h // 2}+4+{top}") > 0.05, 10,
+                 what="the seek preview in the mini-player")
+        shot = os.path.join(ui.SHOTS, name + ".png")
+        self.assertGreater(spreads([crop_of(shot, f"{w - 8}x{h // 2}+4+{top}")])[0], 0.05,
+                           "a picture, not a flat box")
+        for side in (f"3x{h // 2}+0+{top}", f"3x{h // 2}+{w - 3}+{top}"):
+            self.assertLess(difference(without, shot, side), 0.01, "the preview inside the window")
+
     def episode(self):
         return title().rpartition(" ")[2]
 
@@ -204,14 +222,7 @@ class MiniPlayerTest(unittest.TestCase):
 
         call("Pause")
         wait_for(lambda: status() == "Paused", 10, what="the pause")
-        ui.move((x + w // 2, y + h // 2))
-        ui.move((x + w // 2, y + h // 2 + 5))
-        time.sleep(0.5)
-        without = ui.shot("mini-player-no-preview-1280", mini)
-        ui.move((x + 16, y + h - 50))
-        crop = f"{w - 8}x{h // 2}+4+{h // 2 - 70}"
-        wait_for(lambda: difference(without, ui.shot("mini-player-preview-1280", mini), crop) > 0.05, 10,
-                 what="the seek preview in the mini-player")
+        self.preview_inside(mini, place, (x + 16, y + h - 50), "mini-player-preview-1280")
         ui.shot("mini-player-preview-1280-screen")
 
         # Narrower by its left side: the right side and the top stay.
@@ -277,16 +288,7 @@ class MiniPlayerTest(unittest.TestCase):
         # the bar, inside the small window.
         call("Pause")
         wait_for(lambda: status() == "Paused", 10, what="the pause")
-        ui.move((x + w // 2, y + h // 2 + 5))
-        time.sleep(0.5)
-        without = ui.shot("mini-player-no-preview", mini)
-        ui.move((x + w - 20, y + h - 50))
-        # Where the picture can be: above the bar, inside the window.
-        crop = f"{w - 8}x{h // 2}+4+{h // 2 - 70}"
-        wait_for(lambda: difference(without, ui.shot("mini-player-preview-1920", mini), crop) > 0.05, 10,
-                 what="the seek preview in the mini-player")
-        self.assertGreater(spreads([crop_of(os.path.join(ui.SHOTS, "mini-player-preview-1920.png"), crop)])[0],
-                           0.05, "a picture, not a flat box")
+        self.preview_inside(mini, (x, y, w, h), (x + w - 20, y + h - 50), "mini-player-preview-1920")
 
         # Back to the full window at the same second, mapped and on top, and on playing there. The full
         # window's note has a button of the same name: the mini-player's is the one inside it.
