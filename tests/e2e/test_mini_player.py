@@ -324,8 +324,7 @@ class MiniPlayerTest(unittest.TestCase):
         time.sleep(1)
         # The episode's last frame in the full window, beside the dialog centred over it (the strip left of it).
         lock = ui.shot("mini-player-lock-1920")
-        subprocess.run(["convert", lock, "-crop", "640x700+0+200", lock + ".player.png"], check=True)
-        self.assertGreater(spreads([lock + ".player.png"])[0], 0.05, "the last frame behind the login dialog")
+        self.assertGreater(spreads([crop_of(lock, "640x700+0+200")])[0], 0.05, "the last frame behind the login dialog")
 
 
 if __name__ == "__main__":
