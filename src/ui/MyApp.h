@@ -18,8 +18,8 @@ public:
 
     // Subscribes to TokenInvalidEvent for the life of the application.
     void initState();
-    // Starts compiling the root view and the first page on the engine's loader thread, so that they are
-    // ready, or nearly, when build() and run() need them.
+    // Sets the engine's import path and starts compiling the root view and the first page on its loader
+    // thread, so that they are ready, or nearly, when build() and run() need them. Called before build().
     void preload(QQmlApplicationEngine& engine);
     // Loads the root view into the engine; the window it makes is returned, not yet shown.
     QQuickWindow* build(QQmlApplicationEngine& engine);
@@ -38,5 +38,6 @@ public:
 
 private:
     AppControl* _appControl;
+    // Kept for the run: the root view and the first page stay compiled while something refers to them.
     QList<QQmlComponent*> _preloaded;
 };
