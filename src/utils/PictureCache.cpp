@@ -103,12 +103,12 @@ QCoro::Task<QUrl> PictureCache::_download(QString url) {
         co_return QUrl();
     }
     for (int attempt = 0; attempt <= retries; ++attempt) {
-        if (attempt > 0) {
-            QTimer delay;
-            delay.setSingleShot(true);
-            delay.start(retryDelayMs);
-            co_await delay;
-        }
+        // The first request goes out once the current frame is drawn: a row of covers made for a frame
+        // does not also send its requests in it.
+        QTimer delay;
+        delay.setSingleShot(true);
+        delay.start(attempt > 0 ? retryDelayMs : 0);
+        co_await delay;
         const QByteArray bytes = co_await _get(url);
         if (bytes.isEmpty()) continue;
         const QString path = _folder + QLatin1Char('/') + _nameOf(url);
