@@ -4,13 +4,13 @@
 
 namespace {
 
-// A view 500 high over rows 1000 high with an 80-high footer below them, asking at its rows' end.
-constexpr LoadMoreCheck::View view(qreal top, int count = 18, qreal contentHeight = 1080) {
-    return {count, top, 500, contentHeight, 80};
+// A view 500 high over 18 rows that end at 1000, asking at their end.
+LoadMoreCheck::View view(qreal top, std::optional<qreal> rowsEnd = 1000, int count = 18) {
+    return {count, top, 500, rowsEnd};
 }
 constexpr LoadMoreCheck::Paging open{true, false, 0};
 
-TEST(LoadMoreCheckTest, AsksOnlyOnceTheShownEndReachesTheRows) {
+TEST(LoadMoreCheckTest, AsksOnlyOnceTheShownEndReachesTheRowsEnd) {
     const struct {
         const char* what;
         LoadMoreCheck::View view;
@@ -23,12 +23,14 @@ TEST(LoadMoreCheckTest, AsksOnlyOnceTheShownEndReachesTheRows) {
         {"the footer shown in full", view(580), open, true},
         {"within the threshold", view(400), {true, false, 100}, true},
         {"short of the threshold", view(399), {true, false, 100}, false},
-        {"a list shorter than the view", view(0, 2, 300), open, true},
-        {"an empty list", view(0, 0, 80), open, false},
+        {"a list shorter than the view", view(0, 200, 2), open, true},
+        {"an empty list", view(0, 0, 0), open, false},
+        // A page's rows in the model before the view has laid them out and placed its footer.
+        {"no footer laid out yet", view(0, std::nullopt), open, false},
         {"a page on its way", view(580), {true, true, 0}, false},
-        {"the end final", {18, 580, 500, 1000, 0}, {false, false, 0}, false},
-        // Over-scrolled past the top (a bounce) of a list longer than the view.
-        {"above the first row", view(-40), open, false},
+        {"the end final", view(580), {false, false, 0}, false},
+        // A list whose first rows were estimated higher than they are starts above 0.
+        {"content starting above 0", view(-300, 200), open, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
