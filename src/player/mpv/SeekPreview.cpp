@@ -38,8 +38,11 @@ void setPreviewOptions(mpv_handle* handle) {
         {"demuxer-readahead-secs", "0"},
         {"osd-level", "0"},
         {"video-timing-offset", "0"},
+        // One decoded frame fewer waits between the decoder and the picture (3 MiB at 1080 x 1920).
+        {"video-latency-hacks", "yes"},
+        // The other scaler keeps two full-size buffers of its own for a picture this small.
+        {"sws-allow-zimg", "no"},
         {"sws-scaler", "bilinear"},
-        {"zimg-scaler", "bilinear"},
     };
     for (const auto& [name, value] : options) setOption(handle, name, value);
 }
