@@ -282,10 +282,10 @@ void SeekPreview::_drawFrame() {
     const QImage frame = _render(QSize(pictureWidth, height));
     if (frame.isNull() || !std::exchange(_frameWaiting, false)) return;
     const qint64 second = std::exchange(_inFlight, -1);
-    _keep(second, frame);
+    const QImage kept = _keep(second, frame);
     // While the pointer moves on, the picture follows as it comes; once the newest second shows, an older
     // one arriving late does not replace it.
-    if (_hovering && !(hasPicture() && _pictureSecond == _asked)) _show(second, frame);
+    if (_hovering && !(hasPicture() && _pictureSecond == _asked)) _show(second, kept);
     _jumpIfDue();
 }
 
@@ -340,11 +340,15 @@ QImage SeekPreview::_render(QSize size) {
                   pixels);
 }
 
-void SeekPreview::_keep(qint64 second, const QImage& picture) {
+QImage SeekPreview::_keep(qint64 second, const QImage& picture) {
     if (!_kept.contains(second) && _kept.size() >= keptPictures) _kept.remove(_keptOrder.takeFirst());
     _keptOrder.removeOne(second);
     _keptOrder.append(second);
-    _kept.insert(second, picture);
+    // The seconds up to the next key frame all show that frame: its picture is kept once, shared by them.
+    const auto same = std::find(_kept.cbegin(), _kept.cend(), picture);
+    const QImage kept = same != _kept.cend() ? *same : picture;
+    _kept.insert(second, kept);
+    return kept;
 }
 
 void SeekPreview::_show(qint64 second, const QImage& picture) {
