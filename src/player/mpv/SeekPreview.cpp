@@ -43,6 +43,9 @@ void setPreviewOptions(mpv_handle* handle) {
         // The other scaler keeps two full-size buffers of its own for a picture this small.
         {"sws-allow-zimg", "no"},
         {"sws-scaler", "bilinear"},
+        // The picture's height is rounded from the video's shape: stretched by under a pixel, it fills the
+        // picture instead of leaving a black column or row at its edge.
+        {"keepaspect", "no"},
     };
     for (const auto& [name, value] : options) setOption(handle, name, value);
 }
