@@ -71,15 +71,53 @@ void MiniPlayer::pageClosed() {
 }
 
 QRect MiniPlayer::placement(const QRect& area) {
-    const int height = qBound(320, area.height() / 2, 640);
+    const int height = qBound(minimumHeight, area.height() / 2, 640);
     const int width = height * 9 / 16;
     return {area.right() + 1 - margin - width, area.bottom() + 1 - margin - height, width, height};
 }
 
 QRect MiniPlayer::placeOnScreen() const {
+    return placement(_screenArea());
+}
+
+QRect MiniPlayer::resized(const QRect& start, Qt::Edges edges, const QPoint& delta, const QRect& area) {
+    const bool left = edges & Qt::LeftEdge;
+    const bool right = edges & Qt::RightEdge;
+    const bool top = edges & Qt::TopEdge;
+    const bool bottom = edges & Qt::BottomEdge;
+    // The height a drag asks for: a side drag asks through its width, a corner through whichever of the two
+    // moved more.
+    const int dx = left ? -delta.x() : right ? delta.x() : 0;
+    const int dy = top ? -delta.y() : bottom ? delta.y() : 0;
+    const int byWidth = (start.width() + dx) * 16 / 9;
+    const int byHeight = start.height() + dy;
+    const bool sideways = (left || right) && (!(top || bottom) || qAbs(dx) * 16 > qAbs(dy) * 9);
+    int height = sideways ? byWidth : byHeight;
+
+    // The fixed sides, and the room from them to the area's far sides.
+    const bool growsLeft = left || !right;
+    const bool growsUp = top;
+    const int roomX = growsLeft ? start.right() + 1 - area.left() : area.right() + 1 - start.left();
+    const int roomY = growsUp ? start.bottom() + 1 - area.top() : area.bottom() + 1 - start.top();
+    const int largest = qMin(roomY, roomX * 16 / 9);
+    height = qMax(minimumHeight, qMin(height, largest));
+    const int width = height * 9 / 16;
+
+    const int x = growsLeft ? start.right() + 1 - width : start.left();
+    const int y = growsUp ? start.bottom() + 1 - height : start.top();
+    return {x, y, width, height};
+}
+
+QRect MiniPlayer::resizeOnScreen(const QRect& start, int edges, const QPoint& delta) const {
+    // The screen it is on, which it may have been moved to.
+    const QScreen* screen = QGuiApplication::screenAt(start.center());
+    return resized(start, Qt::Edges(edges), delta, screen ? screen->availableGeometry() : _screenArea());
+}
+
+QRect MiniPlayer::_screenArea() const {
     const QScreen* screen =
         _mainWindow && _mainWindow->screen() ? _mainWindow->screen() : QGuiApplication::primaryScreen();
-    return placement(screen ? screen->availableGeometry() : QRect(0, 0, 1280, 720));
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1280, 720);
 }
 
 void MiniPlayer::setMainWindow(QWindow* window) {

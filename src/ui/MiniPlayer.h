@@ -51,6 +51,15 @@ public:
     // That place on the main window's screen.
     Q_INVOKABLE QRect placeOnScreen() const;
     static constexpr int margin = 24;
+    static constexpr int minimumHeight = 320;
+
+    // The window `start` resized by a drag of its `edges` by `delta` inside the free area `area`: it stays
+    // upright like the episodes, the side or corner opposite the drag stays where it is (a drag of one side
+    // keeps the top, or the right), and it grows no further than the area lets it nor shrinks below the
+    // smallest place.
+    static QRect resized(const QRect& start, Qt::Edges edges, const QPoint& delta, const QRect& area);
+    // The same on the main window's screen; `edges` as Qt::Edges flags.
+    Q_INVOKABLE QRect resizeOnScreen(const QRect& start, int edges, const QPoint& delta) const;
 
     QWindow* mainWindow() const { return _mainWindow; }
     void setMainWindow(QWindow* window);
@@ -61,6 +70,7 @@ signals:
 
 private:
     void _setOpen(bool open);
+    QRect _screenArea() const;
 
     PlayerKeys* _keys;
     QPointer<QWindow> _mainWindow;

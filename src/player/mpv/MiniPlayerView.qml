@@ -2,14 +2,14 @@ import QtQuick
 import QtQuick.Controls
 
 // The mini-player's view: the picture over the whole window, and over it, while the pointer is there, the
-// title and the way back to the full window at the top, the seek bar, play/pause, the next episode and the
-// time at the bottom. A click on the picture plays or pauses and a held button plays fast, as in the full
-// window; the top bar moves the window.
+// title and the way back to the full window at the top, the seek bar with its preview, play/pause, the next
+// episode and the time at the bottom. A click on the picture plays or pauses and a held button plays fast, as
+// in the full window; the top bar moves the window.
 FocusScope {
     id: view
     property var player: null
     property string title: ""
-    readonly property bool shown: hideTimer.running || hover.containsMouse || seekArea.pressed
+    readonly property bool shown: hideTimer.running || hover.containsMouse || seekBar.active
     signal back
     signal nextEpisode
 
@@ -133,54 +133,20 @@ FocusScope {
         }
         Behavior on opacity { NumberAnimation { duration: 200 } }
 
-        Item {
+        // The preview stays inside the small window, smaller where it has to be.
+        SeekBar {
             id: seekBar
             objectName: "miniSeekBar"
-            Accessible.role: Accessible.Slider
-            Accessible.name: "播放进度"
             anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 12; rightMargin: 12; topMargin: 8 }
             height: 12
-            // Followed only while the bar shows: each move redraws the window.
-            readonly property real fraction: bottomBar.visible && view.player && view.player.duration > 0
-                                             ? Math.min(1, view.player.position / view.player.duration) : 0
-            Rectangle {
-                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
-                height: 3
-                radius: 1.5
-                color: "#33FFFFFF"
-            }
-            Rectangle {
-                anchors { left: parent.left; verticalCenter: parent.verticalCenter }
-                width: parent.width * seekBar.fraction
-                height: 3
-                radius: 1.5
-                color: "white"
-                opacity: 0.6
-            }
-            Rectangle {
-                x: parent.width * seekBar.fraction - width / 2
-                anchors.verticalCenter: parent.verticalCenter
-                width: 10
-                height: 10
-                radius: 5
-                color: "white"
-                opacity: 0.6
-            }
-            MouseArea {
-                id: seekArea
-                anchors.fill: parent
-                anchors.margins: -6
-                function seek(mouseX) {
-                    const x = mapToItem(seekBar, mouseX, 0).x
-                    if (view.player && view.player.duration > 0)
-                        view.player.seekTo(Math.max(0, Math.min(1, x / seekBar.width)) * view.player.duration)
-                }
-                onPressed: mouse => seek(mouse.x)
-                onPositionChanged: mouse => {
-                    if (pressed)
-                        seek(mouse.x)
-                }
-            }
+            player: view.player
+            following: bottomBar.visible
+            trackHeight: 3
+            knobSize: 10
+            pictureWidth: 120
+            clockPixelSize: 12
+            bounds: view
+            onMoved: view.poke()
         }
 
         Row {

@@ -25,7 +25,11 @@ void setPlaybackOptions(mpv_handle* handle) {
     setOption(handle, "demuxer-max-bytes", "32MiB");
     setOption(handle, "title", "");
     setOption(handle, "idle", "yes");
-    setOption(handle, "keep-open", "no");
+    // A file that ended keeps its last frame in the engine until the next one opens, so a view that takes the
+    // picture over after the end (the mini-player giving way to a locked episode's dialog) draws that frame
+    // instead of black. Its end is then told by "eof-reached", and it does not pause.
+    setOption(handle, "keep-open", "yes");
+    setOption(handle, "keep-open-pause", "no");
     setOption(handle, "audio-fallback-to-null", "yes");
     setOption(handle, "vo", "libmpv");
     // Without it rendering blocks until each frame's display time.
@@ -128,6 +132,7 @@ void MpvPlayer::_observe(mpv_handle* handle) {
     mpv_observe_property(handle, CacheWaitReply, "paused-for-cache", MPV_FORMAT_FLAG);
     mpv_observe_property(handle, WidthReply, "dwidth", MPV_FORMAT_INT64);
     mpv_observe_property(handle, HeightReply, "dheight", MPV_FORMAT_INT64);
+    mpv_observe_property(handle, EndReply, "eof-reached", MPV_FORMAT_FLAG);
 }
 
 void MpvPlayer::_listen(mpv_handle* handle) {
@@ -583,6 +588,15 @@ void MpvPlayer::_handleProperty(const mpv_event_property& property, uint64_t id)
             if (size == _videoSize) return;
             _videoSize = size;
             emit videoSizeChanged();
+            return;
+        }
+        case EndReply: {
+            // Once per file: a view taking the ended file's picture over decodes its last frame again.
+            if (!flag || _wantedId < 0 || !_fileLoaded) return;
+            mpv_event_end_file end{};
+            end.reason = MPV_END_FILE_REASON_EOF;
+            end.playlist_entry_id = _wantedId;
+            _handleEndFile(end);
             return;
         }
         case CacheWaitReply:

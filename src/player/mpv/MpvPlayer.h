@@ -135,7 +135,8 @@ private:
         MutedReply,
         CacheWaitReply,
         WidthReply,
-        HeightReply
+        HeightReply,
+        EndReply
     };
 
     struct Slot {

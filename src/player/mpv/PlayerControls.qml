@@ -10,7 +10,7 @@ FocusScope {
     property var player: null
     property string title: ""
     property bool fullScreen: false
-    readonly property bool shown: hideTimer.running || dragArea.pressed || dragArea.containsMouse
+    readonly property bool shown: hideTimer.running || seekBar.active
     signal back
     signal fullScreenToggled(bool on)
     signal miniPlayerAsked
@@ -146,101 +146,14 @@ FocusScope {
         }
         Behavior on opacity { NumberAnimation { duration: 200 } }
 
-        Item {
+        SeekBar {
             id: seekBar
             objectName: "seekBar"
-            Accessible.role: Accessible.Slider
-            Accessible.name: "播放进度"
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: 24; topMargin: 20 }
             height: 16
-            // Followed only while the bar shows: each move redraws the whole window.
-            readonly property real fraction: bottomBar.visible && controls.player && controls.player.duration > 0
-                                             ? Math.min(1, controls.player.position / controls.player.duration) : 0
-            Rectangle {
-                anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
-                height: 4
-                radius: 2
-                color: "#33FFFFFF"
-            }
-            Rectangle {
-                anchors { left: parent.left; verticalCenter: parent.verticalCenter }
-                width: parent.width * seekBar.fraction
-                height: 4
-                radius: 2
-                color: "white"
-                opacity: 0.6
-            }
-            Rectangle {
-                x: parent.width * seekBar.fraction - width / 2
-                anchors.verticalCenter: parent.verticalCenter
-                width: 14
-                height: 14
-                radius: 7
-                color: "white"
-                opacity: 0.6
-            }
-            MouseArea {
-                id: dragArea
-                anchors.fill: parent
-                anchors.margins: -6
-                hoverEnabled: true
-                readonly property var preview: (controls.player && controls.player.preview) || null
-                // The press area reaches past the bar: measure from the bar's own left end.
-                function secondAt(mouseX) {
-                    const x = mapToItem(seekBar, mouseX, 0).x
-                    return Math.max(0, Math.min(1, x / seekBar.width)) * controls.player.duration
-                }
-                function seek(mouseX) {
-                    if (controls.player && controls.player.duration > 0)
-                        controls.player.seekTo(secondAt(mouseX))
-                }
-                function ask(mouseX) {
-                    if (preview && controls.player.duration > 0)
-                        preview.request(secondAt(mouseX))
-                }
-                onEntered: {
-                    if (preview)
-                        preview.enter()
-                    ask(mouseX)
-                }
-                onExited: {
-                    if (preview)
-                        preview.leave()
-                }
-                onPressed: mouse => seek(mouse.x)
-                onPositionChanged: mouse => {
-                    controls.poke()
-                    if (pressed)
-                        seek(mouse.x)
-                    ask(mouse.x)
-                }
-            }
-
-            // The picture of the second under the pointer, above the bar and inside it at both ends.
-            Rectangle {
-                objectName: "seekPreview"
-                readonly property var preview: dragArea.preview
-                readonly property size pictureSize: preview ? preview.pictureSize : Qt.size(0, 0)
-                visible: dragArea.containsMouse && preview !== null && preview.hasPicture
-                width: 164
-                height: pictureSize.width > 0 ? Math.round(160 * pictureSize.height / pictureSize.width) + 30 : 0
-                x: Math.max(0, Math.min(seekBar.width - width,
-                                        dragArea.mapToItem(seekBar, dragArea.mouseX, 0).x - width / 2))
-                y: -height - 12
-                radius: 4
-                color: "#CC1A1A1A"
-                SeekPreviewPicture {
-                    anchors { left: parent.left; right: parent.right; top: parent.top; margins: 2 }
-                    height: parent.height - 30
-                    preview: parent.preview
-                }
-                Text {
-                    anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 5 }
-                    text: parent.preview ? parent.preview.pictureClock : ""
-                    color: "white"
-                    font.pixelSize: 16
-                }
-            }
+            player: controls.player
+            following: bottomBar.visible
+            onMoved: controls.poke()
         }
 
         Item {

@@ -7,7 +7,7 @@ Row {
     required property var options
     required property int chosen
     signal choose(int option)
-    spacing: 40
+    spacing: 28
 
     Repeater {
         model: root.options

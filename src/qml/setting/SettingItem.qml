@@ -4,7 +4,7 @@ import Tangliguo.Widgets
 // One row of the settings: label, value and actions in the ratio 2 : 12 : 3. While editing, the value part
 // shows `editor` and the actions read "取消" and "保存"; otherwise it shows `value` (a round picture with
 // `isImg`, or `content` when given) and the action reads `actionText`. `trailing` replaces the actions (the
-// switch row).
+// switch row). `labelWidth` widens the label's part, out of the value's, where the ratio would cut it.
 Item {
     id: root
     required property string label
@@ -21,10 +21,11 @@ Item {
 
     implicitHeight: 80
     readonly property real unit: width / 17
+    property real labelWidth: unit * 2
 
     Text {
         x: 0
-        width: root.unit * 2
+        width: root.labelWidth
         anchors.verticalCenter: parent.verticalCenter
         text: root.label
         textFormat: Text.PlainText
@@ -33,8 +34,8 @@ Item {
         elide: Text.ElideRight
     }
     Item {
-        x: root.unit * 2
-        width: root.unit * 12
+        x: root.labelWidth
+        width: root.unit * 14 - root.labelWidth
         height: parent.height
         CachedNetworkImage {
             anchors.verticalCenter: parent.verticalCenter

@@ -37,18 +37,16 @@ Item {
                 height: 1
                 color: "#33FFFFFF"
             }
-            SettingItem {
+            SettingRow {
                 objectName: "avatarRow"
-                width: parent.width
                 label: "头像"
                 isImg: true
                 value: view.logic.avatar
                 actionText: "更换"
                 onAction: view.logic.uploadAvatar()
             }
-            SettingItem {
+            SettingRow {
                 objectName: "nicknameRow"
-                width: parent.width
                 label: "昵称"
                 value: view.logic.nickname
                 actionText: "修改"
@@ -70,14 +68,12 @@ Item {
                 onCancel: view.logic.cancelNickname()
                 onConfirm: view.logic.saveNickname()
             }
-            SettingItem {
-                width: parent.width
+            SettingRow {
                 label: "UID"
                 value: view.logic.uid
             }
-            SettingItem {
+            SettingRow {
                 objectName: "birthdayRow"
-                width: parent.width
                 label: "生日"
                 value: view.logic.birthday
                 actionText: "修改"
@@ -90,9 +86,8 @@ Item {
                 onCancel: view.logic.cancelBirthday()
                 onConfirm: view.logic.saveBirthday()
             }
-            SettingItem {
+            SettingRow {
                 objectName: "areaRow"
-                width: parent.width
                 label: "居住"
                 value: view.logic.residence
                 actionText: "修改"
@@ -105,9 +100,8 @@ Item {
                 onCancel: view.logic.cancelArea()
                 onConfirm: view.logic.saveArea()
             }
-            SettingItem {
+            SettingRow {
                 objectName: "sexRow"
-                width: parent.width
                 label: "性别"
                 value: view.logic.sex
                 actionText: "修改"
@@ -120,8 +114,7 @@ Item {
                 onCancel: view.logic.cancelSex()
                 onConfirm: view.logic.saveSex()
             }
-            SettingItem {
-                width: parent.width
+            SettingRow {
                 label: "自动解锁短剧"
                 trailing: ToggleSwitch {
                     objectName: "autoUnlockSwitch"
@@ -130,9 +123,8 @@ Item {
                     onToggled: on => AppControl.autoUnlock = on
                 }
             }
-            SettingItem {
+            SettingRow {
                 objectName: "breakRow"
-                width: parent.width
                 label: "休息提醒"
                 content: BreakOptions {
                     options: view.logic.breakOptions
@@ -140,14 +132,12 @@ Item {
                     onChoose: option => view.logic.chooseBreak(option)
                 }
             }
-            SettingItem {
-                width: parent.width
+            SettingRow {
                 label: "用户协议"
                 actionText: "查看"
                 onAction: AppControl.loginForm.openAgreement("用户协议")
             }
-            SettingItem {
-                width: parent.width
+            SettingRow {
                 label: "隐私协议"
                 actionText: "查看"
                 onAction: AppControl.loginForm.openAgreement("隐私协议")
@@ -191,6 +181,17 @@ Item {
         busy: view.logic.deleting
         onConfirmed: view.logic.confirmDeletion()
         onCancelled: view.logic.cancelDeletion()
+    }
+
+    // Every row's value starts where the widest label ends, when the ratio leaves less room than that.
+    TextMetrics {
+        id: widestLabel
+        font.pixelSize: 20
+        text: "自动解锁短剧"
+    }
+    component SettingRow: SettingItem {
+        width: column.width
+        labelWidth: Math.max(unit * 2, widestLabel.advanceWidth + 16)
     }
 
     // The value picked for a row being edited; a tap opens its picker again.

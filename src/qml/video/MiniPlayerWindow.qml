@@ -4,7 +4,7 @@ import Tangliguo.Ui
 
 // The mini-player: a small frameless window above the others (where the window system knows no such thing,
 // an ordinary one) showing the video page's player. It is nobody's transient child, so it stays when the main
-// window is minimised. Closing it in any way goes back to the full window.
+// window is minimised. Its sides and corners resize it. Closing it in any way goes back to the full window.
 Window {
     id: window
     required property VideoLogic logic
@@ -51,5 +51,67 @@ Window {
                 window.logic.tapNextEpisode()
             }
         }
+    }
+
+    // Over the view, thin enough to leave its buttons alone; the corners over the sides.
+    MiniPlayerGrip {
+        window: window
+        mini: window.logic.mini
+        edges: Qt.LeftEdge
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+        width: 6
+    }
+    MiniPlayerGrip {
+        window: window
+        mini: window.logic.mini
+        edges: Qt.RightEdge
+        anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+        width: 6
+    }
+    MiniPlayerGrip {
+        window: window
+        mini: window.logic.mini
+        edges: Qt.TopEdge
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: 6
+    }
+    MiniPlayerGrip {
+        window: window
+        mini: window.logic.mini
+        edges: Qt.BottomEdge
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: 6
+    }
+    MiniPlayerGrip {
+        window: window
+        mini: window.logic.mini
+        edges: Qt.TopEdge | Qt.LeftEdge
+        anchors { left: parent.left; top: parent.top }
+        width: 14
+        height: 14
+    }
+    MiniPlayerGrip {
+        window: window
+        mini: window.logic.mini
+        edges: Qt.TopEdge | Qt.RightEdge
+        anchors { right: parent.right; top: parent.top }
+        width: 14
+        height: 14
+    }
+    MiniPlayerGrip {
+        window: window
+        mini: window.logic.mini
+        edges: Qt.BottomEdge | Qt.LeftEdge
+        anchors { left: parent.left; bottom: parent.bottom }
+        width: 14
+        height: 14
+    }
+    MiniPlayerGrip {
+        window: window
+        mini: window.logic.mini
+        edges: Qt.BottomEdge | Qt.RightEdge
+        anchors { right: parent.right; bottom: parent.bottom }
+        width: 14
+        height: 14
     }
 }

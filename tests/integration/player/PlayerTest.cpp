@@ -180,4 +180,37 @@ TEST_F(PlayerTest, ThePictureMovesToAnotherWindowAndBackWhileTheFilePlaysOn) {
     EXPECT_EQ(failed, 0);
 }
 
+// The picture goes back to the view it left while the file stands still: paused (the way back tapped while
+// paused), or ended (a locked next episode's dialog brings the full window back). That view draws the frame
+// the file stopped at, as the other one did, not a black one.
+TEST_F(PlayerTest, ThePictureMovedBackWhileTheFileStandsShowsTheFrameItStoppedAt) {
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "ended" : "paused");
+        completed = 0;
+        ASSERT_TRUE(openClip(ended ? "clip.mp4" : "long.mp4"));
+        player->play();
+        QString error;
+        std::unique_ptr<QQuickView> other = showPlayerView(player->object(), error);
+        ASSERT_NE(other, nullptr) << error.toStdString();
+        view->rootObject()->setProperty("player", QVariant::fromValue<QObject*>(nullptr));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return colouredShare(*other) > 0.5; }, 5000));
+        if (ended) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return completed == 1; }, 10000));
+        } else {
+            player->pause();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return player->paused(); }, 3000));
+        }
+        const qint64 stoppedAt = player->positionSeconds();
+
+        other.reset();
+        view->rootObject()->setProperty("player", QVariant::fromValue(player->object()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return colouredShare() > 0.5; }, 5000));
+        QTest::qWait(500);
+        EXPECT_GT(colouredShare(), 0.5);
+        EXPECT_EQ(player->positionSeconds(), stoppedAt);
+        EXPECT_EQ(completed, ended ? 1 : 0);
+    }
+    EXPECT_EQ(failed, 0);
+}
+
 }  // namespace

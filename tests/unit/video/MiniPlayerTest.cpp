@@ -134,4 +134,38 @@ TEST(MiniPlayerPlacementTest, UprightAtTheBottomRightOfTheFreeArea) {
     }
 }
 
+// From its place on a 1920 × 1080 screen, (1593, 516) 303 × 540.
+TEST(MiniPlayerResizeTest, StaysUprightAndInsideTheAreaWithTheSideOppositeTheDragInPlace) {
+    const QRect area(0, 0, 1920, 1080);
+    const QRect start(1593, 516, 303, 540);
+    struct Case {
+        const char* drag;
+        Qt::Edges edges;
+        QPoint delta;
+        QRect resized;
+    };
+    for (const Case& c : {
+             Case{"the top left corner out", Qt::TopEdge | Qt::LeftEdge, {-90, -160}, {1503, 356, 393, 700}},
+             // A corner follows the side that moved more.
+             Case{
+                 "the corner mostly sideways", Qt::TopEdge | Qt::LeftEdge, {-90, -10}, {1504, 358, 392, 698}},
+             Case{"the corner mostly up", Qt::TopEdge | Qt::LeftEdge, {-10, -160}, {1503, 356, 393, 700}},
+             Case{"the left side in", Qt::LeftEdge, {45, 300}, {1639, 516, 257, 458}},
+             Case{"the right side out", Qt::RightEdge, {9, 0}, {1593, 516, 311, 554}},
+             Case{"the top down", Qt::TopEdge, {0, 100}, {1649, 616, 247, 440}},
+             Case{"the bottom down, as far as the screen's edge",
+                  Qt::BottomEdge,
+                  {0, 400},
+                  {1579, 516, 317, 564}},
+             // The smallest it gets, and the largest: as high as the room above it.
+             Case{"the corner far in", Qt::TopEdge | Qt::LeftEdge, {600, 600}, {1716, 736, 180, 320}},
+             Case{"the corner far out", Qt::TopEdge | Qt::LeftEdge, {-2000, -2000}, {1302, 0, 594, 1056}},
+         }) {
+        EXPECT_EQ(MiniPlayer::resized(start, c.edges, c.delta, area), c.resized) << c.drag;
+    }
+    // Wide and short: the width the area has limits it first.
+    EXPECT_EQ(MiniPlayer::resized({100, 100, 180, 320}, Qt::RightEdge, {2000, 0}, {0, 0, 600, 2000}),
+              QRect(100, 100, 499, 888));
+}
+
 }  // namespace
