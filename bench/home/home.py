@@ -223,6 +223,11 @@ def scroll(build, server, channel_size=CHANNEL_SIZE, full_hd=False):
           f"{pages_for_all} pages asked, {len(frames)} frames)")
     print(f"  frame spacing    median {statistics.median(spacing):5.0f} ms   95th {percentile(spacing, 0.95):5.0f} ms"
           f"   max {max(spacing):5.0f} ms   over 50 ms: {sum(s > 50 for s in spacing)}")
+    # The log's times are whole milliseconds: a frame one 16 ms animation tick after the one before reads 16
+    # or 17.
+    late = {limit: sum(s > limit for s in spacing) for limit in (17, 20, 30)}
+    print(f"  frame spacing    99th {percentile(spacing, 0.99):5.0f} ms   " +
+          "   ".join(f"over {limit} ms: {n} ({100 * n / len(spacing):.1f} %)" for limit, n in late.items()))
     long_frames = [b[0] for a, b in zip(frames, frames[1:]) if (b[0] - a[0]) * 1000 > 100]
     after_page = sum(any(0 <= t - answer < 0.5 for answer in answers) for t in long_frames)
     print(f"  frames over 100 ms: {len(long_frames)}, of which {after_page} ended within 0.5 s of a page's answer")

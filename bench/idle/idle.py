@@ -5,7 +5,9 @@ Usage: bench/idle/idle.py BUILD_DIR [PART ...] [--seconds S] [--rounds N]
        (under an X server: xvfb-run -a -s "-screen 0 1920x1080x24" bench/idle/idle.py build)
 PART is home, covered, unmapped or paused (default all four). The window is made 1920 x 1080.
 
-- home: the featured view with its slideshow turning, the pointer outside the window.
+- home: the featured view with its slideshow turning, the pointer resting at the window's bottom left corner,
+  over nothing that answers it (--pointer moves it; the bottom right corner is over the list's scroll bar,
+  which then shows its handle and draws it again in every frame of a turn).
 - covered: the same view under a second window (the start-up benchmark's bare window) as large as the screen.
 - unmapped: the same view with its window unmapped, which is what a window manager does to a minimised one
   (Xvfb runs none, so the benchmark unmaps it itself).
@@ -73,14 +75,14 @@ def unmapped(app, window, what, args):
     time.sleep(2)
 
 
-def featured_app(build, server, home):
+def featured_app(build, server, home, pointer):
     app = App(build, server, home, RULES, {"QSG_RENDER_TIMING": "1"})
     window = app.window()
     xdo("windowmove", window, 0, 0)
     xdo("windowsize", window, 1920, 1080)
     wait_for(lambda: app.window() and app.scale == 1.0, 10, 0.2, "the 1920 x 1080 window")
     app.wait_line("featured view complete")
-    xdo("mousemove", 1919, 1079)
+    xdo("mousemove", *pointer)
     time.sleep(3)
     return app, window
 
@@ -91,6 +93,7 @@ def main():
     parser.add_argument("parts", nargs="*", default=["home", "covered", "unmapped", "paused"])
     parser.add_argument("--seconds", type=float, default=20)
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--pointer", default="0,1079", help="where the pointer rests on home: X,Y")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     server = Server(f"{build}/server/tangliguo-server", extra=["--dev", "--clip-seconds", "600"])
@@ -99,7 +102,7 @@ def main():
           f"{os.cpu_count()} cores visible, affinity {len(os.sched_getaffinity(0))}")
     try:
         if {"home", "covered", "unmapped"} & set(args.parts):
-            app, window = featured_app(build, server, home)
+            app, window = featured_app(build, server, home, [int(v) for v in args.pointer.split(",")])
             try:
                 if "home" in args.parts:
                     rounds(app, "home, slideshow turning", args.rounds, args.seconds)

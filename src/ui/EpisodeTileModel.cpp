@@ -30,6 +30,13 @@ void EpisodeTileModel::show(const QList<PlayletInfoVideos>& videos, qint64 charg
     }
 }
 
+void EpisodeTileModel::setPlaying(bool playing) {
+    if (playing == _playing) return;
+    _playing = playing;
+    const int row = _current - _first;
+    if (row >= 0 && row < _count) emit dataChanged(index(row), index(row), {PlayingRole});
+}
+
 int EpisodeTileModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : _count;
 }
@@ -48,6 +55,8 @@ QVariant EpisodeTileModel::data(const QModelIndex& index, int role) const {
             return EpisodeGroupItemView::lockTag(video, isCurrent, _chargeMode);
         case NumberRole:
             return at + 1;
+        case PlayingRole:
+            return isCurrent && _playing;
         default:
             return {};
     }
@@ -57,5 +66,6 @@ QHash<int, QByteArray> EpisodeTileModel::roleNames() const {
     return {{SortIdRole, "sortId"},
             {IsCurrentRole, "isCurrent"},
             {LockTagRole, "lockTag"},
-            {NumberRole, "number"}};
+            {NumberRole, "number"},
+            {PlayingRole, "playing"}};
 }

@@ -103,6 +103,7 @@ void PlaybackSession::replacePlayer() {
     }
     _held.reset();
     _completedAt.reset();
+    _updatePlaying();
     VideoPlayer* made = PlayerFactory::create();
     if (!made) {
         _state.videoController = nullptr;
@@ -139,6 +140,8 @@ void PlaybackSession::replacePlayer() {
     made->onPlayTapped([self] {
         if (self && !self->_closed) self->_onPlayTapped();
     });
+    // The engine's player reports its pause through its own signal; this knows it only by its interface.
+    connect(made->object(), SIGNAL(pausedChanged()), this, SLOT(_updatePlaying()));
     _state.videoController = made->object();
     emit videoControllerChanged();
 }
@@ -195,6 +198,7 @@ QCoro::Task<bool> PlaybackSession::play(QString videoKey, qint64 startSeconds) {
         _held = Viewing{_state.dramaId.value_or(0), _state.dramaName, _state.videoId.value_or(0),
                         _state.videoName.value_or(QString())};
         _openedVideoId.reset();
+        _updatePlaying();
         _prefetchDecided = false;
         _lastPosition = startSeconds;
         _lastDuration = 0;
@@ -248,6 +252,7 @@ QCoro::Task<ExtResult<PlayUrlEntity>> PlaybackSession::_askPlayUrl(QString video
 void PlaybackSession::_playWhenOpened(qint64 videoId, qint64 startSeconds, int request) {
     qCDebug(lcPlayback) << "opened";
     if (videoId > 0) _openedVideoId = videoId;
+    _updatePlaying();
     if (startSeconds > 0) {
         qCInfo(lcPlayback) << "episode" << videoId << "resumed at" << startSeconds << "s";
         _setResumeHint(ResumeRule::hintText(startSeconds));
@@ -278,6 +283,7 @@ void PlaybackSession::_onCompleted(bool completed) {
     // length is the one seen last.
     if (_openedVideoId) _completedAt = _lastDuration > 0 ? _lastDuration : _lastPosition;
     _openedVideoId.reset();
+    _updatePlaying();
     emit episodeCompleted();
 }
 
@@ -502,6 +508,12 @@ qint64 PlaybackSession::positionSeconds() const {
 bool PlaybackSession::playing() const {
     const VideoPlayer* player = this->player();
     return player && _openedVideoId && !player->paused();
+}
+
+void PlaybackSession::_updatePlaying() {
+    if (playing() == _playing) return;
+    _playing = !_playing;
+    emit playingChanged();
 }
 
 VideoPlayer* PlaybackSession::player() const {

@@ -36,6 +36,7 @@ class PlaybackSession : public QObject {
     Q_PROPERTY(QObject* videoController READ videoController NOTIFY videoControllerChanged)
     Q_PROPERTY(QString resumeHint READ resumeHint NOTIFY resumeHintChanged)
     Q_PROPERTY(bool reconnecting READ reconnecting NOTIFY reconnectingChanged)
+    Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
 public:
     // Tests shorten them before a page is made.
     static inline PlaybackTimings timings;
@@ -96,10 +97,15 @@ signals:
     void videoControllerChanged();
     void resumeHintChanged();
     void reconnectingChanged();
+    void playingChanged();
     // The episode on screen played to its end; its last second was kept.
     void episodeCompleted();
     // A position tick while the page is open.
     void ticked();
+
+private slots:
+    // Reads again whether an episode plays: the player paused or went on, or the episode opened or ended.
+    void _updatePlaying();
 
 private:
     void _onCompleted(bool completed);
@@ -127,6 +133,8 @@ private:
     AppControl* _appControl;
     const PlaybackTimings _timings;
     bool _closed = false;
+    // What playingChanged() last told.
+    bool _playing = false;
     // The episode whose file the player holds, once it opened: positions are recorded against it.
     std::optional<qint64> _openedVideoId;
     QTimer* _positionTimer;

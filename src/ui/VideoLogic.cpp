@@ -80,6 +80,10 @@ VideoLogic::VideoLogic(QObject* parent)
     connect(this, &VideoLogic::currentIndexChanged, this, &VideoLogic::_showTiles);
     connect(this, &VideoLogic::currentIndexChanged, this, &VideoLogic::_updateTimeLeft);
     connect(this, &VideoLogic::groupIndexChanged, this, &VideoLogic::_showTiles);
+    // The bars of the current tile mean that its episode plays: paused, they hold still.
+    _tiles->setPlaying(false);
+    connect(_session, &PlaybackSession::playingChanged, this,
+            [this] { _tiles->setPlaying(_session->playing()); });
 }
 
 void VideoLogic::onInit() {

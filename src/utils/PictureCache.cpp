@@ -1,5 +1,6 @@
 #include "PictureCache.h"
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
@@ -12,6 +13,7 @@
 #include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QPromise>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
@@ -41,6 +43,9 @@ PictureCache& PictureCache::instance() {
 }
 
 PictureCache::PictureCache() {
+    // One at a time, in the order the covers came in.
+    _writer.setMaxThreadCount(1);
+    _writer.setObjectName(QStringLiteral("picture writer"));
     setFolder(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/pictures"));
 }
 
@@ -98,35 +103,57 @@ QCoro::Task<QUrl> PictureCache::_download(QString url) {
         co_return QUrl();
     }
     for (int attempt = 0; attempt <= retries; ++attempt) {
-        if (attempt > 0) {
-            QTimer delay;
-            delay.setSingleShot(true);
-            delay.start(retryDelayMs);
-            co_await delay;
-        }
+        // The first request goes out once the current frame is drawn: a row of covers made for a frame
+        // does not also send its requests in it.
+        QTimer delay;
+        delay.setSingleShot(true);
+        delay.start(attempt > 0 ? retryDelayMs : 0);
+        co_await delay;
         const QByteArray bytes = co_await _get(url);
-        if (_isPicture(bytes)) co_return _keep(url, bytes);
+        if (bytes.isEmpty()) continue;
+        const QString path = _folder + QLatin1Char('/') + _nameOf(url);
+        const Kept kept = co_await _write(path, bytes);
+        if (kept != Kept::NotAPicture) co_return _keep(path, bytes, kept);
     }
     qCDebug(lcPicture) << "gave up on" << address.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
     co_return QUrl();
 }
 
-QUrl PictureCache::_keep(const QString& url, const QByteArray& bytes) {
-    const QString name = _nameOf(url);
-    QDir().mkpath(_folder);
-    QSaveFile file(_folder + QLatin1Char('/') + name);
+QCoro::Task<PictureCache::Kept> PictureCache::_write(QString path, QByteArray bytes) {
+    auto promise = std::make_shared<QPromise<Kept>>();
+    QFuture<Kept> future = promise->future();
+    promise->start();
+    _writer.start([promise, path, bytes, limit = maxPixels] {
+        promise->addResult(writeNow(path, bytes, limit));
+        promise->finish();
+    });
+    const Kept kept = co_await future;
+    co_return kept;
+}
+
+PictureCache::Kept PictureCache::writeNow(const QString& path, const QByteArray& bytes, qint64 maxPixels) {
+    if (!isPicture(bytes, maxPixels)) return Kept::NotAPicture;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
     // Unbuffered: a byte the disk refuses fails the write. Buffered, Qt 6.4's commit reports success for
     // a file left empty by a full disk.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||
         !file.commit()) {
+        return Kept::Refused;
+    }
+    return Kept::Written;
+}
+
+QUrl PictureCache::_keep(const QString& path, const QByteArray& bytes, Kept kept) {
+    if (kept == Kept::Refused) {
         static bool told = false;
         if (!told) qCWarning(lcPicture) << "cannot keep pictures in" << _folder << "; holding them in memory";
         told = true;
-        return _hold(name, bytes);
+        return _hold(QFileInfo(path).fileName(), bytes);
     }
     if (_diskBytes >= 0) _diskBytes += bytes.size();
-    if (_diskBytes < 0 || _diskBytes > diskBudgetBytes) _prune(file.fileName());
-    return QUrl::fromLocalFile(file.fileName());
+    if (_diskBytes < 0 || _diskBytes > diskBudgetBytes) _prune(path);
+    return QUrl::fromLocalFile(path);
 }
 
 QUrl PictureCache::_hold(const QString& name, const QByteArray& bytes) {
@@ -169,8 +196,7 @@ QCoro::Task<QByteArray> PictureCache::_get(QString url) {
     co_return guard->takeBody();
 }
 
-bool PictureCache::_isPicture(const QByteArray& bytes) const {
-    if (bytes.isEmpty()) return false;
+bool PictureCache::isPicture(const QByteArray& bytes, qint64 maxPixels) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

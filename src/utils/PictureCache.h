@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QUrl>
 #include <memory>
 
@@ -58,8 +59,14 @@ private:
     QString _nameOf(const QString& url) const;
     QCoro::Task<QUrl> _download(QString url);
     QCoro::Task<QByteArray> _get(QString url);
-    bool _isPicture(const QByteArray& bytes) const;
-    QUrl _keep(const QString& url, const QByteArray& bytes);
+    enum class Kept { NotAPicture, Written, Refused };
+    // Checks the bytes and writes them to `path`, on the writer thread: a scrolling list is not held up by
+    // the disk while its covers arrive.
+    QCoro::Task<Kept> _write(QString path, QByteArray bytes);
+    static Kept writeNow(const QString& path, const QByteArray& bytes, qint64 maxPixels);
+    static bool isPicture(const QByteArray& bytes, qint64 maxPixels);
+    // Where the picture written to `path` is read from: the file, or the bytes held in memory.
+    QUrl _keep(const QString& path, const QByteArray& bytes, Kept kept);
     QUrl _hold(const QString& name, const QByteArray& bytes);
     void _prune(const QString& keep);
 
@@ -67,6 +74,7 @@ private:
     QHash<QString, QUrl> _known;
     QHash<QString, std::shared_ptr<Pending>> _pending;
     QNetworkAccessManager _network;
+    QThreadPool _writer;
     int _requestCount = 0;
     // Bytes on disk as far as known; -1 until the folder has been measured.
     qint64 _diskBytes = -1;

@@ -32,6 +32,31 @@ Item {
         }
     }
 
+    // A grid that makes its rows well ahead of what it shows.
+    Component {
+        id: pagedGrid
+        LoadMoreList {
+            property alias rows: rows
+            property alias view: view
+            width: 300
+            height: 400
+            enableLoad: true
+            onLoad: loading = true
+            list: GridView {
+                id: view
+                cellWidth: 100
+                cellHeight: 150
+                cacheBuffer: 2000
+                model: ListModel { id: rows }
+                delegate: Rectangle {
+                    width: 90
+                    height: 140
+                    color: "grey"
+                }
+            }
+        }
+    }
+
     Component {
         id: loadSpy
         SignalSpy { signalName: "load" }
@@ -46,8 +71,8 @@ Item {
         }
 
         // A list of `rowCount` rows scrolled to the top, and a spy on its requests from then on.
-        function make(rowCount) {
-            const paged = createTemporaryObject(pagedList, root)
+        function make(rowCount, kind) {
+            const paged = createTemporaryObject(kind || pagedList, root)
             for (let i = 0; i < rowCount; ++i)
                 paged.rows.append({})
             paged.view.positionViewAtBeginning()
@@ -86,6 +111,23 @@ Item {
                 paged.rows.append({})
             paged.loading = false
             verify(!footer(paged).children[0].running)
+            scrollToEnd(paged)
+            compare(spy.count, 1)
+        }
+
+        // A page arriving at once, as a page of the back end does, with every row made ahead: nothing is
+        // asked until the end of what the grid shows comes to its last row.
+        function test_rowsMadeAheadDoNotCountAsTheEnd() {
+            const [paged, spy] = make(0, pagedGrid)
+            paged.loading = true
+            for (let i = 0; i < 18; ++i)
+                paged.rows.append({})
+            paged.loading = false
+            wait(50)
+            compare(spy.count, 0)
+            paged.view.contentY = 100
+            wait(0)
+            compare(spy.count, 0)
             scrollToEnd(paged)
             compare(spy.count, 1)
         }

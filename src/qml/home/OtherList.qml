@@ -35,6 +35,10 @@ Item {
             columnGap: MyTheme.scaled(20)
             rowGap: MyTheme.scaled(50)
             boundsBehavior: Flickable.StopAtBounds
+            // Two rows beyond each edge are made ahead, between frames, so a row scrolling in is ready; the
+            // covers of rows scrolled away are handed to the rows coming in instead of being made anew.
+            cacheBuffer: 2 * cellHeight
+            reuseItems: true
             ScrollBar.vertical: ScrollBar {}
             model: other.logic.columnCovers
             delegate: OtherCover {

@@ -57,6 +57,9 @@ Item {
                 height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : parent.height
                 source: banner.source.toString() !== "" ? "image://rounded/" + slide.fade + "/" + banner.source : ""
                 fillMode: Image.Stretch
+                // Decoded at the size it is drawn, so filtering changes nothing at rest; while the slide
+                // moves at fractional positions it would filter every pixel of every frame.
+                smooth: false
                 asynchronous: true
                 sourceSize.width: Math.ceil(slide.width * slide.pixelScale)
             }

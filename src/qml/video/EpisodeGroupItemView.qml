@@ -7,6 +7,8 @@ Rectangle {
     id: tile
     required property int sortId
     required property bool isCurrent
+    // The current episode plays: its picture moves; otherwise it holds still on the frame it shows.
+    required property bool playing
     required property string lockTag
     signal tap
 
@@ -16,7 +18,7 @@ Rectangle {
     color: isCurrent ? "#33FFE9C2" : "#1AFFFFFF"
     border.color: isCurrent ? MyTheme.colorFFE9C2 : "transparent"
 
-    // Only the current tile animates, and only while its window can be seen.
+    // Only the current tile animates, and only while its episode plays and its window can be seen.
     WindowExposure {
         id: exposure
         window: tile.isCurrent ? tile.Window.window : null
@@ -35,7 +37,7 @@ Rectangle {
     Timer {
         interval: 140
         repeat: true
-        running: tile.isCurrent && exposure.shown && playingPicture.frameCount > 1
+        running: tile.playing && exposure.shown && playingPicture.frameCount > 1
         onTriggered: playingPicture.currentFrame = (playingPicture.currentFrame + 2) % playingPicture.frameCount
     }
     Text {

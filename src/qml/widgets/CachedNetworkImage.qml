@@ -18,16 +18,12 @@ Item {
         id: loader
         url: root.url
     }
-    Rectangle {
-        anchors.fill: parent
-        visible: !root.ready && !root.failed
-        radius: 4 * MyTheme.smallerFactor
-        color: "#EEEEEE"
-    }
+    // One box for both: the light one while the picture is on its way, the failure box when it is not had.
     PictureFailure {
         id: failure
         anchors.fill: parent
-        visible: root.failed
+        visible: !root.ready
+        loading: !root.failed
     }
     Image {
         id: picture

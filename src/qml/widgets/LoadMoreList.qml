@@ -1,9 +1,11 @@
 import QtQuick
 import QtQuick.Controls
+import Tangliguo.Utils
 
 // Scrolling to the end of `list` (a ListView or GridView) asks for the next page with `load`, while
 // `enableLoad` says more may exist. The owner sets `loading` while a page is on its way; then the footer
-// spins. Without `enableLoad` there is no footer and the end is final.
+// spins. Without `enableLoad` there is no footer and the end is final. Only the end of what the list shows
+// counts, so a list may make rows ahead of time (`cacheBuffer`) without asking for pages early.
 Item {
     id: root
     required property Item list
@@ -13,8 +15,13 @@ Item {
     property bool loading: false
     signal load
 
+    LoadMoreCheck {
+        id: endCheck
+        enableLoad: root.enableLoad
+        loading: root.loading
+    }
     function check() {
-        if (root.enableLoad && !root.loading && root.list.count > 0 && root.list.atYEnd)
+        if (endCheck.wantsNextPage(root.list))
             root.load()
     }
 
@@ -25,8 +32,10 @@ Item {
     }
     Connections {
         target: root.list
-        function onAtYEndChanged() { root.check() }
+        // Not on a change of `count`: the new rows are laid out, and the content's height follows, later.
+        function onContentYChanged() { root.check() }
         function onContentHeightChanged() { root.check() }
+        function onHeightChanged() { root.check() }
     }
 
     Component {

@@ -20,61 +20,64 @@ Item {
     implicitWidth: MyTheme.scaled(260) + leftMargin + rightMargin
     implicitHeight: MyTheme.scaled(417)
 
-    Item {
-        id: card
+    // Every part is placed by its own x and y, without a box of their own around them: a grid makes a row of
+    // these at a time while it scrolls.
+    readonly property real cardWidth: root.width - root.leftMargin - root.rightMargin
+    CachedNetworkImage {
+        id: picture
         x: root.leftMargin
-        width: root.width - root.leftMargin - root.rightMargin
-        height: root.height
-        CachedNetworkImage {
-            id: picture
+        width: root.cardWidth
+        height: root.height - titleLine.height - detailsLine.height - 8
+        url: root.coverImg
+        radius: 8
+        Rectangle {
+            y: parent.height - 60
             width: parent.width
-            height: parent.height - titleLine.height - detailsLine.height - 8
-            url: root.coverImg
+            height: 60
             radius: 8
-            Rectangle {
-                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-                height: 60
-                radius: 8
-                gradient: Gradient {
-                    GradientStop { position: 0; color: "transparent" }
-                    GradientStop { position: 1; color: "#B3000000" }
-                }
-            }
-            Text {
-                anchors { right: parent.right; bottom: parent.bottom; margins: 10 }
-                text: root.episodeText
-                color: "white"
-                font.pixelSize: 16
-                textFormat: Text.PlainText
+            gradient: Gradient {
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 1; color: "#B3000000" }
             }
         }
         Text {
-            id: titleLine
-            anchors.top: picture.bottom
-            anchors.topMargin: 8
-            width: parent.width
-            text: root.title
+            x: parent.width - 10 - width
+            y: parent.height - 10 - height
+            text: root.episodeText
             color: "white"
-            font.pixelSize: 22
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            textFormat: Text.PlainText
-        }
-        Text {
-            id: detailsLine
-            anchors.top: titleLine.bottom
-            width: parent.width
-            text: root.details
-            color: MyTheme.color9E9E9E
             font.pixelSize: 16
-            elide: Text.ElideRight
-            maximumLineCount: 1
             textFormat: Text.PlainText
         }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: root.tap()
-        }
+    }
+    Text {
+        id: titleLine
+        x: root.leftMargin
+        y: picture.height + 8
+        width: root.cardWidth
+        text: root.title
+        color: "white"
+        font.pixelSize: 22
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        textFormat: Text.PlainText
+    }
+    Text {
+        id: detailsLine
+        x: root.leftMargin
+        y: titleLine.y + titleLine.height
+        width: root.cardWidth
+        text: root.details
+        color: MyTheme.color9E9E9E
+        font.pixelSize: 16
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        textFormat: Text.PlainText
+    }
+    MouseArea {
+        x: root.leftMargin
+        width: root.cardWidth
+        height: root.height
+        cursorShape: Qt.PointingHandCursor
+        onClicked: root.tap()
     }
 }

@@ -25,12 +25,32 @@ Item {
             root.search(keyword)
     }
 
-    Rectangle {
+    // The shade over the top of the home page, from 65 % black to nothing, drawn in two halves: the raster
+    // engine hands a fill taller than about 96 lines to its thread pool in pieces, which in every frame of a
+    // slideshow turn woke threads for a few microseconds of work.
+    Item {
         anchors.fill: parent
         visible: root.isHome
-        gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.65) }
-            GradientStop { position: 1; color: "transparent" }
+        readonly property real shade: 0.65
+        Rectangle {
+            id: upperShade
+            width: parent.width
+            height: Math.floor(parent.height / 2)
+            gradient: Gradient {
+                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, upperShade.parent.shade) }
+                GradientStop { position: 1; color: lowerShade.topColor }
+            }
+        }
+        Rectangle {
+            id: lowerShade
+            readonly property color topColor: Qt.rgba(0, 0, 0, parent.shade * (1 - upperShade.height / parent.height))
+            y: upperShade.height
+            width: parent.width
+            height: parent.height - upperShade.height
+            gradient: Gradient {
+                GradientStop { position: 0; color: lowerShade.topColor }
+                GradientStop { position: 1; color: "transparent" }
+            }
         }
     }
     WindowDragArea {

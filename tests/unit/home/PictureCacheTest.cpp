@@ -80,6 +80,22 @@ TEST_F(PictureCacheTest, BadPicturesAreRetriedThreeTimesAndNeverKept) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
+// A file where the folder should be refuses every write, even to root: the bytes are held in memory.
+TEST_F(PictureCacheTest, APictureTheDiskRefusesIsHeldInMemory) {
+    const QString blocked = dir.filePath("blocked");
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    cache.setFolder(blocked + "/pictures");
+    const QByteArray picture = png(8, 8);
+    server.answer("/held.png", picture.toStdString());
+    const QUrl source = QCoro::waitFor(cache.fetch(server.url() + "/held.png"));
+    EXPECT_EQ(source.scheme(), PictureCache::heldScheme);
+    EXPECT_EQ(PictureCache::held(source.path()), picture);
+    EXPECT_EQ(QCoro::waitFor(cache.fetch(server.url() + "/held.png")), source);
+    EXPECT_EQ(server.count("/held.png"), 1);
+}
+
 TEST_F(PictureCacheTest, OnlyWebAddressesAreFetched) {
     for (const QString& url :
          {QStringLiteral(""), QStringLiteral("file:///etc/passwd"), QStringLiteral("ftp://x/y")})

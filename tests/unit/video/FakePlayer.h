@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <algorithm>
+#include <utility>
 
 #include "VideoPlayer.h"
 
@@ -31,7 +32,7 @@ public:
         current = url;
         starts.append(startSeconds);
         position = startSeconds;
-        isPaused = true;
+        setPaused(true);
         onOpened();
         return true;
     }
@@ -42,7 +43,7 @@ public:
     }
     void dropPrefetch() override {
         next.clear();
-        if (!std::exchange(wentOnTo, QString()).isEmpty()) isPaused = true;
+        if (!std::exchange(wentOnTo, QString()).isEmpty()) setPaused(true);
         ++drops;
     }
     // The end of the file: playback goes on into a prefetched one, then the page hears of the end.
@@ -54,12 +55,16 @@ public:
         completed(true);
     }
     void play() override {
-        isPaused = false;
+        setPaused(false);
         pauseAsked = false;
     }
     void pause() override {
-        isPaused = true;
+        setPaused(true);
         pauseAsked = true;
+    }
+    // As the engine, it tells when it paused or went on.
+    void setPaused(bool paused) {
+        if (std::exchange(isPaused, paused) != paused) emit pausedChanged();
     }
     void start() override {
         ++startCalls;
@@ -104,7 +109,7 @@ public:
     void onStalled(std::function<void(bool)> handler) override { stalled = std::move(handler); }
     void onPlayTapped(std::function<void()> handler) override { playTapped = std::move(handler); }
 
-    // What the engine's player reports through (see VideoPlayer); never emitted here.
+    // What the engine's player reports through (see VideoPlayer); only pausedChanged() is emitted here.
 signals:
     void pausedChanged();
     void positionChanged();

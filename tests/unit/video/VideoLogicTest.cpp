@@ -785,6 +785,41 @@ TEST_F(VideoLogicFlowTest, ALoadedDramaShowsTheGroupOfItsPlayingEpisode) {
     EXPECT_TRUE(tiles->data(tiles->index(0, 0), EpisodeTileModel::IsCurrentRole).toBool());
 }
 
+TEST_F(VideoLogicFlowTest, TheCurrentTileShowsItsEpisodePlayingOnlyWhileItPlays) {
+    backend.episodes = 2;
+    backend.free = 2;
+    app->setContinuousPlay(false);
+    PlaybackSession::timings.startHold = 500;
+    open({});
+    const EpisodeTileModel* tiles = logic->tiles();
+    const auto tilePlaying = [tiles](int row) {
+        return tiles->data(tiles->index(row, 0), EpisodeTileModel::PlayingRole).toBool();
+    };
+    // Opened and held before its start: still.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player() && player()->opened.size() == 1; }, 5000));
+    EXPECT_FALSE(tilePlaying(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-1"); }, 5000));
+    EXPECT_TRUE(tilePlaying(0));
+    EXPECT_FALSE(tilePlaying(1));
+
+    QSignalSpy changed(tiles, &QAbstractItemModel::dataChanged);
+    player()->togglePause();
+    EXPECT_FALSE(tilePlaying(0));
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 0);
+    EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>{EpisodeTileModel::PlayingRole});
+    player()->togglePause();
+    EXPECT_TRUE(tilePlaying(0));
+
+    logic->tapEpisode(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return playing("d1-2"); }, 5000));
+    EXPECT_FALSE(tilePlaying(0));
+    EXPECT_TRUE(tilePlaying(1));
+    // Played to its end with nothing after it: still.
+    player()->completed(true);
+    EXPECT_FALSE(tilePlaying(1));
+}
+
 TEST_F(VideoLogicFlowTest, BadAnswersLeaveThePageUsable) {
     QStringList toasts;
     // Tied to the test, not to the controller, whose deletion waits for the event loop.
