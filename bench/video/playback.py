@@ -11,7 +11,8 @@ its first episode's clip made (CLIP_SIZE, default the server's 360x640) before t
   (the player's frame log, tangliguo.frames, on the same clock), median and worst.
 - play: one episode plays for S seconds (default 30) after a warm-up; CPU time of the whole process over those
   seconds as a share of one core, resident memory at their end, and how many video frames and how many window
-  frames (QSG_RENDER_TIMING) were drawn per second.
+  frames (QSG_RENDER_TIMING) were drawn per second; and resident memory from the tap on, sampled every 50 ms:
+  its peak and when, and its value at a few seconds.
 - shots: the clip's first frame, paused, in a 1280 x 720 window and full screen, as PNG files in SHOTS_DIR
   (default the current folder), to hold beside those of another build.
 Prints numbers only; nothing passes or fails.
@@ -24,6 +25,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "home"))
@@ -109,8 +111,36 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS
 
 
+class Timeline(threading.Thread):
+    """Resident memory every 50 ms from the tap on, so that the first seconds' peak is seen (VmHWM is the
+    peak of the process's whole life, home page included)."""
+
+    def __init__(self, app):
+        super().__init__(daemon=True)
+        self.app, self.samples, self.stopped = app, [], threading.Event()
+
+    def run(self):
+        begin = time.monotonic()
+        while not self.stopped.is_set():
+            try:
+                self.samples.append((time.monotonic() - begin, self.app.memory_mib()[0]))
+            except OSError:
+                return
+            time.sleep(0.05)
+
+    def report(self):
+        self.stopped.set()
+        self.join()
+        at, top = max(self.samples, key=lambda sample: sample[1])
+        marks = "   ".join(f"{mark} s {next((r for t, r in self.samples if t >= mark), 0):.0f}"
+                           for mark in (1, 2, 3, 5, 8, 12, 20, 30) if mark <= self.samples[-1][0])
+        return f"  RSS from the tap: peak {top:.1f} MiB at {at:.1f} s;   {marks} MiB"
+
+
 def play(app, seconds, clip_size):
-    offset = app.offset()
+    offset = tapped = app.offset()
+    timeline = Timeline(app)
+    timeline.start()
     app.click(*FIRST_COVER)
     xdo("mousemove", *PARKED)
     wait_for(lambda: len(frames_after(app, offset)) > 25, 30, 0.1, "a second of video")
@@ -119,6 +149,10 @@ def play(app, seconds, clip_size):
     time.sleep(seconds)
     elapsed, cpu = time.monotonic() - begin, cpu_seconds(app.process.pid) - cpu_begin
     rss, peak = app.memory_mib()
+    first_seconds = timeline.report()
+    # Frames drawn in the first seconds, while the memory peaks: a frame dropped shows as a gap in positions.
+    drawn = frames_after(app, tapped)
+    early = [(t, position) for t, position in drawn if t < drawn[0][0] + 3]
     lines = app.lines(offset)
     video_frames = sum(bool(FRAME.match(m)) for _, _, m in lines)
     window_frames = sum("frame rendered" in m.lower() for _, _, m in lines)
@@ -127,6 +161,9 @@ def play(app, seconds, clip_size):
     print(f"playing a {clip_size} clip in a 1920 x 1080 window for {elapsed:.0f} s "
           f"(load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f})")
     print(f"  CPU {cpu / elapsed * 100:5.0f} % of one core   RSS {rss:6.1f} MiB (peak {peak:.1f})")
+    print(first_seconds)
+    print(f"  first 3 s after the first frame: {len(early)} video frames drawn for "
+          f"{early[-1][1] - early[0][1]:.2f} s of video")
     print(f"  video frames drawn {video_frames / elapsed:5.1f}/s   window frames {window_frames / elapsed:5.1f}/s"
           f"   positions {positions[0] if positions else 0:.1f}-{positions[-1] if positions else 0:.1f} s")
 

@@ -88,8 +88,10 @@ int main(int argc, char** argv) {
 #ifdef __GLIBC__
     // Before any thread starts: by default each thread that allocates may get an arena of its own (up to
     // eight a core), and the player's short-lived decoder threads, a new set at every episode, leave each one
-    // holding freed memory; resident memory then climbs episode after episode.
-    mallopt(M_ARENA_MAX, 4);
+    // holding freed memory; resident memory then climbs episode after episode. Each arena more keeps
+    // memory freed by the threads it serves: two held 10-25 MiB less than four while playing, with no frame
+    // lost.
+    mallopt(M_ARENA_MAX, 2);
 #endif
     // Settings first: --help and bad options must work without a display.
     const Settings::Result settings = Settings::apply(rawArguments(argc, argv));

@@ -14,12 +14,21 @@ void MemoryTrim::trimSoon() {
 MemoryTrim::MemoryTrim(QObject* parent) : QObject(parent) {
     _timer.setInterval(intervalMs);
     connect(&_timer, &QTimer::timeout, this, &MemoryTrim::trimSoon);
+    _settle.setSingleShot(true);
+    _settle.setInterval(settleMs);
+    connect(&_settle, &QTimer::timeout, this, &MemoryTrim::trimSoon);
 }
 
 void MemoryTrim::setActive(bool active) {
     if (active == _timer.isActive()) return;
-    if (active)
+    if (active) {
         _timer.start();
-    else
+        settle();
+    } else {
         _timer.stop();
+    }
+}
+
+void MemoryTrim::settle() {
+    _settle.start();
 }

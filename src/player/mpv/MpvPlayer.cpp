@@ -523,7 +523,10 @@ void MpvPlayer::_drainStandby() {
     while (standby && _standbySlot().core == standby) {
         mpv_event* event = mpv_wait_event(standby->handle, 0);
         if (event->event_id == MPV_EVENT_NONE) return;
-        if (event->event_id == MPV_EVENT_FILE_LOADED) _nextLoaded = true;
+        if (event->event_id == MPV_EVENT_FILE_LOADED) {
+            _nextLoaded = true;
+            _memoryTrim.settle();
+        }
         if (event->event_id == MPV_EVENT_END_FILE &&
             static_cast<mpv_event_end_file*>(event->data)->reason == MPV_END_FILE_REASON_ERROR) {
             qCWarning(lcPlayer) << "next file not prepared";

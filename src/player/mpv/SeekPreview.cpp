@@ -38,8 +38,14 @@ void setPreviewOptions(mpv_handle* handle) {
         {"demuxer-readahead-secs", "0"},
         {"osd-level", "0"},
         {"video-timing-offset", "0"},
+        // One decoded frame fewer waits between the decoder and the picture (3 MiB at 1080 x 1920).
+        {"video-latency-hacks", "yes"},
+        // The other scaler keeps two full-size buffers of its own for a picture this small.
+        {"sws-allow-zimg", "no"},
         {"sws-scaler", "bilinear"},
-        {"zimg-scaler", "bilinear"},
+        // The picture's height is rounded from the video's shape: stretched by under a pixel, it fills the
+        // picture instead of leaving a black column or row at its edge.
+        {"keepaspect", "no"},
     };
     for (const auto& [name, value] : options) setOption(handle, name, value);
 }
@@ -279,10 +285,10 @@ void SeekPreview::_drawFrame() {
     const QImage frame = _render(QSize(pictureWidth, height));
     if (frame.isNull() || !std::exchange(_frameWaiting, false)) return;
     const qint64 second = std::exchange(_inFlight, -1);
-    _keep(second, frame);
+    const QImage kept = _keep(second, frame);
     // While the pointer moves on, the picture follows as it comes; once the newest second shows, an older
     // one arriving late does not replace it.
-    if (_hovering && !(hasPicture() && _pictureSecond == _asked)) _show(second, frame);
+    if (_hovering && !(hasPicture() && _pictureSecond == _asked)) _show(second, kept);
     _jumpIfDue();
 }
 
@@ -337,11 +343,15 @@ QImage SeekPreview::_render(QSize size) {
                   pixels);
 }
 
-void SeekPreview::_keep(qint64 second, const QImage& picture) {
+QImage SeekPreview::_keep(qint64 second, const QImage& picture) {
     if (!_kept.contains(second) && _kept.size() >= keptPictures) _kept.remove(_keptOrder.takeFirst());
     _keptOrder.removeOne(second);
     _keptOrder.append(second);
-    _kept.insert(second, picture);
+    // The seconds up to the next key frame all show that frame: its picture is kept once, shared by them.
+    const auto same = std::find(_kept.cbegin(), _kept.cend(), picture);
+    const QImage kept = same != _kept.cend() ? *same : picture;
+    _kept.insert(second, kept);
+    return kept;
 }
 
 void SeekPreview::_show(qint64 second, const QImage& picture) {

@@ -41,7 +41,7 @@ class SeekPreview : public QObject {
 public:
     // Width of the pictures in pixels; their height follows the video's shape.
     static constexpr int pictureWidth = 160;
-    // Pictures kept (about 180 KiB each for a vertical video).
+    // Seconds kept; seconds of one key frame share its picture (about 180 KiB for a vertical video).
     static constexpr int keptPictures = 32;
 
     // `authoritiesFile` as the player's.
@@ -80,7 +80,8 @@ private:
     void _jumpIfDue();
     void _jump(qint64 second);
     QImage _render(QSize size);
-    void _keep(qint64 second, const QImage& picture);
+    // The picture as kept: the same pixels kept for another second are shared.
+    QImage _keep(qint64 second, const QImage& picture);
     void _show(qint64 second, const QImage& picture);
     void _setFailed(bool failed);
     qint64 _clamped(double seconds) const;

@@ -2,6 +2,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 #include "DialogHost.h"
 #include "HomeFixture.h"
@@ -25,6 +26,17 @@ protected:
     }
     // Every answer in flight has arrived and been handled.
     void settle() { ASSERT_TRUE(networkIdle()); }
+    // The store comes to hold such a record: a write seals with a key fetched asynchronously, after the
+    // answer that caused it has been handled.
+    static bool stored(const std::function<bool(const LocalInfoEntity&)>& holds) {
+        return QTest::qWaitFor(
+            [&] {
+                Session reread;
+                QCoro::waitFor(reread.initLocalInfo());
+                return holds(reread.localInfo);
+            },
+            5000);
+    }
 };
 
 TEST_F(SessionTest, ARefusalOfATokenRenewedSinceRefreshesNothing) {
@@ -63,9 +75,7 @@ TEST_F(SessionTest, ABurstOfRefreshesSendsOneAndStoresTheRotatedSession) {
     EXPECT_TRUE(app->isVip());
     EXPECT_NE(server.requests(refreshPath).at(0).body.find("\"r1\""), std::string::npos);
     // The record was stored as it changed.
-    Session reread;
-    QCoro::waitFor(reread.initLocalInfo());
-    EXPECT_EQ(reread.localInfo.refreshToken, "r2");
+    EXPECT_TRUE(stored([](const LocalInfoEntity& info) { return info.refreshToken == "r2"; }));
 }
 
 TEST_F(SessionTest, AFailedRefreshIsNotRetriedAndARefusalAlsoEndsTheSessionWithOneLoginDialog) {
@@ -102,9 +112,8 @@ TEST_F(SessionTest, AFailedRefreshIsNotRetriedAndARefusalAlsoEndsTheSessionWithO
         EXPECT_FALSE(app->session()->localInfo.refreshToken.has_value());
         EXPECT_EQ(app->isLogin(), !c.refused);
         EXPECT_TRUE(toasts.isEmpty());
-        Session reread;
-        QCoro::waitFor(reread.initLocalInfo());
-        EXPECT_EQ(reread.localInfo.token.has_value(), !c.refused) << "an ended session is not stored";
+        EXPECT_TRUE(stored([&](const LocalInfoEntity& info) { return info.token.has_value() == !c.refused; }))
+            << "an ended session is not stored";
         if (!c.refused) {
             EXPECT_TRUE(dialogs.isEmpty());
             continue;
