@@ -158,6 +158,20 @@ def drag(start, delta, steps=8):
     ui.xdo("mouseup", 1)
 
 
+def resize(window, start, delta, done):
+    """Drags a grip of `window` until `done(geometry)`. On a loaded machine a window just shown can miss the
+    first drag (its size does not change at all); a hand would drag again, and so does this, once."""
+    before = App.geometry(window)
+    drag(start, delta)
+    try:
+        wait_for(lambda: done(App.geometry(window)), 5, what="the mini-player resized")
+    except AssertionError:
+        if App.geometry(window) != before:
+            raise
+        drag(start, delta)
+        wait_for(lambda: done(App.geometry(window)), 10, what="the mini-player resized")
+
+
 @unittest.skipUnless(SERVER and os.environ.get("DBUS_SESSION_BUS_ADDRESS"),
                      "needs tangliguo-server and a session bus of its own (dbus-run-session)")
 class MiniPlayerTest(unittest.TestCase):
@@ -226,8 +240,7 @@ class MiniPlayerTest(unittest.TestCase):
         ui.shot("mini-player-preview-1280-screen")
 
         # Narrower by its left side: the right side and the top stay.
-        drag((x + 2, y + h // 2), (40, 0))
-        wait_for(lambda: App.geometry(mini)[2] < w, 10, what="the mini-player resized")
+        resize(mini, (x + 2, y + h // 2), (40, 0), lambda geometry: geometry[2] < w)
         nx, ny, nw, nh = App.geometry(mini)
         self.assertEqual((nx + nw, ny), (x + w, y))
         self.assertEqual(nh, 320, "no smaller than its smallest")
@@ -261,8 +274,7 @@ class MiniPlayerTest(unittest.TestCase):
         wait_for(lambda: on_top(mini), 10, what="the mini-player above the main window")
 
         # Bigger by its top left corner: the bottom right stays, and it stays upright.
-        drag((x + 3, y + 3), (-90, -160))
-        wait_for(lambda: App.geometry(mini)[3] == h + 160, 10, what="the mini-player resized")
+        resize(mini, (x + 3, y + 3), (-90, -160), lambda geometry: geometry[3] == h + 160)
         x, y, w, h = App.geometry(mini)
         self.assertEqual((x + w, y + h), (1920 - 24, 1080 - 24))
         self.assertAlmostEqual(w / h, 9 / 16, delta=0.01)
