@@ -11,6 +11,14 @@ MouseArea {
     required property int edges
     property rect start
     property point pressedAt
+    readonly property bool corner: (edges & (Qt.LeftEdge | Qt.RightEdge)) !== 0 && (edges & (Qt.TopEdge | Qt.BottomEdge)) !== 0
+    readonly property int thickness: corner ? 14 : 6
+
+    // A side along the whole of its edge, a corner a square in it.
+    x: edges & Qt.RightEdge ? window.width - width : 0
+    y: edges & Qt.BottomEdge ? window.height - height : 0
+    width: corner || edges & (Qt.LeftEdge | Qt.RightEdge) ? thickness : window.width
+    height: corner || edges & (Qt.TopEdge | Qt.BottomEdge) ? thickness : window.height
 
     cursorShape: edges === (Qt.TopEdge | Qt.LeftEdge) || edges === (Qt.BottomEdge | Qt.RightEdge) ? Qt.SizeFDiagCursor
                : edges === (Qt.TopEdge | Qt.RightEdge) || edges === (Qt.BottomEdge | Qt.LeftEdge) ? Qt.SizeBDiagCursor
