@@ -6,9 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPromise>
-#include <QThreadPool>
-#include <memory>
+#include <QtConcurrent/QtConcurrentRun>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -46,14 +44,7 @@ bool openRegular(QFile& file, const QString& path) {
 }  // namespace
 
 QCoro::Task<AvatarFile::Read> AvatarFile::read(QString path) {
-    auto promise = std::make_shared<QPromise<Read>>();
-    QFuture<Read> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, path] {
-        promise->addResult(readNow(path));
-        promise->finish();
-    });
-    const Read result = co_await future;
+    const Read result = co_await QtConcurrent::run(&AvatarFile::readNow, path);
     co_return result;
 }
 

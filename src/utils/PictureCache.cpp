@@ -13,10 +13,10 @@
 #include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QPromise>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "Config.h"
 #include "DeleteLater.h"
@@ -120,14 +120,8 @@ QCoro::Task<QUrl> PictureCache::_download(QString url) {
 }
 
 QCoro::Task<PictureCache::Kept> PictureCache::_write(QString path, QByteArray bytes) {
-    auto promise = std::make_shared<QPromise<Kept>>();
-    QFuture<Kept> future = promise->future();
-    promise->start();
-    _writer.start([promise, path, bytes, limit = maxPixels] {
-        promise->addResult(writeNow(path, bytes, limit));
-        promise->finish();
-    });
-    const Kept kept = co_await future;
+    const Kept kept =
+        co_await QtConcurrent::run(&_writer, &PictureCache::writeNow, path, bytes, qint64(maxPixels));
     co_return kept;
 }
 
