@@ -17,23 +17,25 @@ Item {
     width: parent ? parent.width : 0
     height: MyTheme.scaled(740)
     clip: true
-    // A path three banners long with the current one in the middle, so that a step from the last banner
-    // slides on to the first.
+    // Whether the slideshow has turned since it was made: the pictures out of view come with the first turn.
+    property bool turned: false
+    // The slides made side by side on a path as long as they are, the current one in the middle, so that a
+    // step from the last banner slides on to the first.
     PathView {
         id: slides
         anchors.fill: parent
         interactive: false
         model: swiper.banners
         currentIndex: swiper.firstBanner
-        pathItemCount: 3
+        pathItemCount: SlideshowRule.madeSlides(count)
         preferredHighlightBegin: 0.5
         preferredHighlightEnd: 0.5
         highlightRangeMode: PathView.StrictlyEnforceRange
         highlightMoveDuration: 800
         path: Path {
-            startX: -slides.width
+            startX: (1 - slides.pathItemCount) * slides.width / 2
             startY: slides.height / 2
-            PathLine { x: 2 * slides.width; y: slides.height / 2 }
+            PathLine { x: (1 + slides.pathItemCount) * slides.width / 2; y: slides.height / 2 }
         }
         delegate: Item {
             id: slide
@@ -41,6 +43,9 @@ Item {
             required property var model
             width: slides.width
             height: slides.height
+            visible: x > -width && x < slides.width
+            readonly property bool holdsPicture: SlideshowRule.holdsPicture(index, slides.currentIndex, slides.count,
+                                                                            swiper.visible, swiper.turned)
             // Stretched to the window's width; its height follows the picture's shape. Fetched through the
             // picture cache like every network picture. The fade at the slide's foot comes laid over the
             // picture once it is decoded, so a moving slide is one opaque picture to draw.
@@ -55,7 +60,8 @@ Item {
                 id: picture
                 width: parent.width
                 height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : parent.height
-                source: banner.source.toString() !== "" ? "image://rounded/" + slide.fade + "/" + banner.source : ""
+                source: slide.holdsPicture && banner.source.toString() !== ""
+                        ? "image://rounded/" + slide.fade + "/" + banner.source : ""
                 fillMode: Image.Stretch
                 // Decoded at the size it is drawn, so filtering changes nothing at rest; while the slide
                 // moves at fractional positions it would filter every pixel of every frame.
@@ -126,7 +132,10 @@ Item {
         interval: 4000
         repeat: true
         running: swiper.banners.count > 1 && swiper.visible && exposure.shown
-        onTriggered: slides.incrementCurrentIndex()
+        onTriggered: {
+            swiper.turned = true
+            slides.incrementCurrentIndex()
+        }
     }
     Row {
         id: thumbnails
