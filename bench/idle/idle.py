@@ -15,9 +15,13 @@ PART is home, covered, unmapped or paused (default all four). The window is made
   unmapped among the parts, that page covered and unmapped as well.
 Each part measures N rounds (default 5) of S seconds (default 20): the CPU time of the app's process over the
 round (utime + stime of /proc/PID/stat) as a share of one core, and the window frames drawn per second
-(QSG_RENDER_TIMING's "frame rendered" lines); it prints the median and the range. Nothing passes or fails.
+(QSG_RENDER_TIMING's "frame rendered" lines); it prints the median and the range. It also prints the CPU time
+of each 4 s of the rounds (the slideshow's period, so each holds one turn), summed over the app's threads in
+nanoseconds (/proc/PID/task/*/schedstat): its median is steadier than a round's share on a shared machine.
+Nothing passes or fails.
 """
 import argparse
+import glob
 import os
 import shutil
 import statistics
@@ -36,11 +40,37 @@ RULES = "tangliguo.startup.info=true;tangliguo.home.info=true;tangliguo.frames.d
         "qt.scenegraph.time.renderloop.debug=true"
 
 
+PERIOD = 4.0  # the slideshow turns every 4 s
+
+
+class ThreadTime:
+    """CPU time of all threads a process has had, in ms; a thread that ended counts with its last value."""
+
+    def __init__(self, pid):
+        self.pid, self.seen = pid, {}
+
+    def ms(self):
+        for path in glob.glob(f"/proc/{self.pid}/task/*/schedstat"):
+            try:
+                with open(path) as stat:
+                    self.seen[path] = int(stat.read().split()[0])
+            except (OSError, ValueError, IndexError):
+                pass  # the thread ended meanwhile
+        return sum(self.seen.values()) / 1e6
+
+
 def rounds(app, what, count, seconds):
-    shares, rates = [], []
+    shares, rates, periods = [], [], []
+    threads = ThreadTime(app.process.pid)
     for _ in range(count):
         begin, cpu_begin, offset = time.monotonic(), cpu_seconds(app.process.pid), app.offset()
-        time.sleep(seconds)
+        mark = threads.ms()
+        for step in range(1, int(seconds / PERIOD) + 1):
+            time.sleep(max(0.0, begin + step * PERIOD - time.monotonic()))
+            now = threads.ms()
+            periods.append(now - mark)
+            mark = now
+        time.sleep(max(0.0, begin + seconds - time.monotonic()))
         elapsed, cpu = time.monotonic() - begin, cpu_seconds(app.process.pid) - cpu_begin
         frames = sum("frame rendered" in m.lower() for _, _, m in app.lines(offset))
         shares.append(cpu / elapsed * 100)
@@ -49,6 +79,9 @@ def rounds(app, what, count, seconds):
     print(f"  {what:34s} CPU {statistics.median(shares):5.2f} % of a core ({min(shares):.2f}-{max(shares):.2f})"
           f"   window frames {statistics.median(rates):5.2f}/s ({min(rates):.2f}-{max(rates):.2f})"
           f"   load {load[0]:.1f}")
+    if periods:
+        print(f"  {'':34s} CPU per {PERIOD:.0f} s {statistics.median(periods):6.1f} ms"
+              f" ({min(periods):.1f}-{max(periods):.1f}, {len(periods)} periods)")
 
 
 def covered(app, build, what, args):
