@@ -52,6 +52,17 @@ Item {
                 title: model.title
                 onTap: other.logic.openColumn(index)
             }
+            // A later page's rows go in one grid row a frame, so no frame makes a whole page of covers.
+            Binding {
+                target: other.logic.columnCovers
+                property: "feedSize"
+                value: grid.columns
+            }
+            Connections {
+                target: grid.Window.window
+                enabled: other.logic.columnCovers.feeding
+                function onAfterAnimating() { other.logic.columnCovers.feed() }
+            }
             // Another channel's first page replaces the rows: it starts at its top.
             Connections {
                 target: other.logic.columnCovers
