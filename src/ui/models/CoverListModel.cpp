@@ -84,7 +84,10 @@ void CoverListModel::setFeedSize(int size) {
 
 void CoverListModel::feed() {
     if (_pending.isEmpty()) return;
-    _feedRow();
+    const qsizetype rowEnd = _feedSize - _covers.size() % _feedSize;
+    const QList<Cover> next = _pending.first(std::min(rowEnd, _pending.size()));
+    _pending.remove(0, next.size());
+    _insert(next);
     if (_pending.isEmpty()) emit feedingChanged();
 }
 
@@ -92,18 +95,8 @@ void CoverListModel::feed() {
 void CoverListModel::_setPending(QList<Cover> covers) {
     const bool wasFeeding = feeding();
     _pending = std::move(covers);
-    if (_feedSize <= 0 || _covers.isEmpty())
-        _insert(std::exchange(_pending, {}));
-    else if (!wasFeeding && !_pending.isEmpty())
-        _feedRow();
+    if (_feedSize <= 0 || _covers.isEmpty()) _insert(std::exchange(_pending, {}));
     if (feeding() != wasFeeding) emit feedingChanged();
-}
-
-void CoverListModel::_feedRow() {
-    const qsizetype rowEnd = _feedSize - _covers.size() % _feedSize;
-    const QList<Cover> next = _pending.first(std::min(rowEnd, _pending.size()));
-    _pending.remove(0, next.size());
-    _insert(next);
 }
 
 void CoverListModel::_insert(const QList<Cover>& covers) {

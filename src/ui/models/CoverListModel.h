@@ -14,9 +14,9 @@
 // changes only what changed: equal rows are left alone, a longer list that begins with the rows on screen
 // inserts the new rows after them, so a view keeps its scroll position, hover and focus.
 //
-// With a `feedSize` (a grid's columns) the rows a longer list adds go in one grid row at a time: the first
-// at once, each next one at `feed()`, which the view calls once a frame. A grid makes every cover inserted
-// within its cache buffer in the frame that follows, so a page let in whole makes a frame late.
+// With a `feedSize` (a grid's columns) the rows a longer list adds wait and go in one grid row at each
+// `feed()`, which the view calls once a frame. A grid makes every cover inserted within its cache buffer at
+// once, so a page let in whole makes a frame late.
 class CoverListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -100,7 +100,6 @@ private:
     }
 
     void _setPending(QList<Cover> covers);
-    void _feedRow();
     void _insert(const QList<Cover>& covers);
 
     QList<Cover> _covers;

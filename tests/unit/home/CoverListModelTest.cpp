@@ -116,7 +116,7 @@ QList<int> insertions(CoverListModel& model, const QList<ContentData>& longer) {
     return sizes;
 }
 
-// A later page goes in a grid row at a time, the first row at once; the rows stay in order.
+// A later page waits and goes in a grid row at each feed; the rows stay in order.
 TEST(CoverListModelTest, ALaterPageGoesInAGridRowAtATime) {
     const struct {
         const char* what;
@@ -136,7 +136,7 @@ TEST(CoverListModelTest, ALaterPageGoesInAGridRowAtATime) {
         model.reset(numbered(0, c.before));
         QSignalSpy feeding(&model, &CoverListModel::feedingChanged);
         EXPECT_EQ(insertions(model, numbered(0, c.before + c.added)), c.inserts) << c.what;
-        EXPECT_EQ(feeding.count(), c.inserts.size() > 1 ? 2 : 0) << c.what;
+        EXPECT_EQ(feeding.count(), c.before > 0 && c.feedSize > 0 ? 2 : 0) << c.what;
         QStringList expected;
         for (int i = 0; i < c.before + c.added; ++i) expected.append(QString::number(i));
         EXPECT_EQ(titles(model), expected) << c.what;
@@ -150,6 +150,7 @@ TEST(CoverListModelTest, ChangesWhileFeedingKeepTheRowsInOrder) {
     model.setFeedSize(6);
     model.reset(numbered(0, 6));
     model.reset(numbered(0, 24));
+    model.feed();
     ASSERT_EQ(model.rowCount(), 12);
     QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
     model.reset(numbered(0, 24));
@@ -165,6 +166,7 @@ TEST(CoverListModelTest, ChangesWhileFeedingKeepTheRowsInOrder) {
     model.setFeedSize(6);
     model.reset(numbered(0, 36));
     ASSERT_TRUE(model.feeding());
+    EXPECT_EQ(model.rowCount(), 24);
     model.reset(numbered(100, 3));
     EXPECT_FALSE(model.feeding());
     EXPECT_EQ(titles(model), (QStringList{"100", "101", "102"}));

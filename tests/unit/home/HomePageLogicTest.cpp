@@ -119,7 +119,7 @@ TEST_F(HomePageLogicPagingTest, NoFurtherPageIsAskedForWhileAPageIsStillGoingIn)
     covers->setFeedSize(6);
     QCoro::waitFor(logic->loadMore());
     ASSERT_TRUE(covers->feeding());
-    EXPECT_EQ(covers->rowCount(), 24);
+    EXPECT_EQ(covers->rowCount(), 18);
     const int asked = server.count(columnPath);
     for (int frame = 0; covers->feeding(); ++frame) {
         logic->requestMore();
