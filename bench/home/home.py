@@ -15,7 +15,8 @@ passes or fails.
 - scroll: frame times while wheel clicks scroll a channel of 500 covers to its end (QSG_RENDER_TIMING output:
   the render thread's "frame rendered" lines, their spacing and their own duration).
 - scroll200: the same at 1920 x 1080 over a channel of 200 covers (its own back end), the covers arriving
-  from the back end while the grid scrolls.
+  from the back end while the grid scrolls. Builds that log their frames (tangliguo.window.frames) also give
+  the spacing to the microsecond and the share of frames later than one 60 Hz tick after the one before.
 - cache: picture downloads of two starts with the same HOME: covers through the picture cache
   (tangliguo.picture) and network pictures decoded without it (qt.quick.image).
 The app runs at its default size (1280 x 720); the server seeds 493 extra dramas into the first channel.
@@ -40,6 +41,10 @@ PAGE_SIZE = 18
 LINE = re.compile(r"^\s*(\d+\.\d+) (\S+) (.*)$")
 # A frame's own time, as the threaded render loop (OpenGL) and the software one log it.
 RENDERED = re.compile(r"(?:syncAndRender: frame rendered|Frame rendered with '\w+' renderloop) in (\d+)ms")
+# A frame put on screen, on the monotonic clock in seconds to the microsecond (tangliguo.window.frames).
+WINDOW_FRAME = re.compile(r"^window frame (\d+\.\d+)$")
+# One animation tick: a frame this long after the one before is on time at 60 frames a second.
+TICK_MS = 1000 / 60
 
 
 class App(e2e.App):
@@ -188,8 +193,9 @@ def memory(build, server):
 
 def scroll(build, server, channel_size=CHANNEL_SIZE, full_hd=False):
     home = tempfile.mkdtemp(prefix="tlg-bench-home-")
-    app = App(build, server, home, HOME_RULES + ";tangliguo.http.debug=true;qt.scenegraph.time.renderloop.debug=true",
-              {"QSG_RENDER_TIMING": "1"})
+    rules = HOME_RULES + ";tangliguo.http.debug=true;qt.scenegraph.time.renderloop.debug=true;" \
+        "tangliguo.window.frames.debug=true"
+    app = App(build, server, home, rules, {"QSG_RENDER_TIMING": "1"})
     pages_for_all = -(-channel_size // PAGE_SIZE) + 1  # the last, empty page ends the loading
     try:
         window = app.window()
@@ -212,11 +218,13 @@ def scroll(build, server, channel_size=CHANNEL_SIZE, full_hd=False):
         scrolled = app.lines(start, end)
         frames = [(t, int(m[1])) for t, _, message in scrolled
                   if (m := RENDERED.search(message))]
+        swapped = [float(m[1]) for _, _, message in scrolled if (m := WINDOW_FRAME.match(message))]
         answers = [t for t, _, message in scrolled if "getListByColumn" in message]
     finally:
         app.stop()
         shutil.rmtree(home, ignore_errors=True)
-    spacing = [(b[0] - a[0]) * 1000 for a, b in zip(frames, frames[1:])]
+    # The log's times are whole milliseconds: rounded, a spacing of 17 does not read as 17.0000001.
+    spacing = [round((b[0] - a[0]) * 1000) for a, b in zip(frames, frames[1:])]
     work = [ms for _, ms in frames]
     size = "1920 x 1080" if full_hd else "1280 x 720"
     print(f"scrolling the first channel ({channel_size} covers, {size}) by wheel ({seconds:.0f} s, {pages} of "
@@ -228,6 +236,14 @@ def scroll(build, server, channel_size=CHANNEL_SIZE, full_hd=False):
     late = {limit: sum(s > limit for s in spacing) for limit in (17, 20, 30)}
     print(f"  frame spacing    99th {percentile(spacing, 0.99):5.0f} ms   " +
           "   ".join(f"over {limit} ms: {n} ({100 * n / len(spacing):.1f} %)" for limit, n in late.items()))
+    if len(swapped) > 1:
+        # The app's own frame times (builds that log them): a frame later than one tick after the one
+        # before is a frame missed at 60 frames a second.
+        fine = [(b - a) * 1000 for a, b in zip(swapped, swapped[1:])]
+        late = {f"{TICK_MS:.1f}": sum(s > TICK_MS for s in fine), "20": sum(s > 20 for s in fine)}
+        print(f"  frame spacing, to the microsecond ({len(swapped)} frames):   median {statistics.median(fine):5.1f}"
+              f" ms   95th {percentile(fine, 0.95):5.1f} ms   99th {percentile(fine, 0.99):5.1f} ms   " +
+              "   ".join(f"over {limit} ms: {n} ({100 * n / len(fine):.1f} %)" for limit, n in late.items()))
     long_frames = [b[0] for a, b in zip(frames, frames[1:]) if (b[0] - a[0]) * 1000 > 100]
     after_page = sum(any(0 <= t - answer < 0.5 for answer in answers) for t in long_frames)
     print(f"  frames over 100 ms: {len(long_frames)}, of which {after_page} ended within 0.5 s of a page's answer")

@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 #include <QThread>
 #include <QThreadPool>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <thread>
@@ -34,6 +35,7 @@
 #include "WindowUtil.h"
 
 Q_LOGGING_CATEGORY(lcStartup, "tangliguo.startup", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcWindowFrames, "tangliguo.window.frames", QtWarningMsg)
 
 namespace {
 // What a manager opens at most to one host over HTTP/1.1.
@@ -78,6 +80,17 @@ QCoro::Task<> startUp(QQmlApplicationEngine* engine, MyApp* app, LinkOpener* lin
                 Qt::QueuedConnection);
         },
         Qt::SingleShotConnection);
+    // Each frame put on screen, on the monotonic clock to the microsecond: the benchmarks' spacing of frames
+    // is finer than the whole milliseconds of the log's own times.
+    if (lcWindowFrames().isDebugEnabled()) {
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [] {
+                const std::chrono::duration<double> now = std::chrono::steady_clock::now().time_since_epoch();
+                qCDebug(lcWindowFrames, "window frame %.6f", now.count());
+            },
+            Qt::DirectConnection);
+    }
     WindowUtil::init(window);
     app->run();
     if (!link.isEmpty()) links->open(link);

@@ -245,7 +245,8 @@ void HomePageLogic::selectChannel(qint64 columnId, const QString& title) {
 }
 
 void HomePageLogic::requestMore() {
-    if (!state.hasMore || loadingMore()) return;
+    // While the last page's rows are still going in, its end is not the end of the channel.
+    if (!state.hasMore || loadingMore() || _columnCovers.feeding()) return;
     loadMore();
 }
 

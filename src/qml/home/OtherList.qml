@@ -52,10 +52,33 @@ Item {
                 title: model.title
                 onTap: other.logic.openColumn(index)
             }
+            // A later page's rows go in one grid row a frame, and each row is made as soon as it is in, between
+            // two frames, instead of in the layout of the frame after: no frame makes a page of covers or waits
+            // for a row of them.
+            Binding {
+                target: other.logic.columnCovers
+                property: "feedSize"
+                value: grid.columns
+            }
+            function feedRow() {
+                other.logic.columnCovers.feed()
+                grid.forceLayout()
+            }
+            Connections {
+                target: grid.Window.window
+                enabled: other.logic.columnCovers.feeding
+                // Called once the frame being made is out.
+                function onAfterAnimating() { Qt.callLater(grid.feedRow) }
+            }
             // Another channel's first page replaces the rows: it starts at its top.
             Connections {
                 target: other.logic.columnCovers
                 function onModelReset() { grid.positionViewAtBeginning() }
+                // A page waits to go in: a frame follows, after which its first row goes in.
+                function onFeedingChanged() {
+                    if (other.logic.columnCovers.feeding)
+                        grid.Window.window.update()
+                }
             }
         }
     }

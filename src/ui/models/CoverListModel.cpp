@@ -1,5 +1,7 @@
 #include "CoverListModel.h"
 
+#include <utility>
+
 namespace {
 template <class Drama>
 CoverListModel::Cover coverFrom(const Drama& drama) {
@@ -44,9 +46,10 @@ void CoverListModel::setCovers(const QList<Cover>& covers) {
     const qsizetype kept = std::min(_covers.size(), covers.size());
     const bool samePrefix = std::equal(covers.begin(), covers.begin() + kept, _covers.begin());
     if (samePrefix && covers.size() >= _covers.size()) {
-        appendCovers(covers.mid(_covers.size()));
+        _setPending(covers.mid(_covers.size()));
         return;
     }
+    _setPending({});
     if (samePrefix) {
         beginRemoveRows({}, int(kept), int(_covers.size()) - 1);
         _covers.resize(kept);
@@ -69,6 +72,34 @@ void CoverListModel::setCovers(const QList<Cover>& covers) {
 }
 
 void CoverListModel::appendCovers(const QList<Cover>& covers) {
+    _setPending(_pending + covers);
+}
+
+void CoverListModel::setFeedSize(int size) {
+    if (size == _feedSize) return;
+    _feedSize = size;
+    emit feedSizeChanged();
+    if (_feedSize <= 0) _setPending(_pending);
+}
+
+void CoverListModel::feed() {
+    if (_pending.isEmpty()) return;
+    const qsizetype rowEnd = _feedSize - _covers.size() % _feedSize;
+    const QList<Cover> next = _pending.first(std::min(rowEnd, _pending.size()));
+    _pending.remove(0, next.size());
+    _insert(next);
+    if (_pending.isEmpty()) emit feedingChanged();
+}
+
+// The rows after those on screen. A first page, or every page without a feed size, goes in whole.
+void CoverListModel::_setPending(QList<Cover> covers) {
+    const bool wasFeeding = feeding();
+    _pending = std::move(covers);
+    if (_feedSize <= 0 || _covers.isEmpty()) _insert(std::exchange(_pending, {}));
+    if (feeding() != wasFeeding) emit feedingChanged();
+}
+
+void CoverListModel::_insert(const QList<Cover>& covers) {
     if (covers.isEmpty()) return;
     const int first = int(_covers.size());
     beginInsertRows({}, first, first + int(covers.size()) - 1);
@@ -78,6 +109,7 @@ void CoverListModel::appendCovers(const QList<Cover>& covers) {
 }
 
 void CoverListModel::clear() {
+    _setPending({});
     if (_covers.isEmpty()) return;
     beginResetModel();
     _covers.clear();

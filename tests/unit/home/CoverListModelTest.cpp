@@ -100,4 +100,78 @@ TEST(CoverListModelTest, AppendInsertsAfterTheRowsOnScreen) {
     EXPECT_EQ(titles(model), (QStringList{"a", "b", "c"}));
 }
 
+QList<ContentData> numbered(int from, int count) {
+    QList<ContentData> list;
+    for (int i = from; i < from + count; ++i) list.append(drama(QString::number(i)));
+    return list;
+}
+
+// The sizes of the insertions a view sees while a longer list goes in, until nothing is left to feed.
+QList<int> insertions(CoverListModel& model, const QList<ContentData>& longer) {
+    QList<int> sizes;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted,
+                     [&sizes](const QModelIndex&, int first, int last) { sizes.append(last - first + 1); });
+    model.reset(longer);
+    for (int frame = 0; model.feeding() && frame < 100; ++frame) model.feed();
+    return sizes;
+}
+
+// A later page waits and goes in a grid row at each feed; the rows stay in order.
+TEST(CoverListModelTest, ALaterPageGoesInAGridRowAtATime) {
+    const struct {
+        const char* what;
+        int feedSize, before, added;
+        QList<int> inserts;
+    } cases[] = {
+        {"a page of three rows", 6, 18, 18, {6, 6, 6}},
+        {"after a part row: that row is filled first", 6, 20, 18, {4, 6, 6, 2}},
+        {"less than the part row left", 6, 20, 3, {3}},
+        {"the first page goes in whole", 6, 0, 18, {18}},
+        {"no feed size", 0, 18, 18, {18}},
+    };
+    for (const auto& c : cases) {
+        CoverListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        model.setFeedSize(c.feedSize);
+        model.reset(numbered(0, c.before));
+        QSignalSpy feeding(&model, &CoverListModel::feedingChanged);
+        EXPECT_EQ(insertions(model, numbered(0, c.before + c.added)), c.inserts) << c.what;
+        EXPECT_EQ(feeding.count(), c.before > 0 && c.feedSize > 0 ? 2 : 0) << c.what;
+        QStringList expected;
+        for (int i = 0; i < c.before + c.added; ++i) expected.append(QString::number(i));
+        EXPECT_EQ(titles(model), expected) << c.what;
+    }
+}
+
+// What comes while a page is still going in: the same list again goes on feeding, a list of other rows or
+// no feed size any more takes effect at once.
+TEST(CoverListModelTest, ChangesWhileFeedingKeepTheRowsInOrder) {
+    CoverListModel model;
+    model.setFeedSize(6);
+    model.reset(numbered(0, 6));
+    model.reset(numbered(0, 24));
+    model.feed();
+    ASSERT_EQ(model.rowCount(), 12);
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+    model.reset(numbered(0, 24));
+    EXPECT_EQ(inserts.count(), 0);
+    EXPECT_TRUE(model.feeding());
+    model.feed();
+    EXPECT_EQ(model.rowCount(), 18);
+
+    model.setFeedSize(0);
+    EXPECT_FALSE(model.feeding());
+    EXPECT_EQ(model.rowCount(), 24);
+
+    model.setFeedSize(6);
+    model.reset(numbered(0, 36));
+    ASSERT_TRUE(model.feeding());
+    EXPECT_EQ(model.rowCount(), 24);
+    model.reset(numbered(100, 3));
+    EXPECT_FALSE(model.feeding());
+    EXPECT_EQ(titles(model), (QStringList{"100", "101", "102"}));
+    model.feed();
+    EXPECT_EQ(model.rowCount(), 3);
+}
+
 }  // namespace

@@ -110,6 +110,31 @@ TEST_F(HomePageLogicPagingTest, TheChannelModelInsertsLaterPagesAndResetsOnlyFor
     EXPECT_EQ(covers->rowCount(), 5);
 }
 
+// The grid's end while a page's rows are still going in is not the channel's end: nothing more is asked for
+// until the last of them is in.
+TEST_F(HomePageLogicPagingTest, NoFurtherPageIsAskedForWhileAPageIsStillGoingIn) {
+    channelSize = 60;
+    open(7);
+    CoverListModel* covers = logic->columnCovers();
+    covers->setFeedSize(6);
+    QCoro::waitFor(logic->loadMore());
+    ASSERT_TRUE(covers->feeding());
+    EXPECT_EQ(covers->rowCount(), 18);
+    const int asked = server.count(columnPath);
+    for (int frame = 0; covers->feeding(); ++frame) {
+        logic->requestMore();
+        EXPECT_FALSE(logic->loadingMore()) << frame;
+        covers->feed();
+    }
+    EXPECT_EQ(covers->rowCount(), 36);
+    logic->requestMore();
+    EXPECT_TRUE(logic->loadingMore());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !logic->loadingMore(); }));
+    EXPECT_EQ(server.count(columnPath), asked + 1);
+    EXPECT_EQ(logic->state.page, 3);
+    EXPECT_EQ(logic->state.columnList.size(), 54);
+}
+
 TEST_F(HomePageLogicPagingTest, AnEmptyFirstPageKeepsTheOldListAndRefreshesNothing) {
     open(7);
     QSignalSpy refreshes(logic, &Controller::refreshed);
