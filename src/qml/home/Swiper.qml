@@ -43,6 +43,7 @@ Item {
             required property var model
             width: slides.width
             height: slides.height
+            // Off screen, hidden: neither the renderer nor the hover walks the slides waiting their turn.
             visible: x > -width && x < slides.width
             readonly property bool holdsPicture: SlideshowRule.holdsPicture(index, slides.currentIndex, slides.count,
                                                                             swiper.visible, swiper.turned)
