@@ -36,10 +36,12 @@ Item {
                 : ""
         asynchronous: true
         fillMode: Image.PreserveAspectCrop
-        // Decoded at the size it is drawn on screen, rounded up to 32-pixel steps so that resizing the window
-        // (scaled covers follow its width) decodes again only now and then.
+        // Decoded at the size it is drawn on screen, its width rounded up to 32-pixel steps so that resizing the
+        // window (scaled covers follow its width) decodes again only now and then, and its height in the box's
+        // shape: the provider's crop is then the only one, and the crop here merely scales.
         readonly property real pixelScale: Screen.devicePixelRatio
-        sourceSize: Qt.size(Math.max(32, Math.ceil(root.width * pixelScale / 32) * 32),
-                            Math.max(32, Math.ceil(root.height * pixelScale / 32) * 32))
+        readonly property int decodedWidth: Math.max(32, Math.ceil(root.width * pixelScale / 32) * 32)
+        sourceSize: Qt.size(decodedWidth, root.width > 0 ? Math.max(1, Math.round(decodedWidth * root.height / root.width))
+                                                         : 32)
     }
 }
