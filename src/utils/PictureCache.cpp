@@ -112,17 +112,14 @@ QCoro::Task<QUrl> PictureCache::_download(QString url) {
         const QByteArray bytes = co_await _get(url);
         if (bytes.isEmpty()) continue;
         const QString path = _folder + QLatin1Char('/') + _nameOf(url);
-        const Kept kept = co_await _write(path, bytes);
+        // Checked and written on the writer thread: a scrolling list is not held up by the disk while its
+        // covers arrive.
+        const Kept kept =
+            co_await QtConcurrent::run(&_writer, &PictureCache::writeNow, path, bytes, qint64(maxPixels));
         if (kept != Kept::NotAPicture) co_return _keep(path, bytes, kept);
     }
     qCDebug(lcPicture) << "gave up on" << address.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
     co_return QUrl();
-}
-
-QCoro::Task<PictureCache::Kept> PictureCache::_write(QString path, QByteArray bytes) {
-    const Kept kept =
-        co_await QtConcurrent::run(&_writer, &PictureCache::writeNow, path, bytes, qint64(maxPixels));
-    co_return kept;
 }
 
 PictureCache::Kept PictureCache::writeNow(const QString& path, const QByteArray& bytes, qint64 maxPixels) {

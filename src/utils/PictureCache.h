@@ -60,9 +60,7 @@ private:
     QCoro::Task<QUrl> _download(QString url);
     QCoro::Task<QByteArray> _get(QString url);
     enum class Kept { NotAPicture, Written, Refused };
-    // Checks the bytes and writes them to `path`, on the writer thread: a scrolling list is not held up by
-    // the disk while its covers arrive.
-    QCoro::Task<Kept> _write(QString path, QByteArray bytes);
+    // Checks the bytes and writes them to `path`; run on the writer thread.
     static Kept writeNow(const QString& path, const QByteArray& bytes, qint64 maxPixels);
     static bool isPicture(const QByteArray& bytes, qint64 maxPixels);
     // Where the picture written to `path` is read from: the file, or the bytes held in memory.
