@@ -191,6 +191,12 @@ def memory(build, server):
         shutil.rmtree(home, ignore_errors=True)
 
 
+def later_than(spacing, limits):
+    """How many spacings, and which share, exceed each limit: "over LABEL ms: N (P %)", by label."""
+    counts = {label: sum(s > limit for s in spacing) for label, limit in limits.items()}
+    return "   ".join(f"over {label} ms: {n} ({100 * n / len(spacing):.1f} %)" for label, n in counts.items())
+
+
 def scroll(build, server, channel_size=CHANNEL_SIZE, full_hd=False):
     home = tempfile.mkdtemp(prefix="tlg-bench-home-")
     rules = HOME_RULES + ";tangliguo.http.debug=true;qt.scenegraph.time.renderloop.debug=true;" \
@@ -233,17 +239,15 @@ def scroll(build, server, channel_size=CHANNEL_SIZE, full_hd=False):
           f"   max {max(spacing):5.0f} ms   over 50 ms: {sum(s > 50 for s in spacing)}")
     # The log's times are whole milliseconds: a frame one 16 ms animation tick after the one before reads 16
     # or 17.
-    late = {limit: sum(s > limit for s in spacing) for limit in (17, 20, 30)}
     print(f"  frame spacing    99th {percentile(spacing, 0.99):5.0f} ms   " +
-          "   ".join(f"over {limit} ms: {n} ({100 * n / len(spacing):.1f} %)" for limit, n in late.items()))
+          later_than(spacing, {"17": 17, "20": 20, "30": 30}))
     if len(swapped) > 1:
         # The app's own frame times (builds that log them): a frame later than one tick after the one
         # before is a frame missed at 60 frames a second.
         fine = [(b - a) * 1000 for a, b in zip(swapped, swapped[1:])]
-        late = {f"{TICK_MS:.1f}": sum(s > TICK_MS for s in fine), "20": sum(s > 20 for s in fine)}
         print(f"  frame spacing, to the microsecond ({len(swapped)} frames):   median {statistics.median(fine):5.1f}"
               f" ms   95th {percentile(fine, 0.95):5.1f} ms   99th {percentile(fine, 0.99):5.1f} ms   " +
-              "   ".join(f"over {limit} ms: {n} ({100 * n / len(fine):.1f} %)" for limit, n in late.items()))
+              later_than(fine, {f"{TICK_MS:.1f}": TICK_MS, "20": 20}))
     long_frames = [b[0] for a, b in zip(frames, frames[1:]) if (b[0] - a[0]) * 1000 > 100]
     after_page = sum(any(0 <= t - answer < 0.5 for answer in answers) for t in long_frames)
     print(f"  frames over 100 ms: {len(long_frames)}, of which {after_page} ended within 0.5 s of a page's answer")
